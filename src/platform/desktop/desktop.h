@@ -1,0 +1,61 @@
+#pragma once
+// The desktop as the program sees it: the window probe behind the work-area detection, system
+// colours, the exclamation beep, other running copies and the set-up window, the shell's open.
+
+#include <QColor>
+#include <QSize>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velok::desktop {
+
+using WindowHandle = std::uint64_t;  // 0 = none
+
+struct WindowRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The window-system calls that finding a docked tool bar needs. The X11 implementation asks the
+// X server; tests install a fake screen of windows.
+class WindowProbe {
+ public:
+  virtual ~WindowProbe() = default;
+  virtual QSize ScreenSize() = 0;
+  virtual WindowHandle WindowFromPoint(int x, int y) = 0;
+  virtual bool GetWindowRect(WindowHandle window, WindowRect& rect) = 0;
+  // Length of the window's text (at most maxChars), -1 when it cannot be read.
+  virtual int GetWindowText(WindowHandle window, std::string& text, int maxChars) = 0;
+};
+
+// The probe in use: X11 when the session has an X display, else one that sees only the desktop.
+WindowProbe& Probe();
+// Replaces the probe (tests); nullptr restores the platform's own.
+void SetProbe(std::unique_ptr<WindowProbe> probe);
+
+// System colours: COLOR_WINDOWTEXT as 0x00BBGGRR (0 = black), window background, button face.
+std::uint32_t WindowTextColor();
+QColor WindowColor();
+QColor ButtonFaceColor();
+// Overrides the window-text colour (tests); nullopt-like -1 restores the palette's.
+void SetWindowTextColorOverride(std::int64_t colorRef);
+
+// The exclamation sound (MessageBeep(MB_ICONEXCLAMATION)). Counts calls for tests.
+void MessageBeep();
+int BeepCount();
+
+// Running copies of the program that share one settings file (scope: settingsHostPath).
+// MarkRunning registers this process until it exits; OtherInstanceRunning tells whether any other
+// live process has done the same.
+void MarkRunning(const std::string& settingsHostPath);
+bool OtherInstanceRunning(const std::string& settingsHostPath);
+
+// The set-up window (class TBGMSETUPForm) of any running copy with the same scope.
+void MarkSetupWindowOpen(const std::string& settingsHostPath);
+bool SetupWindowOpen(const std::string& settingsHostPath);
+
+// Opens a file or program as the shell does (ShellExecute "open"); false when nothing could start.
+bool ShellOpen(const std::string& program, const std::string& parameters,
+               const std::string& workingFolder);
+
+}  // namespace velok::desktop
