@@ -20,7 +20,8 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 // Writes the key; nullopt deletes it. false when the file cannot be written (the old file stays
 // whole).
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
-                               const std::optional<std::string>& value, const std::string& fileName);
+                               const std::optional<std::string>& value,
+                               const std::string& fileName);
 
 // The key read as a decimal integer (leading digits, as Windows does); the default when missing.
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
