@@ -1,0 +1,33 @@
+#include <QGuiApplication>
+
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/probes.h"
+
+namespace velok::desktop {
+
+namespace {
+
+std::unique_ptr<WindowProbe>& Current() {
+  static std::unique_ptr<WindowProbe> probe;
+  return probe;
+}
+
+std::unique_ptr<WindowProbe> PlatformProbe() {
+  if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+    if (auto x11 = MakeX11Probe({})) return x11;
+  }
+  return MakeDesktopOnlyProbe();
+}
+
+}  // namespace
+
+WindowProbe& Probe() {
+  if (!Current()) Current() = PlatformProbe();
+  return *Current();
+}
+
+void SetProbe(std::unique_ptr<WindowProbe> probe) {
+  Current() = std::move(probe);
+}
+
+}  // namespace velok::desktop

@@ -1,0 +1,19 @@
+#pragma once
+// The platform's own window probes behind Probe().
+
+#include <memory>
+#include <string>
+
+#include "platform/desktop/desktop.h"
+
+namespace velok::desktop {
+
+// Sees only the desktop: every point is the desktop window (handle 1) covering the whole primary
+// screen, without text. For sessions without X (offscreen, Wayland).
+std::unique_ptr<WindowProbe> MakeDesktopOnlyProbe();
+
+// Asks the X server of displayName (empty: $DISPLAY); nullptr when no display can be opened or
+// the program is built without Xlib.
+std::unique_ptr<WindowProbe> MakeX11Probe(const std::string& displayName);
+
+}  // namespace velok::desktop

@@ -1,0 +1,106 @@
+// ShellExecute "open" on the Linux desktop: Windows' text viewer becomes the desktop's viewer for
+// the file (xdg-open); any other program is started directly with its arguments, never through a
+// shell, so that nothing in a file name can become a command.
+#include <sys/stat.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "platform/desktop/desktop.h"
+#include "platform/dos/dos.h"
+#include "platform/sjis/sjis.h"
+
+namespace velok::desktop {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const std::size_t begin = s.find_first_not_of(" \t");
+  if (begin == std::string::npos) return {};
+  return s.substr(begin, s.find_last_not_of(" \t") - begin + 1);
+}
+
+std::string Unquote(const std::string& s) {
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return s;
+}
+
+bool LooksLikeDosPath(const std::string& s) {
+  const bool drive = s.size() >= 2 && s[1] == ':' &&
+                     ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+  return drive || s.find('\\') != std::string::npos;
+}
+
+std::optional<std::string> HostPathOf(const std::string& dosPath) {
+  return dos::ToHostPath(dos::ExpandFileName(dosPath));
+}
+
+// A DOS path becomes its host path; any other word is passed on as text.
+QString HostArgument(const std::string& word) {
+  if (LooksLikeDosPath(word)) {
+    if (const auto host = HostPathOf(word)) return QString::fromStdString(*host);
+  }
+  return QString::fromStdString(sjis::ToHost(word));
+}
+
+// Words separated by blanks; double quotes group blanks into a word and are removed.
+std::vector<std::string> SplitWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (const char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
+bool IsTextViewer(const std::string& program) {
+  std::string name = program.substr(
+      program.find_last_of("\\:/") == std::string::npos ? 0 : program.find_last_of("\\:/") + 1);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name == "notepad.exe" || name == "notepad";
+}
+
+bool IsFile(const std::string& hostPath) {
+  struct stat st {};
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool ShellOpen(const std::string& program, const std::string& parameters,
+               const std::string& workingFolder) {
+  QString folder;
+  if (!Trim(workingFolder).empty()) {
+    if (const auto host = HostPathOf(Trim(workingFolder))) folder = QString::fromStdString(*host);
+  }
+  if (IsTextViewer(program)) {
+    const auto file = HostPathOf(Unquote(Trim(parameters)));
+    if (!file || !IsFile(*file)) return false;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(*file)},
+                                   folder);
+  }
+  const std::string name = Trim(program);
+  if (name.empty()) return false;
+  QStringList arguments;
+  for (const std::string& word : SplitWords(parameters)) arguments << HostArgument(word);
+  return QProcess::startDetached(HostArgument(Unquote(name)), arguments, folder);
+}
+
+}  // namespace velok::desktop
