@@ -13,8 +13,10 @@
 //   with 0x5C left out, so a stand-in never holds a backslash byte.
 //   The user-defined characters themselves (U+E000..U+E757 in CP932) count as unmappable, so in
 //   text made by FromHost two user-defined characters in a row are always a stand-in.
-// ToHost turns such pairs back into the code point or the raw byte. A user-defined character that
-// is not part of a valid pair decodes as iconv decodes it; a byte that is not CP932 becomes U+FFFD.
+// ToHost turns such pairs back into the code point or the raw byte. Only pairs FromHost can write
+// count (so no pair ever decodes to '/' or to ASCII); a user-defined character that is not part of
+// such a pair decodes as iconv decodes it, to U+E000..U+E757; a byte that is not CP932 becomes
+// U+FFFD.
 
 #include "platform/sjis/sjis.h"
 
@@ -249,12 +251,15 @@ std::string ToHost(std::string_view cp932) {
       const auto lo = StandInIndex(byte(i + 2), byte(i + 3));
       if (hi && lo) {
         const std::uint32_t v = static_cast<std::uint32_t>(*hi) * kUserCodes + *lo;
-        if (v >= kRawByteBase && v < kStandInLimit) {
+        // Only pairs FromHost could have written count: a raw byte that is not ASCII, a code point
+        // CP932 cannot express. Anything else (a pair standing for '/', say) is not a stand-in.
+        if (v >= kRawByteBase + 0x80 && v < kStandInLimit) {
           out += static_cast<char>(v - kRawByteBase);
           i += 4;
           continue;
         }
-        if (v < kRawByteBase && !(v >= 0xD800 && v <= 0xDFFF)) {
+        if (v < kRawByteBase && !(v >= 0xD800 && v <= 0xDFFF) &&
+            !t.encode.contains(static_cast<char32_t>(v))) {
           AppendUtf8(out, static_cast<char32_t>(v));
           i += 4;
           continue;

@@ -102,6 +102,9 @@ TEST(Sjis, BrokenCp932NeverFails) {
   EXPECT_EQ(ToHost("\x81\x20"), "\xef\xbf\xbd ");
   EXPECT_EQ(ToHost("\x80"), "\xef\xbf\xbd");
   EXPECT_EQ(ToHost("\xf0\x40"), "\xee\x80\x80");
+  // A pair FromHost never writes (it would stand for '/') is two user-defined characters, so a
+  // DOS name cannot smuggle a host separator.
+  EXPECT_EQ(ToHost("\xf0\x40\xf0\x70"), "\xee\x80\x80\xee\x80\xb0");
 }
 
 }  // namespace
