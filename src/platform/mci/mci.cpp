@@ -1,0 +1,179 @@
+#include "platform/mci/mci.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/dos/dos.h"
+#include "platform/mci/command.h"
+#include "platform/mci/player.h"
+#include "platform/mci/sequencersource.h"
+#include "platform/mci/wavesource.h"
+
+namespace velok::mci {
+
+namespace {
+
+struct Device {
+  std::unique_ptr<Player> player;
+};
+
+// Devices by alias in lower case. One mutex: commands may come from any one thread at a time.
+std::mutex& TableMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, Device>& Devices() {
+  static std::map<std::string, Device> devices;
+  return devices;
+}
+
+enum class Kind { None, WaveAudio, Sequencer };
+
+Kind KindOf(const std::string& path) {
+  std::size_t dot = path.find_last_of('.');
+  std::size_t sep = path.find_last_of("\\/");
+  if (dot == std::string::npos || (sep != std::string::npos && sep > dot)) return Kind::None;
+  std::string ext = ToLowerAscii(path.substr(dot + 1));
+  if (ext == "wav") return Kind::WaveAudio;
+  if (ext == "mid" || ext == "rmi") return Kind::Sequencer;
+  return Kind::None;
+}
+
+std::optional<std::string> HostPathOf(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return dos::ToHostPath(path);
+}
+
+unsigned Open(const Command& cmd) {
+  std::string alias = cmd.path;
+  for (std::size_t i = 0; i < cmd.args.size(); ++i) {
+    if (cmd.args[i] == "alias" && i + 1 < cmd.args.size()) {
+      alias = cmd.args[++i];
+    } else {
+      return mciErrUnrecognizedKeyword;
+    }
+  }
+  std::string key = ToLowerAscii(alias);
+  if (Devices().count(key)) return mciErrDuplicateAlias;
+  Kind kind = KindOf(cmd.path);
+  if (kind == Kind::None) return mciErrExtensionNotFound;
+  std::optional<std::string> host = HostPathOf(cmd.path);
+  if (!host) return mciErrFileNotFound;
+  unsigned error = mciErrInvalidFile;
+  std::unique_ptr<Source> source =
+      kind == Kind::WaveAudio ? OpenWaveSource(*host) : OpenSequencerSource(*host, &error);
+  if (!source) return error;
+  Devices()[key].player = std::make_unique<Player>(std::move(source));
+  return mciOk;
+}
+
+unsigned Status(Player& player, const Command& cmd, std::string* reply) {
+  if (cmd.args.size() != 1)
+    return cmd.args.empty() ? mciErrMissingParameter : mciErrUnrecognizedKeyword;
+  const std::string& item = cmd.args[0];
+  if (item == "length") {
+    *reply = std::to_string(player.LengthMs());
+  } else if (item == "position") {
+    *reply = std::to_string(player.PositionMs());
+  } else if (item == "mode") {
+    Mode mode = player.CurrentMode();
+    *reply = mode == Mode::Playing ? "playing" : mode == Mode::Paused ? "paused" : "stopped";
+  } else {
+    return mciErrUnrecognizedKeyword;
+  }
+  return mciOk;
+}
+
+unsigned Play(Player& player, const Command& cmd) {
+  std::int64_t from = -1, to = -1;
+  for (std::size_t i = 0; i < cmd.args.size(); ++i) {
+    const std::string& word = cmd.args[i];
+    if ((word != "from" && word != "to") || i + 1 >= cmd.args.size()) {
+      return word == "from" || word == "to" ? mciErrMissingParameter : mciErrUnrecognizedKeyword;
+    }
+    std::optional<std::uint32_t> value = ParseNumber(cmd.args[++i]);
+    if (!value) return mciErrBadInteger;
+    (word == "from" ? from : to) = *value;
+  }
+  unsigned result = player.Play(from, to);
+  if (result == mciOk && cmd.wait) result = player.WaitWhilePlaying();
+  return result;
+}
+
+unsigned Seek(Player& player, const Command& cmd) {
+  if (cmd.args.size() != 2 || cmd.args[0] != "to") return mciErrMissingParameter;
+  const std::string& where = cmd.args[1];
+  if (where == "start") {
+    player.SeekMs(0);
+  } else if (where == "end") {
+    player.SeekToEnd();
+  } else if (std::optional<std::uint32_t> ms = ParseNumber(where)) {
+    player.SeekMs(*ms);
+  } else {
+    return mciErrBadInteger;
+  }
+  return mciOk;
+}
+
+unsigned SetFormat(const Command& cmd) {
+  if (cmd.args.size() == 3 && cmd.args[0] == "time" && cmd.args[1] == "format") {
+    return cmd.args[2] == "ms" || cmd.args[2] == "milliseconds" ? mciOk : mciErrBadTimeFormat;
+  }
+  return mciErrUnrecognizedKeyword;
+}
+
+unsigned Close(const Command& cmd) {
+  std::map<std::string, Device> closing;
+  if (ToLowerAscii(cmd.name) == "all") {
+    closing.swap(Devices());
+  } else {
+    auto it = Devices().find(ToLowerAscii(cmd.name));
+    if (it == Devices().end()) return mciErrInvalidDeviceName;
+    closing.insert(Devices().extract(it));
+  }
+  return mciOk;  // the players close their outputs as `closing` goes
+}
+
+unsigned Run(const Command& cmd, std::string* reply) {
+  if (cmd.verb == "open") return Open(cmd);
+  if (cmd.verb == "close") return Close(cmd);
+  static const char* const kDeviceVerbs[] = {"set",    "status", "play", "pause",
+                                             "resume", "stop",   "seek"};
+  if (std::find(std::begin(kDeviceVerbs), std::end(kDeviceVerbs), cmd.verb) ==
+      std::end(kDeviceVerbs)) {
+    return mciErrUnrecognizedCommand;
+  }
+  auto it = Devices().find(ToLowerAscii(cmd.name));
+  if (it == Devices().end()) return mciErrInvalidDeviceName;
+  Player& player = *it->second.player;
+  if (cmd.verb == "set") return SetFormat(cmd);
+  if (cmd.verb == "status") return Status(player, cmd, reply);
+  if (cmd.verb == "play") return Play(player, cmd);
+  if (cmd.verb == "seek") return Seek(player, cmd);
+  if (!cmd.args.empty()) return mciErrUnrecognizedKeyword;
+  if (cmd.verb == "pause") player.Pause();
+  if (cmd.verb == "resume") player.Resume();
+  if (cmd.verb == "stop") player.Stop();
+  return mciOk;
+}
+
+}  // namespace
+
+unsigned mciSendString(const std::string& command, std::string* returnBuffer, unsigned returnSize,
+                       std::uintptr_t /*callbackWindow*/) {
+  std::string reply;
+  unsigned error = mciOk;
+  {
+    std::lock_guard lock(TableMutex());
+    std::optional<Command> cmd = ParseCommand(command, &error);
+    if (cmd) error = Run(*cmd, &reply);
+  }
+  if (returnBuffer)
+    *returnBuffer = returnSize > 0 ? reply.substr(0, returnSize - 1) : std::string();
+  return error;
+}
+
+}  // namespace velok::mci

@@ -1,0 +1,51 @@
+#pragma once
+// The MMSYSTEM stand-in: mciSendString with text commands, a device table kept by alias, and two
+// devices chosen by the file's extension: "waveaudio" (.WAV, decoded by libsndfile) and
+// "sequencer" (.MID and .RMI, our own SMF scheduler driving FluidSynth). Sound leaves through one
+// SDL2 audio output per open device. Times are decimal milliseconds.
+//
+// Commands (words in any letter case; NAME is the alias, compared without case):
+//   open PATH alias NAME [wait]          PATH: "quoted", or everything up to the last " alias "
+//   set NAME time format ms [wait]
+//   status NAME length|position|mode [wait]   mode: playing, paused or stopped
+//   play NAME [from N] [to N] [wait]     returns at once unless wait is given
+//   pause NAME [wait]    resume NAME [wait]    stop NAME [wait]
+//   seek NAME to start|end|N [wait]
+//   close NAME|all [wait]
+// PATH is a DOS path in CP932 (resolved through the drive map) or a host path starting with '/'.
+
+#include <cstdint>
+#include <string>
+
+namespace velok::mci {
+
+// Result codes, numbered as MMSYSTEM numbers them; 0 is success.
+enum : unsigned {
+  mciOk = 0,
+  mciErrInvalidDeviceId = 257,
+  mciErrUnrecognizedKeyword = 259,
+  mciErrUnrecognizedCommand = 261,
+  mciErrHardware = 262,
+  mciErrInvalidDeviceName = 263,
+  mciErrDeviceOpen = 265,
+  mciErrCannotLoadDriver = 266,
+  mciErrMissingCommandString = 267,
+  mciErrMissingParameter = 273,
+  mciErrBadInteger = 274,
+  mciErrFileNotFound = 275,
+  mciErrExtensionNotFound = 281,
+  mciErrOutOfRange = 282,
+  mciErrDuplicateAlias = 289,
+  mciErrNoClosingQuote = 294,
+  mciErrInvalidFile = 296,
+  mciErrBadTimeFormat = 293,
+  mciErrSequencerInUse = 337,
+};
+
+// Runs one command. The reply (a number or a mode word) is cut to returnSize - 1 bytes and stored
+// in *returnBuffer when it is given. callbackWindow is accepted for the shape of the call; no
+// notification is ever sent.
+unsigned mciSendString(const std::string& command, std::string* returnBuffer, unsigned returnSize,
+                       std::uintptr_t callbackWindow);
+
+}  // namespace velok::mci

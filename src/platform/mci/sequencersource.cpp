@@ -1,0 +1,155 @@
+#include "platform/mci/sequencersource.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "platform/mci/mci.h"
+#include "platform/mci/synth.h"
+
+namespace velok::mci {
+
+namespace {
+
+// A song file larger than this is not a song.
+constexpr std::streamsize kMaxFileBytes = 64 << 20;
+
+struct Scheduled {
+  std::uint64_t frame;
+  MidiEvent event;
+};
+
+bool IsChased(const MidiEvent& e) {
+  std::uint8_t kind = e.status & 0xF0;
+  return e.status == 0xF0 || kind == 0xB0 || kind == 0xC0 || kind == 0xD0 || kind == 0xE0;
+}
+
+class SequencerSource final : public Source {
+ public:
+  SequencerSource(fluid_synth_t* synth, Song song) : synth_(synth), song_(std::move(song)) {
+    events_.reserve(song_.events.size());
+    for (const MidiEvent& e : song_.events) {
+      events_.push_back({static_cast<std::uint64_t>(std::llround(e.seconds * kSynthRate)), e});
+    }
+    frames_ = static_cast<std::uint64_t>(std::llround(song_.lengthSeconds * kSynthRate));
+    lengthMs_ = static_cast<std::uint32_t>(std::llround(song_.lengthSeconds * 1000));
+  }
+  ~SequencerSource() override { ReleaseSynth(); }
+  SequencerSource(const SequencerSource&) = delete;
+  SequencerSource& operator=(const SequencerSource&) = delete;
+
+  int Rate() const override { return kSynthRate; }
+  int Channels() const override { return 2; }
+  std::uint64_t TotalFrames() const override { return frames_; }
+  std::uint32_t LengthMs() const override { return lengthMs_; }
+
+  // Replays the state (programs, controllers, pitch bend, SysEx) up to the target, no notes, so
+  // that the music sounds as it would had it played there.
+  void Seek(std::uint64_t frame) override {
+    fluid_synth_system_reset(synth_);
+    next_ = 0;
+    while (next_ < events_.size() && events_[next_].frame < frame) {
+      if (IsChased(events_[next_].event)) Send(events_[next_].event);
+      ++next_;
+    }
+    cursor_ = frame;
+  }
+
+  void Render(std::int16_t* out, std::size_t frames) override {
+    while (frames > 0) {
+      while (next_ < events_.size() && events_[next_].frame <= cursor_)
+        Send(events_[next_++].event);
+      std::uint64_t until = next_ < events_.size() ? events_[next_].frame : UINT64_MAX;
+      auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(frames, until - cursor_));
+      Write(out, chunk);
+      out += chunk * 2;
+      frames -= chunk;
+      cursor_ += chunk;
+    }
+  }
+
+  void RenderIdle(std::int16_t* out, std::size_t frames) override { Write(out, frames); }
+
+  void Halt() override { fluid_synth_all_notes_off(synth_, -1); }
+
+ private:
+  void Write(std::int16_t* out, std::size_t frames) {
+    fluid_synth_write_s16(synth_, static_cast<int>(frames), out, 0, 2, out, 1, 2);
+  }
+
+  void Send(const MidiEvent& e) {
+    int ch = e.status & 0x0F;
+    switch (e.status & 0xF0) {
+      case 0x80:
+        fluid_synth_noteoff(synth_, ch, e.data1);
+        break;
+      case 0x90:
+        if (e.data2 == 0) {
+          fluid_synth_noteoff(synth_, ch, e.data1);
+        } else {
+          fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+        }
+        break;
+      case 0xA0:
+        fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
+        break;
+      case 0xB0:
+        fluid_synth_cc(synth_, ch, e.data1, e.data2);
+        break;
+      case 0xC0:
+        fluid_synth_program_change(synth_, ch, e.data1);
+        break;
+      case 0xD0:
+        fluid_synth_channel_pressure(synth_, ch, e.data1);
+        break;
+      case 0xE0:
+        fluid_synth_pitch_bend(synth_, ch, e.data2 << 7 | e.data1);
+        break;
+      case 0xF0: {
+        const auto& body = song_.sysex[e.sysex];
+        if (!body.empty()) {
+          fluid_synth_sysex(synth_, reinterpret_cast<const char*>(body.data()),
+                            static_cast<int>(body.size()), nullptr, nullptr, nullptr, 0);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  fluid_synth_t* synth_;
+  Song song_;
+  std::vector<Scheduled> events_;
+  std::uint64_t frames_ = 0;
+  std::uint32_t lengthMs_ = 0;
+  std::size_t next_ = 0;
+  std::uint64_t cursor_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Source> OpenSequencerSource(const std::string& hostPath, unsigned* error) {
+  std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
+  if (!in) {
+    *error = mciErrFileNotFound;
+    return nullptr;
+  }
+  std::streamsize size = std::min<std::streamsize>(in.tellg(), kMaxFileBytes);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamsize>(size, 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  std::optional<Song> song = ParseSmf(UnwrapRmi(bytes));
+  if (!song) {
+    *error = mciErrInvalidFile;
+    return nullptr;
+  }
+  fluid_synth_t* synth = AcquireSynth(error);
+  if (!synth) return nullptr;
+  return std::make_unique<SequencerSource>(synth, std::move(*song));
+}
+
+}  // namespace velok::mci

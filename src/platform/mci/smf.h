@@ -1,0 +1,34 @@
+#pragma once
+// Standard MIDI File reading: types 0, 1 and 2 (played one track after another), running status,
+// the tempo map, SysEx and meta events, SMPTE time division, and RMI files (RIFF RMID). Broken
+// files are read as far as they make sense: a track that overruns the file ends there, a missing
+// end-of-track ends the track at its last event, absurd tempos and lengths are clamped.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velok::mci {
+
+struct MidiEvent {
+  double seconds = 0;       // from the start of the song
+  std::uint8_t status = 0;  // channel message status byte, or 0xF0 for SysEx
+  std::uint8_t data1 = 0;
+  std::uint8_t data2 = 0;
+  std::uint32_t sysex = 0;  // SysEx: index into Song::sysex
+};
+
+struct Song {
+  std::vector<MidiEvent> events;                 // in time order
+  std::vector<std::vector<std::uint8_t>> sysex;  // bodies without F0 and the closing F7
+  double lengthSeconds = 0;                      // time of the last event, end-of-track included
+};
+
+// The SMF inside an RMI file, or the bytes themselves when they are not RIFF RMID.
+std::string UnwrapRmi(const std::string& bytes);
+
+// nullopt when the bytes hold no MThd header or no track.
+std::optional<Song> ParseSmf(const std::string& bytes);
+
+}  // namespace velok::mci

@@ -1,0 +1,24 @@
+#pragma once
+// The one FluidSynth synthesizer of the process, with its General MIDI SoundFont. It is made on
+// first use and kept, because loading the SoundFont takes tens of milliseconds; one sequencer
+// device at a time owns it.
+
+#include <string>
+#include <vector>
+
+typedef struct _fluid_synth_t fluid_synth_t;
+
+namespace velok::mci {
+
+constexpr int kSynthRate = 44100;
+
+// The SoundFonts tried in order: $VELOK_SOUNDFONT, then the larger General MIDI set when
+// installed, then the default shipped with the program's packages.
+std::vector<std::string> SoundFontCandidates();
+
+// Takes the synthesizer, reset to its power-on state; nullptr when it is taken already
+// (*error = mciErrSequencerInUse) or no SoundFont loads (*error = mciErrCannotLoadDriver).
+fluid_synth_t* AcquireSynth(unsigned* error);
+void ReleaseSynth();
+
+}  // namespace velok::mci
