@@ -1,0 +1,23 @@
+// Test helper: another running copy. desktop_marker run|setup SCOPE registers itself, prints
+// "ready" and stays until its input closes.
+#include <cstdio>
+#include <string>
+
+#include "platform/desktop/desktop.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::string kind = argv[1];
+  if (kind == "run") {
+    velok::desktop::MarkRunning(argv[2]);
+  } else if (kind == "setup") {
+    velok::desktop::MarkSetupWindowOpen(argv[2]);
+  } else {
+    return 2;
+  }
+  std::puts("ready");
+  std::fflush(stdout);
+  while (std::getchar() != EOF) {
+  }
+  return 0;
+}

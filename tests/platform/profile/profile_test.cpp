@@ -1,0 +1,117 @@
+// The profile calls as the program makes them: file names resolved through the drive map.
+#include "platform/profile/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "platform/sjis/sjis.h"
+#include "tempdrives.h"
+
+namespace velok::profile {
+namespace {
+
+using sjis::J;
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  test::TempDrives drives;
+};
+
+TEST_F(ProfileTest, ABareNameLiesInTheWindowsDirectoryAndTheFirstWriteCreatesIt) {
+  EXPECT_EQ(GetPrivateProfileString("system", "DirNo", "1", 998, "VELOK.INI"), "1");
+  EXPECT_EQ(GetPrivateProfileInt("SYSTEM", "Version", 255, "VELOK.INI"), 255);
+  ASSERT_TRUE(WritePrivateProfileString("system", "CPATH", J("C:\\音楽"), "VELOK.INI"));
+  EXPECT_EQ(drives.ReadFile("c/WINDOWS/VELOK.INI"), "[system]\r\nCPATH=" + J("C:\\音楽") + "\r\n");
+  EXPECT_EQ(GetPrivateProfileString("SYSTEM", "cpath", "", 998, "velok.ini"), J("C:\\音楽"));
+  EXPECT_EQ(ProfileHostPath("VELOK.INI"), drives.Host("c/WINDOWS/VELOK.INI"));
+}
+
+TEST_F(ProfileTest, ADosPathWithADriveIsResolvedThroughTheDriveMap) {
+  drives.Add('D', "d");
+  drives.MakeDir("d/Conf");
+  ASSERT_TRUE(WritePrivateProfileString("a", "k", "v", "D:\\CONF\\X.INI"));
+  EXPECT_EQ(drives.ReadFile("d/Conf/X.INI"), "[a]\r\nk=v\r\n");
+  EXPECT_EQ(GetPrivateProfileString("a", "k", "", 10, "d:\\conf\\x.ini"), "v");
+}
+
+TEST_F(ProfileTest, AnUnreachableFileGivesTheDefaultAndRefusesWrites) {
+  for (const char* name : {"Q:\\X.INI", "C:\\NOFOLDER\\X.INI", ""}) {
+    EXPECT_EQ(GetPrivateProfileString("a", "k", "dflt", 998, name), "dflt") << name;
+    EXPECT_FALSE(WritePrivateProfileString("a", "k", "v", name)) << name;
+  }
+}
+
+TEST_F(ProfileTest, DeletingAKeyKeepsEverythingElse) {
+  drives.WriteFile("c/WINDOWS/VELOK.INI", "; mine\r\n[system]\r\nWN=1,2\r\nFP=3,4\r\n");
+  ASSERT_TRUE(WritePrivateProfileString("system", "wn", std::nullopt, "VELOK.INI"));
+  EXPECT_EQ(drives.ReadFile("c/WINDOWS/VELOK.INI"), "; mine\r\n[system]\r\nFP=3,4\r\n");
+  EXPECT_EQ(GetPrivateProfileString("system", "WN", "", 998, "VELOK.INI"), "");
+  EXPECT_TRUE(WritePrivateProfileString("system", "WN", std::nullopt, "NEW.INI"));
+  EXPECT_FALSE(std::filesystem::exists(drives.Host("c/WINDOWS/NEW.INI")));
+}
+
+TEST_F(ProfileTest, ValuesAreCutToTheBufferWithoutSplittingACharacter) {
+  drives.WriteFile("c/WINDOWS/VELOK.INI", "[a]\r\nk=AB" + J("音楽") + "\r\n");
+  EXPECT_EQ(GetPrivateProfileString("a", "k", "", 998, "VELOK.INI"), "AB" + J("音楽"));
+  EXPECT_EQ(GetPrivateProfileString("a", "k", "", 4, "VELOK.INI"), "AB" + J("音"));
+  EXPECT_EQ(GetPrivateProfileString("a", "k", "", 5, "VELOK.INI"), "AB" + J("音"));
+  EXPECT_EQ(GetPrivateProfileString("a", "k", "", 0, "VELOK.INI"), "");
+  EXPECT_EQ(GetPrivateProfileString("a", "x", "default", 3, "VELOK.INI"), "def");
+}
+
+TEST_F(ProfileTest, IntegersReadTheLeadingDigits) {
+  struct Case {
+    std::string value;
+    int expected;
+  };
+  const Case cases[] = {{"16", 16},
+                        {"-3", -3},
+                        {"12abc", 12},
+                        {"abc", 77},
+                        {"", 77},
+                        {"-", 77},
+                        {"1,2", 1},
+                        {"+5", 77},
+                        {"99999999999", INT_MAX},
+                        {"007", 7},
+                        {"-99999999999", INT_MIN}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WritePrivateProfileString("a", "n", c.value, "VELOK.INI"));
+    EXPECT_EQ(GetPrivateProfileInt("a", "n", 77, "VELOK.INI"), c.expected) << c.value;
+  }
+  EXPECT_EQ(GetPrivateProfileInt("a", "missing", 77, "VELOK.INI"), 77);
+}
+
+TEST_F(ProfileTest, UpdateSeesTheCurrentValueAndCanDelete) {
+  std::vector<std::optional<std::string>> seen;
+  const auto append = [&](const std::optional<std::string>& old) -> std::optional<std::string> {
+    seen.push_back(old);
+    return old ? *old + ",2" : "1";
+  };
+  ASSERT_TRUE(UpdatePrivateProfileString("system", "WN", append, "VELOK.INI"));
+  ASSERT_TRUE(UpdatePrivateProfileString("system", "WN", append, "VELOK.INI"));
+  EXPECT_EQ(GetPrivateProfileString("system", "WN", "", 998, "VELOK.INI"), "1,2");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::nullopt);
+  EXPECT_EQ(seen[1], "1");
+  ASSERT_TRUE(UpdatePrivateProfileString(
+      "system", "WN", [](const auto&) { return std::optional<std::string>(); }, "VELOK.INI"));
+  EXPECT_EQ(drives.ReadFile("c/WINDOWS/VELOK.INI"), "[system]\r\n");
+}
+
+TEST_F(ProfileTest, TheLockNestsWithinOneProcess) {
+  bool ran = false;
+  WithProfileLock("VELOK.INI", [&] {
+    ASSERT_TRUE(UpdatePrivateProfileString(
+        "system", "WN", [](const auto&) { return std::optional<std::string>("1"); }, "VELOK.INI"));
+    ASSERT_TRUE(WritePrivateProfileString("system", "FP", "1,1", "VELOK.INI"));
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(drives.ReadFile("c/WINDOWS/VELOK.INI"), "[system]\r\nWN=1\r\nFP=1,1\r\n");
+}
+
+}  // namespace
+}  // namespace velok::profile
