@@ -69,17 +69,17 @@ std::vector<std::string> SplitWords(const std::string& text) {
 }
 
 bool IsTextViewer(const std::string& program) {
-  std::string name = program.substr(
-      program.find_last_of("\\:/") == std::string::npos ? 0 : program.find_last_of("\\:/") + 1);
+  const std::size_t slash = program.find_last_of("\\:/");
+  std::string name = program.substr(slash == std::string::npos ? 0 : slash + 1);
   for (char& c : name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return name == "notepad.exe" || name == "notepad";
 }
 
-bool IsFile(const std::string& hostPath) {
+bool IsKind(const std::string& hostPath, mode_t kind) {
   struct stat st {};
-  return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(hostPath.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
 }  // namespace
@@ -88,11 +88,12 @@ bool ShellOpen(const std::string& program, const std::string& parameters,
                const std::string& workingFolder) {
   QString folder;
   if (!Trim(workingFolder).empty()) {
-    if (const auto host = HostPathOf(Trim(workingFolder))) folder = QString::fromStdString(*host);
+    const auto host = HostPathOf(Trim(workingFolder));
+    if (host && IsKind(*host, S_IFDIR)) folder = QString::fromStdString(*host);
   }
   if (IsTextViewer(program)) {
     const auto file = HostPathOf(Unquote(Trim(parameters)));
-    if (!file || !IsFile(*file)) return false;
+    if (!file || !IsKind(*file, S_IFREG)) return false;
     return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(*file)},
                                    folder);
   }

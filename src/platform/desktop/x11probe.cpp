@@ -49,7 +49,7 @@ std::string CutCp932(const std::string& text, int maxBytes) {
     if (end + step > static_cast<std::size_t>(std::max(maxBytes, 0))) break;
     end += step;
   }
-  return text.substr(0, std::min(end, text.size()));
+  return text.substr(0, end);
 }
 
 class X11Probe final : public WindowProbe {
@@ -79,7 +79,10 @@ class X11Probe final : public WindowProbe {
     // Children come bottom to top: the first hit from the end is the top-most.
     for (unsigned i = count; i-- > 0;) {
       XWindowAttributes a{};
-      if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable) continue;
+      // Input-only windows are invisible: the point shows what lies below them.
+      if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable ||
+          a.c_class == InputOnly)
+        continue;
       const int outerW = a.width + 2 * a.border_width, outerH = a.height + 2 * a.border_width;
       if (x >= a.x && x < a.x + outerW && y >= a.y && y < a.y + outerH) {
         found = children[i];

@@ -22,7 +22,7 @@ std::string Truncate(const std::string& value, std::size_t maxLength) {
     if (end + step > maxLength) break;
     end += step;
   }
-  return value.substr(0, std::min(end, value.size()));
+  return value.substr(0, end);
 }
 
 std::optional<std::string> ReadValue(const std::string& hostPath, const std::string& section,

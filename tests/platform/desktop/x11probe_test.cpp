@@ -72,6 +72,11 @@ TEST_F(X11ProbeTest, FindsTheTopMostViewableWindowAndMeasuresIt) {
   const Window lower = Make(root_, 10, 10, 200, 100, 0);
   const Window upper = Make(root_, 50, 50, 100, 100, 2);
   Make(root_, 0, 0, 640, 480, 0, false);  // unmapped: not there
+  XSetWindowAttributes none{};
+  const Window glass =
+      XCreateWindow(display_, root_, 0, 0, 640, 480, 0, 0, InputOnly, CopyFromParent, 0, &none);
+  XMapWindow(display_, glass);  // input only: not seen
+  XSync(display_, False);
 
   EXPECT_EQ(probe_->WindowFromPoint(60, 60), upper);
   EXPECT_EQ(probe_->WindowFromPoint(15, 15), lower);
