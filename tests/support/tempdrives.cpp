@@ -16,7 +16,9 @@ TempDrives::TempDrives() {
   dos::SetProgramFileName(Host("c/WINDOWS/velok"));
 }
 
-TempDrives::~TempDrives() { dos::SetDriveMap({}); }
+TempDrives::~TempDrives() {
+  dos::SetDriveMap({});
+}
 
 std::string TempDrives::Add(char letter, const std::string& folder, dos::DriveType type,
                             const std::string& label, bool create) {
@@ -27,8 +29,12 @@ std::string TempDrives::Add(char letter, const std::string& folder, dos::DriveTy
   return Host(folder);
 }
 
-std::string TempDrives::Root() const { return dir_.path().toStdString(); }
-std::string TempDrives::Host(const std::string& rel) const { return Root() + "/" + rel; }
+std::string TempDrives::Root() const {
+  return dir_.path().toStdString();
+}
+std::string TempDrives::Host(const std::string& rel) const {
+  return Root() + "/" + rel;
+}
 
 std::string TempDrives::WriteFile(const std::string& rel, const std::string& bytes) const {
   const std::string path = Host(rel);
@@ -44,9 +50,13 @@ std::string TempDrives::ReadFile(const std::string& rel) const {
   return s.str();
 }
 
-void TempDrives::MakeDir(const std::string& rel) const { fs::create_directories(Host(rel)); }
+void TempDrives::MakeDir(const std::string& rel) const {
+  fs::create_directories(Host(rel));
+}
 
-void TempDrives::Install() { dos::SetDriveMap(drives_); }
+void TempDrives::Install() {
+  dos::SetDriveMap(drives_);
+}
 
 std::string SharedFixtures() {
   const char* env = std::getenv("VELOK_SHARED_FIXTURES");

@@ -19,7 +19,7 @@ class TempDrives {
   // Maps letter to <tmp>/<folder> (created unless create is false) and reinstalls the map.
   std::string Add(char letter, const std::string& folder, dos::DriveType type = dos::dtFixed,
                   const std::string& label = {}, bool create = true);
-  std::string Root() const;                     // host path of the temporary folder
+  std::string Root() const;                        // host path of the temporary folder
   std::string Host(const std::string& rel) const;  // Root() + "/" + rel
   // Writes a host file (folders made as needed); returns its host path.
   std::string WriteFile(const std::string& rel, const std::string& bytes) const;

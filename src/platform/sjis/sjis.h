@@ -31,6 +31,7 @@ class ShortString {
   ShortString() = default;
   ShortString(std::string_view s) : bytes_(s.substr(0, kMax)) {}  // NOLINT: implicit on purpose
   ShortString(const char* s) : ShortString(std::string_view(s)) {}  // NOLINT
+  ShortString(const std::string& s) : ShortString(std::string_view(s)) {}  // NOLINT
 
   const std::string& str() const { return bytes_; }
   operator std::string_view() const { return bytes_; }  // NOLINT
@@ -50,3 +51,8 @@ class ShortString {
 };
 
 }  // namespace velok
+
+namespace velok::sjis {
+// A text literal of the program (UTF-8 in the source) as the CP932 bytes the program works with.
+inline std::string J(std::string_view utf8) { return FromHost(utf8); }
+}  // namespace velok::sjis

@@ -1,0 +1,29 @@
+#pragma once
+// Backslash and letter-case helpers for Shift-JIS paths. A 0x5C byte may be the second byte of a
+// double-byte character (表 is 95 5C), so a final backslash is a separator only when the run of
+// lead-range bytes before it is even.
+
+#include <string>
+#include <string_view>
+
+namespace velok {
+
+// True when the 0x5C at position pos of s is the trail byte of a double-byte character: the run
+// of consecutive lead-range bytes right before it, counted backwards, is odd.
+bool BackslashIsTrailByte(std::string_view s, std::size_t pos);
+
+std::string RemoveTrailingBackslash(std::string_view s);  // keeps a drive root's C:\  .
+std::string TrimTrailingBackslash(std::string_view s);    // also turns C:\ into C:
+std::string AddTrailingBackslash(std::string_view s);     // at most 255 bytes
+
+enum class LetterCase { Upper, Lower };
+std::string ConvertLetterCase(std::string_view s, LetterCase mode);
+std::string UpperCaseName(std::string_view s);
+// Lower case when lowerCaseNames is set (the window's own setting), else upper case.
+std::string DisplayCase(std::string_view s, bool lowerCaseNames);
+
+// The part after the last separator ("\" or ":") that is not the trail byte of a double-byte
+// character: the file name of a full path.
+std::string FileNamePart(std::string_view path);
+
+}  // namespace velok

@@ -1,0 +1,73 @@
+#pragma once
+// The main window TForm1: its form, the shared main-window state, the timers of the play chain,
+// the creation and close sequences, and the two layout handlers. The subsystems that own the
+// other handlers are made here and given the form's controls and state.
+
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+#include "core/mainstate.h"
+#include "ui_form1.h"
+
+namespace velok {
+
+namespace dialogs {
+class TMKBoxDlg;
+}
+
+class Histories;
+class MemoryLists;
+class Sequencer;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  Ui::TForm1 ui;
+  MainState st;
+
+  QTimer Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer11, TimerEROUT;
+  std::unique_ptr<dialogs::TMKBoxDlg> MKBoxDlg1;
+
+  std::unique_ptr<MemoryLists> memoryLists;
+  std::unique_ptr<Histories> histories;
+  std::unique_ptr<Sequencer> sequencer;
+
+  // Handlers of this part of the program.
+  void Button6Click();
+  void TimerEROUTTimer();
+  // Runs the close sequence for a request that does not come from the window (session end,
+  // SIGTERM, SIGHUP): a running sequence is stopped without asking.
+  void CloseFromOutside();
+
+  // The instance number taken at start-up (0 before).
+  std::uint16_t InstanceNumber() const { return st.InstanceNumber; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;    // FormCloseQuery
+  void resizeEvent(QResizeEvent* event) override;  // FormResize
+  void paintEvent(QPaintEvent* event) override;    // FormPaint
+
+ private:
+  void FormCreate();
+  void ApplyFonts();
+  void LayoutLists();
+  bool CreateStringLists();
+  void FillExtensionLists();
+  void ReadSettings();
+  void ReadWindowPosition();
+  void ReadFilterMode();
+  void ReadPlayPositions();
+  void TakeInstanceNumber();
+  void ReleaseInstanceNumber();
+  bool FormCloseQuery();
+  void WriteSettings();
+  void FailStartup(std::uint16_t state, const char* message);
+  void FormPaint();
+};
+
+}  // namespace velok

@@ -1,0 +1,78 @@
+#pragma once
+// The program's list box: items are CP932 byte strings kept as they are (the view converts them
+// only to paint), a Tag holding the list's current or playing position, multi-selection, and the
+// click / double-click / mouse notifications the handlers are written against. Backed by a model
+// of our own so that lists of 32,700 entries stay fast.
+
+#include <QListView>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velok {
+
+class ByteListModel;
+
+class TListBox : public QListView {
+  Q_OBJECT
+  Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+ public:
+  explicit TListBox(QWidget* parent = nullptr);
+  ~TListBox() override;
+
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+
+  int Count() const;
+  const std::string& Item(int index) const;
+  const std::vector<std::string>& Items() const;
+  void Add(std::string item);
+  void Insert(int index, std::string item);
+  void Delete(int index);
+  void Clear();
+  void SetItems(std::vector<std::string> items);
+  void SetItem(int index, std::string item);
+
+  // The item with the focus (-1 for none), as the class library's ItemIndex.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  bool Selected(int index) const;
+  void SetSelected(int index, bool selected);
+  int SelCount() const;
+  void SelectAll();
+  void ClearSelection();
+
+  // Fixed item height in pixels (owner-drawn lists and the whole-line layout use it).
+  void SetItemHeight(int pixels);
+  int ItemHeight() const { return itemHeight_; }
+
+  // Owner drawing: when set, paints each item instead of the default look.
+  using DrawItem = std::function<void(QPainter&, const QRect&, int index, bool selected)>;
+  void SetDrawItem(DrawItem draw);
+
+  // Item index at a point of the viewport, -1 below the last item.
+  int ItemAt(const QPoint& viewportPos) const;
+
+ Q_SIGNALS:
+  void Click();  // an item was chosen by mouse or keyboard
+  void DblClick();
+  void MouseDown(Qt::MouseButton button, QPoint pos);
+  void MouseUp(Qt::MouseButton button, QPoint pos);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  class Delegate;
+  ByteListModel* model_;
+  Delegate* delegate_;
+  int tag_ = -1;
+  int itemHeight_ = 0;
+  bool pressedOnItem_ = false;
+};
+
+}  // namespace velok
