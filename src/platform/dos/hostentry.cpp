@@ -1,0 +1,44 @@
+#include "platform/dos/hostentry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos/dos.h"
+
+namespace velok::dos::detail {
+namespace {
+
+bool Writable(const std::string& hostPath, const struct stat& st) {
+  if (geteuid() == 0) return (st.st_mode & 0222) != 0;
+  return faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
+std::optional<HostEntry> InspectHostEntry(const std::string& hostPath, std::string_view hostName,
+                                          bool isRoot) {
+  HostEntry e;
+  struct stat st;
+  const bool hidden = !isRoot && !hostName.empty() && hostName[0] == '.';
+  if (stat(hostPath.c_str(), &st) != 0) {
+    if (lstat(hostPath.c_str(), &st) != 0) return std::nullopt;
+    e.attr = faSysFile | (hidden ? faHidden : 0);
+    e.mtime = st.st_mtime;
+    return e;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    e.attr = faDirectory;
+  } else if (S_ISREG(st.st_mode)) {
+    e.attr = faArchive;
+    e.size = st.st_size;
+  } else {
+    e.attr = faSysFile;
+  }
+  if (hidden) e.attr |= faHidden;
+  if (!Writable(hostPath, st)) e.attr |= faReadOnly;
+  e.mtime = st.st_mtime;
+  return e;
+}
+
+}  // namespace velok::dos::detail

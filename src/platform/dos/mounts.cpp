@@ -1,0 +1,103 @@
+#include "platform/dos/mounts.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+namespace velok::dos::detail {
+namespace {
+
+struct Mount {
+  std::string point;
+  std::string type;
+};
+
+// /proc/self/mounts writes blanks, tabs, newlines and backslashes in octal (\040).
+std::string Unescape(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size()) {
+      const std::string_view digits(s.data() + i + 1, 3);
+      if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+        out +=
+            static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0'));
+        i += 3;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+std::vector<Mount> Mounts() {
+  std::vector<Mount> mounts;
+  std::ifstream in("/proc/self/mounts");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string device, point, type;
+    if (fields >> device >> point >> type) mounts.push_back({Unescape(point), type});
+  }
+  return mounts;
+}
+
+bool IsNetworkType(const std::string& type) {
+  static constexpr std::array<std::string_view, 20> kTypes = {
+      "nfs",          "nfs4",           "cifs",        "smb3",
+      "smbfs",        "ncpfs",          "afs",         "9p",
+      "ceph",         "glusterfs",      "lustre",      "davfs",
+      "sshfs",        "fuse.sshfs",     "fuse.rclone", "fuse.s3fs",
+      "fuse.gcsfuse", "fuse.curlftpfs", "fuse.davfs2", "fuse.gvfsd-fuse"};
+  return std::find(kTypes.begin(), kTypes.end(), type) != kTypes.end();
+}
+
+bool Holds(const std::string& point, const std::string& path) {
+  if (point == "/") return true;
+  return path == point || (path.size() > point.size() &&
+                           path.compare(0, point.size(), point) == 0 && path[point.size()] == '/');
+}
+
+std::string UserName() {
+  if (const char* user = std::getenv("USER"); user && *user) return user;
+  if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
+  return {};
+}
+
+}  // namespace
+
+bool OnNetworkFileSystem(const std::string& hostFolder) {
+  std::string path = hostFolder;
+  if (char* real = realpath(hostFolder.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
+  const Mount* best = nullptr;
+  for (const Mount& m : Mounts())
+    if (Holds(m.point, path) && (!best || m.point.size() >= best->point.size())) best = &m;
+  return best && IsNetworkType(best->type);
+}
+
+std::vector<std::string> MountedMedia() {
+  const std::string user = UserName();
+  if (user.empty() || user.find('/') != std::string::npos) return {};
+  std::vector<std::string> found;
+  for (const std::string& base : {"/media/" + user, "/run/media/" + user}) {
+    for (const Mount& m : Mounts()) {
+      if (m.point.size() > base.size() + 1 && m.point.compare(0, base.size(), base) == 0 &&
+          m.point[base.size()] == '/' && m.point.find('/', base.size() + 1) == std::string::npos &&
+          std::find(found.begin(), found.end(), m.point) == found.end())
+        found.push_back(m.point);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace velok::dos::detail

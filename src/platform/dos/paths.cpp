@@ -1,0 +1,181 @@
+#include "platform/dos/paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/dos/dosnames.h"
+#include "platform/dos/dosstate.h"
+#include "platform/dos/foldercache.h"
+#include "platform/sjis/sjis.h"
+
+namespace velok::dos {
+namespace detail {
+namespace {
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string JoinDos(char letter, const std::vector<std::string>& parts) {
+  std::string s{letter, ':', '\\'};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) s += '\\';
+    s += parts[i];
+  }
+  return s;
+}
+
+bool IsFolder(const std::string& hostPath) {
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+FullPath Expand(const std::string& dosPath) {
+  FullPath full;
+  std::string_view rest(dosPath);
+  if (rest.size() >= 2 && IsAsciiLetter(rest[0]) && rest[1] == ':') {
+    full.letter = rest[0];
+    rest.remove_prefix(2);
+  } else {
+    full.letter = State().currentDrive;
+  }
+  if (rest.empty() || !IsSeparator(rest[0])) {
+    const char drive = Upper(full.letter);
+    if (drive >= 'A' && drive <= 'Z') full.parts = State().currentFolders[drive - 'A'];
+  }
+  for (std::string& part : SplitComponents(rest)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!full.parts.empty()) full.parts.pop_back();
+      continue;
+    }
+    full.parts.push_back(std::move(part));
+  }
+  full.trailingSeparator = EndsWithSeparator(rest) && !full.parts.empty();
+  return full;
+}
+
+std::optional<std::string> Resolve(const DriveEntry& drive, const std::vector<std::string>& parts) {
+  std::string host = drive.hostRoot;
+  if (parts.empty()) return IsFolder(host) ? std::optional(host) : std::nullopt;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    auto name = FindInFolder(host, parts[i]);
+    if (!name) {
+      if (i + 1 < parts.size() || !IsFolder(host)) return std::nullopt;
+      name = HostComponent(parts[i]);
+      if (!name) return std::nullopt;
+    }
+    host = JoinHost(host, *name);
+  }
+  return host;
+}
+
+bool IsEnterableFolder(const std::string& hostPath) {
+  return IsFolder(hostPath) && faccessat(AT_FDCWD, hostPath.c_str(), R_OK | X_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace detail
+
+using detail::State;
+
+std::optional<std::string> ToHostPath(const std::string& dosPath) {
+  if (dosPath.empty()) return std::nullopt;
+  const detail::FullPath full = detail::Expand(dosPath);
+  const DriveEntry* drive = FindDrive(full.letter);
+  if (!drive) return std::nullopt;
+  return detail::Resolve(*drive, full.parts);
+}
+
+std::optional<std::string> ToDosPath(const std::string& hostPath) {
+  if (hostPath.empty()) return std::nullopt;
+  std::filesystem::path p(hostPath);
+  if (p.is_relative()) {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return std::nullopt;
+    p = std::filesystem::path(cwd) / p;
+  }
+  auto onDrive = [](const std::string& path, auto rootOf) -> std::optional<std::string> {
+    const DriveEntry* best = nullptr;
+    std::size_t bestLength = 0;
+    std::string rest;
+    for (const DriveEntry& d : State().drives) {
+      const std::string root = rootOf(d);
+      if (root.empty()) continue;
+      const bool holds = root == "/" || path == root ||
+                         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                          path[root.size()] == '/');
+      if (holds && (!best || root.size() > bestLength)) {
+        best = &d;
+        bestLength = root.size();
+        rest = root == "/" ? path.substr(1) : path.substr(std::min(path.size(), root.size() + 1));
+      }
+    }
+    if (!best) return std::nullopt;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+      const std::size_t slash = std::min(rest.find('/', start), rest.size());
+      if (slash > start) parts.push_back(sjis::FromHost(rest.substr(start, slash - start)));
+      start = slash + 1;
+    }
+    return detail::JoinDos(best->letter, parts);
+  };
+  std::string lexical = p.lexically_normal().string();
+  while (lexical.size() > 1 && lexical.back() == '/') lexical.pop_back();
+  if (auto dos = onDrive(lexical, [](const DriveEntry& d) { return d.hostRoot; })) return dos;
+  // Symbolic links on the way (a home folder that is a link, /proc/self/exe) are compared in their
+  // resolved form.
+  char* real = realpath(lexical.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  const std::string canonical(real);
+  std::free(real);
+  return onDrive(canonical, [](const DriveEntry& d) {
+    char* r = realpath(d.hostRoot.c_str(), nullptr);
+    if (!r) return std::string();
+    std::string s(r);
+    std::free(r);
+    return s;
+  });
+}
+
+std::string ExpandFileName(const std::string& dosPath) {
+  if (dosPath.empty()) return {};
+  const detail::FullPath full = detail::Expand(dosPath);
+  std::string s = detail::JoinDos(full.letter, full.parts);
+  if (full.trailingSeparator) s += '\\';
+  return s;
+}
+
+char CurrentDrive() {
+  return State().currentDrive;
+}
+
+std::string GetCurrentDir(char drive) {
+  char letter = drive == 0 ? State().currentDrive : detail::Upper(drive);
+  if (letter < 'A' || letter > 'Z') letter = State().currentDrive;
+  return detail::JoinDos(letter, State().currentFolders[letter - 'A']);
+}
+
+bool ChDir(const std::string& dosPath) {
+  if (dosPath.empty()) return false;
+  detail::FullPath full = detail::Expand(dosPath);
+  const DriveEntry* drive = FindDrive(full.letter);
+  if (!drive) return false;
+  const auto host = detail::Resolve(*drive, full.parts);
+  if (!host || !detail::IsEnterableFolder(*host)) return false;
+  State().currentFolders[drive->letter - 'A'] = std::move(full.parts);
+  State().currentDrive = drive->letter;
+  return true;
+}
+
+}  // namespace velok::dos

@@ -1,0 +1,27 @@
+#pragma once
+// DOS paths taken apart: the drive and the folder components of a full path.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace velok::dos::detail {
+
+struct FullPath {
+  char letter = 0;                 // as given, or the current drive
+  std::vector<std::string> parts;  // below the root, "." and ".." resolved
+  bool trailingSeparator = false;
+};
+
+// The path completed from the current drive and the drive's current folder.
+FullPath Expand(const std::string& dosPath);
+
+// The host path of a full path on a mapped drive, as ToHostPath describes it.
+std::optional<std::string> Resolve(const DriveEntry& drive, const std::vector<std::string>& parts);
+
+// An existing folder that can be read and searched.
+bool IsEnterableFolder(const std::string& hostPath);
+
+}  // namespace velok::dos::detail

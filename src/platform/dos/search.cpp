@@ -1,0 +1,143 @@
+// Find first / find next over one reading of the folder.
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dosnames.h"
+#include "platform/dos/foldercache.h"
+#include "platform/dos/hostentry.h"
+#include "platform/dos/paths.h"
+#include "platform/dos/wildcard.h"
+#include "platform/sjis/sjis.h"
+
+namespace velok::dos {
+
+struct SearchRec::State {
+  std::string folder;  // host path of the searched folder
+  struct Candidate {
+    std::string host;  // host name; "." and ".." stand for the folder and its parent
+    std::string dos;
+  };
+  std::vector<Candidate> candidates;
+  std::size_t next = 0;
+  int attr = 0;
+};
+
+namespace {
+
+constexpr std::uint8_t kAskedOnly = faHidden | faSysFile | faDirectory;
+
+// DOS reports a label of more than eight characters split as eight plus three, with a full stop
+// that readers remove. The split stop goes before the label's own first stop, if it has one
+// within eight bytes, so that removing the first stop always gives the label back.
+std::string LabelAsEntryName(const std::string& label) {
+  std::size_t cut = 0;
+  bool hasDot = false;
+  for (std::size_t i = 0; i < label.size();) {
+    if (label[i] == '.') {
+      hasDot = true;
+      break;
+    }
+    const std::size_t n = detail::CharLength(label, i);
+    if (i + n > 8) break;
+    i += n;
+    cut = i;
+  }
+  if (label.size() <= 8 && !hasDot) return label;
+  return label.substr(0, cut) + "." + label.substr(cut);
+}
+
+// Fills rec from the next candidate that exists and passes the attribute rule.
+int Advance(SearchRec& rec) {
+  SearchRec::State& s = *rec.state;
+  while (s.next < s.candidates.size()) {
+    const SearchRec::State::Candidate& c = s.candidates[s.next++];
+    const bool dotEntry = c.host == "." || c.host == "..";
+    const std::string path =
+        dotEntry ? s.folder + (c.host == "." ? "" : "/..") : detail::JoinHost(s.folder, c.host);
+    auto e = detail::InspectHostEntry(
+        path, dotEntry ? std::string_view() : std::string_view(c.host), dotEntry);
+    if (!e || (e->attr & kAskedOnly & ~s.attr) != 0) continue;
+    rec.name = c.dos;
+    rec.attr = e->attr;
+    rec.size = e->size;
+    rec.time = ToDosDateTime(e->mtime);
+    return errNone;
+  }
+  return errNoMoreFiles;
+}
+
+int VolumeSearch(const DriveEntry& drive, SearchRec& rec) {
+  struct stat st;
+  if (!detail::IsEnterableFolder(drive.hostRoot) || stat(drive.hostRoot.c_str(), &st) != 0)
+    return errPathNotFound;
+  const auto label = VolumeLabel(drive.letter);
+  if (!label || label->empty()) return errFileNotFound;
+  rec.name = LabelAsEntryName(*label);
+  rec.attr = faVolumeID;
+  rec.size = 0;
+  rec.time = ToDosDateTime(st.st_mtime);
+  return errNone;
+}
+
+}  // namespace
+
+int FindFirst(const std::string& dosPattern, int attr, SearchRec& rec) {
+  FindClose(rec);
+  rec.state = std::make_shared<SearchRec::State>();
+  rec.state->attr = attr;
+  std::string folderPart;
+  std::string namePart = dosPattern;
+  if (const std::size_t sep = detail::LastSeparator(dosPattern); sep != std::string::npos) {
+    folderPart = dosPattern.substr(0, sep + 1);
+    namePart = dosPattern.substr(sep + 1);
+  } else if (dosPattern.size() >= 2 && dosPattern[1] == ':') {
+    folderPart = dosPattern.substr(0, 2);
+    namePart = dosPattern.substr(2);
+  }
+  const detail::FullPath full = detail::Expand(folderPart.empty() ? GetCurrentDir() : folderPart);
+  const DriveEntry* drive = FindDrive(full.letter);
+  if (!drive) return errPathNotFound;
+  if (attr == faVolumeID) return VolumeSearch(*drive, rec);
+  const auto folder = detail::Resolve(*drive, full.parts);
+  if (!folder || !detail::IsEnterableFolder(*folder)) return errPathNotFound;
+  if (namePart.empty()) return errFileNotFound;
+  SearchRec::State& s = *rec.state;
+  s.folder = *folder;
+  const detail::Wildcard pattern(namePart);
+  if ((attr & faDirectory) && !full.parts.empty()) {
+    for (const char* dot : {".", ".."})
+      if (pattern.Matches(dot)) s.candidates.push_back({dot, dot});
+  }
+  if (!pattern.HasWildcards() && namePart.back() != '.') {
+    // One name: the case-insensitive lookup spares reading a large folder.
+    if (const auto host = detail::FindInFolder(s.folder, namePart))
+      s.candidates.push_back({*host, sjis::FromHost(*host)});
+  } else {
+    DIR* dir = opendir(s.folder.c_str());
+    if (!dir) return errPathNotFound;
+    while (const dirent* e = readdir(dir)) {
+      const std::string_view host(e->d_name);
+      if (host == "." || host == "..") continue;
+      std::string dos = sjis::FromHost(host);
+      // The program's strings hold 255 bytes; a longer name could not be used again.
+      if (dos.size() > 255 || !pattern.Matches(dos)) continue;
+      s.candidates.push_back({std::string(host), std::move(dos)});
+    }
+    closedir(dir);
+  }
+  const int r = Advance(rec);
+  return r == errNoMoreFiles ? errFileNotFound : r;
+}
+
+int FindNext(SearchRec& rec) {
+  if (!rec.state) return errNoMoreFiles;
+  return Advance(rec);
+}
+
+void FindClose(SearchRec& rec) {
+  rec.state.reset();
+}
+
+}  // namespace velok::dos

@@ -1,0 +1,102 @@
+#include "platform/dos/wildcard.h"
+
+#include <cstdint>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dosnames.h"
+
+namespace velok::dos {
+namespace detail {
+namespace {
+
+std::vector<std::string> Characters(std::string_view s) {
+  std::vector<std::string> chars;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = CharLength(s, i);
+    chars.push_back(FoldCase(s.substr(i, n)));
+    i += n;
+  }
+  return chars;
+}
+
+}  // namespace
+
+Wildcard::Wildcard(std::string_view pattern) {
+  std::vector<std::string> chars = Characters(pattern == "*.*" ? std::string_view("*") : pattern);
+  bool hadDot = false;
+  while (!chars.empty() && chars.back() == ".") {
+    chars.pop_back();
+    hadDot = true;
+  }
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const std::string& c = chars[i];
+    const bool nextIsDot = i + 1 < chars.size() && chars[i + 1] == ".";
+    const bool nextIsWild = i + 1 < chars.size() && (chars[i + 1] == "?" || chars[i + 1] == "*");
+    if (c == "?") {
+      tokens_.push_back({Kind::kOneOrNone, {}});
+    } else if (c == "*") {
+      tokens_.push_back(
+          {nextIsDot || (hadDot && i + 1 == chars.size()) ? Kind::kStarToLastDot : Kind::kStar,
+           {}});
+    } else if (c == "." && nextIsWild) {
+      tokens_.push_back({Kind::kDotOrEnd, {}});
+    } else {
+      tokens_.push_back({Kind::kLiteral, c});
+    }
+    if (c == "?" || c == "*") hasWildcards_ = true;
+  }
+}
+
+bool Wildcard::Matches(std::string_view nameBytes) const {
+  const std::vector<std::string> name = Characters(nameBytes);
+  std::size_t lastDot = name.size();
+  for (std::size_t j = 0; j < name.size(); ++j)
+    if (name[j] == ".") lastDot = j;
+  const std::size_t width = name.size() + 1;
+  // 0 unknown, 1 no, 2 yes; for (token, character) positions.
+  std::vector<std::uint8_t> memo((tokens_.size() + 1) * width, 0);
+  auto match = [&](auto& self, std::size_t i, std::size_t j) -> bool {
+    std::uint8_t& m = memo[i * width + j];
+    if (m) return m == 2;
+    bool r = false;
+    if (i == tokens_.size()) {
+      r = j == name.size();
+    } else {
+      const bool atEnd = j == name.size();
+      switch (tokens_[i].kind) {
+        case Kind::kLiteral:
+          r = !atEnd && name[j] == tokens_[i].text && self(self, i + 1, j + 1);
+          break;
+        case Kind::kStar:
+          r = self(self, i + 1, j) || (!atEnd && self(self, i, j + 1));
+          break;
+        case Kind::kStarToLastDot:
+          r = self(self, i + 1, j) || (!atEnd && j != lastDot && self(self, i, j + 1));
+          break;
+        case Kind::kOneOrNone:
+          if (!atEnd && name[j] != ".") {
+            r = self(self, i + 1, j + 1);
+          } else {
+            std::size_t k = i;
+            while (k < tokens_.size() && tokens_[k].kind == Kind::kOneOrNone) ++k;
+            r = self(self, k, j);
+          }
+          break;
+        case Kind::kDotOrEnd:
+          r = atEnd ? self(self, i + 1, j) : (name[j] == "." && self(self, i + 1, j + 1));
+          break;
+      }
+    }
+    m = r ? 2 : 1;
+    return r;
+  };
+  return match(match, 0, 0);
+}
+
+}  // namespace detail
+
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+  return detail::Wildcard(pattern).Matches(name);
+}
+
+}  // namespace velok::dos

@@ -1,0 +1,35 @@
+#pragma once
+// DOS wildcards as Windows applies them to long names.
+//
+// The pattern is rewritten as Windows does before matching: "*.*" becomes "*"; trailing dots are
+// dropped, and a pattern that had them and now ends in '*' matches only up to the last dot (so
+// "*." lists names without an extension); '*' directly before a '.' stops at the name's last dot
+// ("*.MID" matches "A.B.MID" but not "A.MIDI"); '?' matches one character, or nothing at a dot or
+// at the end of the name (so "A?.MID" matches "A.MID" and "AB.MID"); a '.' directly before '?' or
+// '*' matches a dot or the end of the name ("SONG.*" matches "SONG"). A plain '*' matches anything,
+// dots included. Letters compare without regard to ASCII case; a double-byte character (and a
+// stand-in pair) is one character and compares by its bytes.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velok::dos::detail {
+
+class Wildcard {
+ public:
+  explicit Wildcard(std::string_view pattern);
+  bool Matches(std::string_view name) const;
+  bool HasWildcards() const { return hasWildcards_; }
+
+ private:
+  enum class Kind { kLiteral, kStar, kStarToLastDot, kOneOrNone, kDotOrEnd };
+  struct Token {
+    Kind kind;
+    std::string text;  // kLiteral: one character, ASCII upper-cased
+  };
+  std::vector<Token> tokens_;
+  bool hasWildcards_ = false;
+};
+
+}  // namespace velok::dos::detail
