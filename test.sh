@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds VELOK and its tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test (the end-to-end ones under Xvfb).
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps
+jobs=$(nproc)
+cmake --preset asan -DVELOK_BENCH=OFF >/dev/null
+cmake --build --preset asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+ctest --preset asan -j "$jobs" --timeout 600 "$@"
