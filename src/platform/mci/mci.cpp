@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include "platform/dos/dos.h"
 #include "platform/mci/command.h"
 #include "platform/mci/player.h"
@@ -61,7 +63,8 @@ unsigned Open(const Command& cmd) {
   Kind kind = KindOf(cmd.path);
   if (kind == Kind::None) return mciErrExtensionNotFound;
   std::optional<std::string> host = HostPathOf(cmd.path);
-  if (!host) return mciErrFileNotFound;
+  struct stat st {};
+  if (!host || stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return mciErrFileNotFound;
   unsigned error = mciErrInvalidFile;
   std::unique_ptr<Source> source =
       kind == Kind::WaveAudio ? OpenWaveSource(*host) : OpenSequencerSource(*host, &error);

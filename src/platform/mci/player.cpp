@@ -14,11 +14,6 @@ namespace {
 // A wait gives up when the output takes no frame for this long (a device that vanished).
 constexpr auto kStallLimit = std::chrono::seconds(3);
 
-bool InitAudio() {
-  static const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  return ok;
-}
-
 // About 20 ms per callback, a power of two as SDL likes it.
 Uint16 BufferFrames(int rate) {
   Uint16 frames = 256;
@@ -33,12 +28,16 @@ Player::Player(std::unique_ptr<Source> source) : source_(std::move(source)) {
 }
 
 Player::~Player() {
-  if (output_) SDL_CloseAudioDevice(output_);  // joins the audio thread
+  if (output_) {
+    SDL_CloseAudioDevice(output_);  // joins the audio thread
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
 }
 
 bool Player::OpenOutput() {
   if (output_) return true;
-  if (!InitAudio()) return false;
+  // Each output holds the subsystem, so the driver is chosen afresh when none is open.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = source_->Rate();
   want.format = AUDIO_S16SYS;
@@ -48,6 +47,7 @@ bool Player::OpenOutput() {
   want.userdata = this;
   // No changes allowed: SDL converts to the hardware, so the file's own samples reach it.
   output_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (output_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return output_ != 0;
 }
 

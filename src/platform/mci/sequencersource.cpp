@@ -75,8 +75,14 @@ class SequencerSource final : public Source {
   void Halt() override { fluid_synth_all_notes_off(synth_, -1); }
 
  private:
+  // Rendered as float and rounded without dither, so that silence is digital silence.
   void Write(std::int16_t* out, std::size_t frames) {
-    fluid_synth_write_s16(synth_, static_cast<int>(frames), out, 0, 2, out, 1, 2);
+    mix_.resize(frames * 2);
+    fluid_synth_write_float(synth_, static_cast<int>(frames), mix_.data(), 0, 2, mix_.data(), 1, 2);
+    for (std::size_t i = 0; i < frames * 2; ++i) {
+      float v = std::clamp(mix_[i], -1.0f, 1.0f) * 32767.0f;
+      out[i] = static_cast<std::int16_t>(std::lrintf(v));
+    }
   }
 
   void Send(const MidiEvent& e) {
@@ -126,6 +132,7 @@ class SequencerSource final : public Source {
   std::uint64_t frames_ = 0;
   std::uint32_t lengthMs_ = 0;
   std::size_t next_ = 0;
+  std::vector<float> mix_;
   std::uint64_t cursor_ = 0;
 };
 

@@ -51,14 +51,17 @@ class TrackReader {
       if (!delta || p_ >= end_) break;
       tick += *delta;
       std::uint8_t b = *p_;
+      if (!(b & 0x80) && !running) {
+        // Data with no status in force (running status at the start of a track): pass over it
+        // to the next status byte, which takes effect at this time.
+        while (p_ < end_ && !(*p_ & 0x80)) ++p_;
+        if (p_ >= end_) break;
+        b = *p_;
+      }
       if (b & 0x80) {
         ++p_;
-      } else if (running) {
-        b = running;
       } else {
-        // A data byte with no status in force (running status at the start of a track).
-        ++p_;
-        continue;
+        b = running;
       }
       if (b < 0xF0) {
         running = b;

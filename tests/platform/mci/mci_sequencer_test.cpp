@@ -1,0 +1,165 @@
+// The sequencer device through SDL's disk driver: notes sound at their times from the tempo map.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "audiocapture.h"
+#include "midibytes.h"
+#include "platform/mci/demomusic.h"
+#include "platform/mci/mci.h"
+#include "platform/mci/smfwriter.h"
+
+namespace velok::test {
+namespace {
+
+constexpr long kRate = 44100;
+constexpr long kSynthBlock = 64;  // FluidSynth renders in blocks of 64 frames
+// A note has begun when the output passes this; the synthesizer's tails stay below kQuiet.
+constexpr int kOnset = 200;
+constexpr int kQuiet = 8;
+
+// Two closed hi-hats, dry: one at 0 s marks the start of the output, one at 1.000 s comes after a
+// tempo change (0.5 s at 120 beats a minute, then 960 ticks at 240). The song ends at 1.5 s.
+std::string TwoHits() {
+  std::string conductor = Tempo(0, 500000) + Tempo(480, 250000) + EndOfTrack(0);
+  std::string drums = Bytes({0, 0xB9, 91, 0, 0, 0xB9, 93, 0}) +  // no reverb, no chorus
+                      Bytes({0, 0x99, 42, 100}) + Vlq(48) + Bytes({0x89, 42, 0}) + Vlq(1392) +
+                      Bytes({0x99, 42, 100}) + Vlq(240) + Bytes({0x89, 42, 0}) + EndOfTrack(720);
+  return Header(1, 2, 480) + Track(conductor) + Track(drums);
+}
+
+// A flute (program 73) at reduced volume from time 0, its one note at 1.0 s.
+std::string FluteAtOneSecond(bool withProgram) {
+  std::string setup = Bytes({0, 0xB0, 91, 0, 0, 0xB0, 93, 0, 0, 0xB0, 7, 60});
+  if (withProgram) setup += Bytes({0, 0xC0, 73});
+  std::string body =
+      setup + Vlq(960) + Bytes({0x90, 72, 100}) + Vlq(288) + Bytes({0x80, 72, 0}) + EndOfTrack(192);
+  return Header(0, 1, 480) + Track(body);
+}
+
+class Sequencer : public AudioCapture {};
+
+TEST_F(Sequencer, NoteAfterTempoChangeSoundsAtItsTime) {
+  std::string path = WriteFile("hits.mid", TwoHits());
+  Ok("Open " + path + " alias Zorpa wait");
+  Ok("status Zorpa length wait");
+  EXPECT_EQ(Reply(), "1500");
+  Ok("play Zorpa wait");
+  Ok("status Zorpa position");
+  EXPECT_EQ(Reply(), "1500");
+  std::vector<std::int16_t> out = CloseAndCapture();
+  long first = FirstLoud(out, 0, kOnset);
+  ASSERT_GE(first, 0) << "the first hit sounds";
+  long firstFrame = first / 2;
+  auto at = [&](long frame) { return static_cast<std::size_t>((firstFrame + frame) * 2); };
+  EXPECT_LE(Peak(out, at(kRate * 6 / 10), at(kRate - kSynthBlock)), kQuiet)
+      << "silence up to the second hit";
+  long second = FirstLoud(out, at(kRate * 6 / 10), kOnset);
+  ASSERT_GE(second, 0) << "the second hit sounds";
+  EXPECT_LE(std::abs(second / 2 - firstFrame - kRate), kSynthBlock);
+  EXPECT_GT(Peak(out, at(kRate), at(kRate + kRate / 10)), 1000);
+}
+
+TEST_F(Sequencer, SeekReplaysProgramAndControllers) {
+  // The note heard after a seek past the program change equals the note heard from the start.
+  auto note = [&](const std::string& midi, const char* seek) {
+    mci::mciSendString("close all", nullptr, 0, 0);
+    std::string out = dir_.filePath(QStringLiteral("seek.raw")).toStdString();
+    std::remove(out.c_str());
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    outPath_ = out;
+    std::string path = WriteFile("flute.mid", midi);
+    EXPECT_EQ(Send("open " + path + " alias s"), 0u);
+    if (seek) {
+      EXPECT_EQ(Send(std::string("seek s to ") + seek), 0u);
+    }
+    EXPECT_EQ(Send("play s wait"), 0u);
+    std::vector<std::int16_t> all = CloseAndCapture();
+    long first = FirstLoud(all, 0, kOnset);
+    first -= first % 2;
+    std::size_t n = static_cast<std::size_t>(kRate / 4 * 2);
+    if (first < 0 || static_cast<std::size_t>(first) + n > all.size())
+      return std::vector<std::int16_t>{};
+    return std::vector<std::int16_t>(all.begin() + first,
+                                     all.begin() + first + static_cast<long>(n));
+  };
+  std::vector<std::int16_t> fromStart = note(FluteAtOneSecond(true), nullptr);
+  std::vector<std::int16_t> afterSeek = note(FluteAtOneSecond(true), "500");
+  std::vector<std::int16_t> piano = note(FluteAtOneSecond(false), nullptr);
+  ASSERT_FALSE(fromStart.empty());
+  ASSERT_EQ(afterSeek.size(), fromStart.size());
+  auto distance = [](const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) sum += std::abs(a[i] - b[i]);
+    return sum / static_cast<double>(a.size());
+  };
+  int peak = Peak(fromStart, 0, fromStart.size());
+  EXPECT_LT(distance(fromStart, afterSeek), peak * 0.02);
+  EXPECT_GT(distance(fromStart, piano), peak * 0.1) << "the instrument can be told apart";
+}
+
+TEST_F(Sequencer, RmiPlaysLikeItsMidi) {
+  std::string path = WriteFile("hits.rmi", mci::WrapRmi(TwoHits()));
+  Ok("open " + path + " alias r");
+  Ok("status r length");
+  EXPECT_EQ(Reply(), "1500");
+  Ok("play r from 900 wait");
+  Ok("status r position");
+  EXPECT_EQ(Reply(), "1500");
+  EXPECT_GT(Peak(CloseAndCapture(), 0, SIZE_MAX), 1000);
+}
+
+TEST_F(Sequencer, OneSequencerAtATime) {
+  std::string path = WriteFile("hits.mid", TwoHits());
+  Ok("open " + path + " alias one");
+  EXPECT_EQ(Send("open " + path + " alias two"), mci::mciErrSequencerInUse);
+  Ok("close one");
+  Ok("open " + path + " alias two");
+}
+
+TEST_F(Sequencer, TruncatedMidiFailsOrEndsCleanly) {
+  std::string song = TwoHits();
+  int opened = 0;
+  for (std::size_t cut = 0; cut < song.size(); cut += 3) {
+    std::string path = WriteFile("cut.mid", song.substr(0, cut));
+    unsigned result = Send("open " + path + " alias c");
+    if (cut < 22) {
+      EXPECT_EQ(result, mci::mciErrInvalidFile) << cut;
+    }
+    if (result != 0) continue;
+    ++opened;
+    Ok("status c length");
+    std::string length = Reply();
+    EXPECT_LE(std::stol(length), 1500) << cut;
+    Ok("play c wait");
+    Ok("status c position");
+    EXPECT_EQ(Reply(), length) << cut;
+    Ok("close c");
+  }
+  EXPECT_GT(opened, 0);
+}
+
+TEST_F(Sequencer, DemoPiecesPlayToTheirEnd) {
+  for (const mci::DemoPiece& piece : mci::DemoPieces()) {
+    std::string path = WriteFile(piece.fileName, piece.bytes);
+    Ok("open " + path + " alias demo wait");
+    Ok("status demo length");
+    long length = std::stol(Reply());
+    if (piece.fileName == "CHIME.WAV") {
+      EXPECT_EQ(length, 3000);
+    } else {
+      EXPECT_GE(length, 15000) << piece.fileName;
+      EXPECT_LE(length, 25000) << piece.fileName;
+    }
+    Ok("play demo wait");
+    Ok("status demo position");
+    EXPECT_EQ(std::stol(Reply()), length);
+    std::vector<std::int16_t> out = CloseAndCapture();
+    EXPECT_GT(Peak(out, 0, out.size()), 3000) << piece.fileName << " is heard";
+    EXPECT_LT(Peak(out, 0, out.size()), 32767) << piece.fileName << " does not clip";
+  }
+}
+
+}  // namespace
+}  // namespace velok::test

@@ -1,0 +1,212 @@
+// The waveaudio device through SDL's disk driver: what comes out is the file, sample for sample.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "audiocapture.h"
+#include "platform/mci/mci.h"
+#include "platform/mci/smfwriter.h"
+
+namespace velok::test {
+namespace {
+
+using mci::WavPcm16;
+
+constexpr int kRate = 44100;
+
+// Half a second of stereo noise with no zero sample, so the start is found in the capture.
+std::vector<std::int16_t> Noise(std::size_t frames) {
+  std::vector<std::int16_t> s(frames * 2);
+  std::uint32_t x = 12345;
+  for (auto& v : s) {
+    x = x * 1103515245u + 12345u;
+    v = static_cast<std::int16_t>((x >> 16) | 1);
+  }
+  return s;
+}
+
+// The capture from its first sound on, as long as expected.
+std::vector<std::int16_t> FromFirstSound(const std::vector<std::int16_t>& captured,
+                                         std::size_t count) {
+  long first = FirstLoud(captured, 0, 0);
+  if (first < 0 || static_cast<std::size_t>(first) + count > captured.size()) return {};
+  return {captured.begin() + first, captured.begin() + first + static_cast<long>(count)};
+}
+
+class WaveAudio : public AudioCapture {
+ protected:
+  void SetUp() override {
+    AudioCapture::SetUp();
+    samples_ = Noise(kRate / 2);
+    path_ = WriteFile("noise.wav", WavPcm16(kRate, 2, samples_));
+  }
+  std::vector<std::int16_t> samples_;
+  std::string path_;
+};
+
+TEST_F(WaveAudio, SixteenBitWavComesOutSampleForSample) {
+  Ok("Open " + path_ + " alias Zorpa wait");
+  Ok("Set Zorpa time format ms wait");
+  Ok("status Zorpa length wait");
+  EXPECT_EQ(Reply(), "500");
+  Ok("play Zorpa wait");
+  Ok("status Zorpa position");
+  EXPECT_EQ(Reply(), "500");
+  Ok("status Zorpa mode");
+  EXPECT_EQ(Reply(), "stopped");
+  std::vector<std::int16_t> out = CloseAndCapture();
+  long first = FirstLoud(out, 0, 0);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(first % 2, 0) << "the output starts on a frame";
+  EXPECT_EQ(FromFirstSound(out, samples_.size()), samples_);
+  EXPECT_EQ(Peak(out, static_cast<std::size_t>(first) + samples_.size(), out.size()), 0)
+      << "silence after the end";
+}
+
+TEST_F(WaveAudio, SeekThenPlayResumesAtThatPlace) {
+  Ok("open " + path_ + " alias Zorpa wait");
+  Ok("seek Zorpa to 250 wait");
+  Ok("status Zorpa position");
+  EXPECT_EQ(Reply(), "250");
+  Ok("play ZORPA wait");
+  std::vector<std::int16_t> out = CloseAndCapture();
+  std::vector<std::int16_t> tail(samples_.begin() + kRate / 4 * 2, samples_.end());
+  EXPECT_EQ(FromFirstSound(out, tail.size()), tail);
+}
+
+TEST_F(WaveAudio, PlayFromToPlaysThatStretch) {
+  Ok("open " + path_ + " alias w");
+  Ok("play w from 100 to 300 wait");
+  Ok("status w position");
+  EXPECT_EQ(Reply(), "300");
+  std::vector<std::int16_t> out = CloseAndCapture();
+  std::vector<std::int16_t> part(samples_.begin() + 4410 * 2, samples_.begin() + 13230 * 2);
+  EXPECT_EQ(FromFirstSound(out, part.size()), part);
+  EXPECT_EQ(Peak(out, static_cast<std::size_t>(FirstLoud(out, 0, 0)) + part.size(), out.size()), 0);
+}
+
+TEST_F(WaveAudio, TransportModesInRealTime) {
+  // A real-time pace, so that the file is still playing while the commands arrive.
+  setenv("SDL_DISKAUDIODELAY", "10", 1);
+  WriteFile("long.wav", WavPcm16(kRate, 2, Noise(kRate * 4)));
+  std::string path = dir_.filePath(QStringLiteral("long.wav")).toStdString();
+  Ok("open " + path + " alias Zorpa wait");
+  Ok("play Zorpa");
+  Ok("status Zorpa mode");
+  EXPECT_EQ(Reply(), "playing");
+  Ok("pause ZORPA wait");
+  Ok("status Zorpa mode");
+  EXPECT_EQ(Reply(), "paused");
+  Ok("status Zorpa position");
+  std::string paused = Reply();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  Ok("status Zorpa position");
+  EXPECT_EQ(Reply(), paused) << "a paused device stands still";
+  Ok("resume Zorpa");
+  Ok("status Zorpa mode");
+  EXPECT_EQ(Reply(), "playing");
+  Ok("stop ZORPA wait");
+  Ok("status Zorpa mode");
+  EXPECT_EQ(Reply(), "stopped");
+  Ok("seek Zorpa to end wait");
+  Ok("status Zorpa position");
+  EXPECT_EQ(Reply(), "4000");
+  Ok("play Zorpa");  // at the end: nothing left, done at once
+  Ok("status Zorpa mode");
+  EXPECT_EQ(Reply(), "stopped");
+  Ok("seek Zorpa to start wait");
+  Ok("status Zorpa position");
+  EXPECT_EQ(Reply(), "0");
+}
+
+TEST_F(WaveAudio, PathWithBlanksAndQuotesIsOneFile) {
+  std::string path = WriteFile("a b \"c\" alias d.wav", WavPcm16(kRate, 2, samples_));
+  Ok("open " + path + " alias Zorpa wait");
+  Ok("status Zorpa length");
+  EXPECT_EQ(Reply(), "500");
+  Ok("close Zorpa");
+  std::string blank = WriteFile("x y.wav", WavPcm16(kRate, 2, samples_));
+  Ok("open \"" + blank + "\" alias q");
+  Ok("close q");
+}
+
+TEST_F(WaveAudio, AliasesIgnoreLetterCaseAndAreUnique) {
+  Ok("open " + path_ + " alias Zorpa wait");
+  EXPECT_EQ(Send("open " + path_ + " alias ZORPA"), mci::mciErrDuplicateAlias);
+  Ok("status zOrPa length");
+  EXPECT_EQ(Reply(), "500");
+  Ok("CLOSE zorpa WAIT");
+  EXPECT_EQ(Send("status Zorpa length"), mci::mciErrInvalidDeviceName);
+  Ok("open " + path_);  // no alias: the file name is the device name
+  Ok("status " + path_ + " length");
+}
+
+TEST_F(WaveAudio, ReplyIsCutToTheBufferSize) {
+  Ok("open " + path_ + " alias Zorpa");
+  std::string reply = "old";
+  EXPECT_EQ(mci::mciSendString("status Zorpa length", &reply, 3, 0), 0u);
+  EXPECT_EQ(reply, "50");
+  EXPECT_EQ(mci::mciSendString("status Zorpa length", &reply, 0, 0), 0u);
+  EXPECT_EQ(reply, "");
+  EXPECT_EQ(mci::mciSendString("status Zorpa length", nullptr, 30, 0), 0u);
+}
+
+TEST_F(WaveAudio, BadCommandsAndFilesGiveErrors) {
+  std::string corrupt = WriteFile("corrupt.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunkjunk");
+  std::string empty = WriteFile("empty.wav", "");
+  std::string text = WriteFile("text.txt", "hello");
+  std::string notWave = WriteFile("midi.wav", "MThd\0\0\0\6\0\0\0\1\0\x60");
+  const std::pair<std::string, unsigned> cases[] = {
+      {"open " + corrupt + " alias a", mci::mciErrInvalidFile},
+      {"open " + empty + " alias a", mci::mciErrInvalidFile},
+      {"open " + notWave + " alias a", mci::mciErrInvalidFile},
+      {"open " + text + " alias a", mci::mciErrExtensionNotFound},
+      {"open " + dir_.path().toStdString() + "/missing.wav alias a", mci::mciErrFileNotFound},
+      {"open " + path_ + " alias a bogus", mci::mciErrUnrecognizedKeyword},
+      {"frobnicate a", mci::mciErrUnrecognizedCommand},
+      {"play nothing", mci::mciErrInvalidDeviceName},
+  };
+  for (const auto& [command, code] : cases) EXPECT_EQ(Send(command), code) << command;
+  Ok("open " + path_ + " alias w");
+  EXPECT_EQ(Send("set w time format frames"), mci::mciErrBadTimeFormat);
+  EXPECT_EQ(Send("status w volume"), mci::mciErrUnrecognizedKeyword);
+  EXPECT_EQ(Send("seek w to here"), mci::mciErrBadInteger);
+  EXPECT_EQ(Send("play w from x"), mci::mciErrBadInteger);
+  EXPECT_EQ(Send("play w from 600"), mci::mciErrOutOfRange);
+  EXPECT_EQ(Send("play w from 300 to 200"), mci::mciErrOutOfRange);
+  Ok("seek w to 99999 wait");  // past the end is the end
+  Ok("status w position");
+  EXPECT_EQ(Reply(), "500");
+}
+
+TEST_F(WaveAudio, TruncatedAndEmptyDataEndCleanly) {
+  // The header claims far more data than the file holds.
+  std::string full = WavPcm16(kRate, 2, samples_);
+  std::string cut = full.substr(0, 44 + 4000);
+  std::string zero = WavPcm16(kRate, 2, {});
+  for (const std::string& bytes : {cut, zero}) {
+    std::string path = WriteFile("t.wav", bytes);
+    unsigned open = Send("open " + path + " alias t wait");
+    if (open == 0) {
+      Ok("status t length");
+      std::string length = Reply();
+      Ok("play t wait");
+      Ok("status t position");
+      EXPECT_EQ(Reply(), length);
+      Ok("close t");
+    }
+  }
+}
+
+TEST_F(WaveAudio, NoAudioDeviceIsAFailedPlayNotAHang) {
+  setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+  Ok("open " + path_ + " alias Zorpa wait");
+  EXPECT_NE(Send("play Zorpa"), 0u);
+  Ok("close Zorpa wait");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+}
+
+}  // namespace
+}  // namespace velok::test
