@@ -17,6 +17,10 @@ struct RoundTripCase {
   std::string host;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class SjisRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(SjisRoundTrip, HostToDosToHostIsIdentity) {

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos/dos.h"
+#include "platform/sjis/sjis.h"
+
+namespace {
+
+using namespace velok::dos;
+namespace fs = std::filesystem;
+
+struct ParseCase {
+  const char* text;
+  std::vector<DriveEntry> expected;
+};
+
+bool Same(const DriveEntry& a, const DriveEntry& b) {
+  return a.letter == b.letter && a.hostRoot == b.hostRoot && a.type == b.type && a.label == b.label;
+}
+
+TEST(DriveMap, ParsesEntriesAndSkipsMalformedOnes) {
+  const std::string music = velok::sjis::J("音楽");
+  const std::vector<ParseCase> cases = {
+      {"C=/tmp/t/c;D=/tmp/t/music,label=MUSIC",
+       {{'C', "/tmp/t/c", dtFixed, ""}, {'D', "/tmp/t/music", dtFixed, "MUSIC"}}},
+      {"c=/a/\nE=/b//x/,removable\r\n# comment\n\n  F = /n , remote , label=A,B ",
+       {{'C', "/a", dtFixed, ""}, {'E', "/b/x", dtRemovable, ""}, {'F', "/n", dtRemote, "A,B"}}},
+      {"Z=/;Y=/y,fixed,label=音楽", {{'Y', "/y", dtFixed, music}, {'Z', "/", dtFixed, ""}}},
+      {"C=/first;C=/second", {{'C', "/second", dtFixed, ""}}},
+      {"C:=/x", {{'C', "/x", dtFixed, ""}}},
+      // malformed: no '=', no letter, two letters, a digit, relative or empty folder, unknown or
+      // doubled option
+      {"C/x;=/x;CD=/x;1=/x;E=relative;F=;G=/g,floppy;H=/h,fixed,remote;I=/i",
+       {{'I', "/i", dtFixed, ""}}},
+  };
+  for (const ParseCase& c : cases) {
+    std::vector<DriveEntry> got = ParseDriveMap(c.text);
+    std::sort(got.begin(), got.end(),
+              [](const DriveEntry& a, const DriveEntry& b) { return a.letter < b.letter; });
+    ASSERT_EQ(got.size(), c.expected.size()) << c.text;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_TRUE(Same(got[i], c.expected[i]))
+          << c.text << " entry " << i << ": " << got[i].letter << "=" << got[i].hostRoot
+          << " label " << got[i].label;
+  }
+}
+
+TEST(DriveMap, TildeIsTheHomeFolder) {
+  const auto drives = ParseDriveMap("M=~/music");
+  ASSERT_EQ(drives.size(), 1u);
+  EXPECT_EQ(drives[0].hostRoot, std::string(std::getenv("HOME")) + "/music");
+}
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+    SetDriveMap({});
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(DriveMap, EnvironmentVariableIsTheWholeMap) {
+  QTemporaryDir tmp;
+  const std::string root = tmp.path().toStdString();
+  fs::create_directories(root + "/c/windows");
+  ScopedEnv env;
+  env.Set("VELOK_DRIVES",
+          (std::string("C=") + root + "/c;Q=" + root + "/q,remote,label=NET").c_str());
+  LoadDriveMap();
+  ASSERT_EQ(DriveMap().size(), 2u);
+  EXPECT_EQ(FindDrive('c')->hostRoot, root + "/c");
+  EXPECT_EQ(GetDriveType(16), dtRemote);
+  EXPECT_EQ(GetDriveType(3), dtNoRootDir);
+  // "windows" already stands for C:\WINDOWS; no second folder is made.
+  EXPECT_FALSE(fs::exists(root + "/c/WINDOWS"));
+  EXPECT_TRUE(DirectoryExists("C:\\WINDOWS"));
+}
+
+TEST(DriveMap, FirstRunWritesTheDefaultsAndMakesTheWindowsFolder) {
+  QTemporaryDir tmp;
+  const std::string root = tmp.path().toStdString();
+  ScopedEnv env;
+  env.Set("VELOK_DRIVES", nullptr);
+  env.Set("XDG_CONFIG_HOME", (root + "/config").c_str());
+  env.Set("XDG_DATA_HOME", (root + "/data").c_str());
+  env.Set("HOME", (root + "/home").c_str());
+  LoadDriveMap();
+  const std::string conf = root + "/config/velok/drives.conf";
+  ASSERT_TRUE(fs::exists(conf));
+  ASSERT_NE(FindDrive('C'), nullptr);
+  EXPECT_EQ(FindDrive('C')->hostRoot, root + "/data/velok/drive_c");
+  EXPECT_TRUE(fs::is_directory(root + "/data/velok/drive_c/WINDOWS"));
+  ASSERT_NE(FindDrive('D'), nullptr);
+  EXPECT_EQ(FindDrive('D')->hostRoot, root + "/home");
+  ASSERT_NE(FindDrive('Z'), nullptr);
+  EXPECT_EQ(FindDrive('Z')->hostRoot, "/");
+
+  // The file is the map from then on: an edit is read back, and it is not overwritten.
+  std::ofstream(conf) << "C=" << root << "/data/velok/drive_c\nM=" << root << "/home,label=HOME\n";
+  LoadDriveMap();
+  ASSERT_NE(FindDrive('M'), nullptr);
+  EXPECT_EQ(FindDrive('Z'), nullptr);
+  EXPECT_EQ(VolumeLabel('M'), "HOME");
+  std::ifstream in(conf);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("label=HOME"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/dos/dos.h"
+#include "platform/sjis/sjis.h"
+#include "tempdrives.h"
+
+namespace {
+
+using namespace velok::dos;
+using velok::sjis::J;
+using velok::test::TempDrives;
+
+TEST(Wildcards, MatchAsWindowsDoesForLongNames) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*", "a", true},
+      {"*", "a.b.c", true},
+      {"*.*", "noext", true},
+      {"*.*", "a.mid", true},
+      {"*.MID", "a.mid", true},
+      {"*.MID", "a.midi", false},
+      {"*.MID", "a.b.mid", true},
+      {"*.MID", "mid", false},
+      {"*.mid", "A.MID", true},
+      {"*.", "noext", true},
+      {"*.", "a.mid", false},
+      {"?", "a", true},
+      {"?", "ab", false},
+      {"A?.MID", "A.MID", true},
+      {"A?.MID", "AB.MID", true},
+      {"A?.MID", "ABC.MID", false},
+      {"*.MI?", "a.mi", true},
+      {"*.MI?", "a.mid", true},
+      {"*.MI?", "a.midi", false},
+      {"SONG.*", "song", true},
+      {"SONG.*", "song.mid", true},
+      {"SONG.*", "songs", false},
+      {"?.?", "a", true},
+      {"?.?", "a.b", true},
+      {"?.?", "ab.c", false},
+      {"S*G", "song", true},
+      {"S*G", "sonG.x", false},
+      {"ABC", "abc", true},
+      {"ABC", "abcd", false},
+      {"A*.WAV", "a.b.wav", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.match) << c.pattern << " / " << c.name;
+
+  // A double-byte character is one character and its trail byte is no letter: 0x83 0x61 (ャ) is
+  // not 0x83 0x41 (ア) although 0x61 and 0x41 differ only in case.
+  EXPECT_TRUE(MatchesPattern(J("ャ.MID"), "?.MID"));
+  EXPECT_FALSE(MatchesPattern(J("ャ.MID"), J("ア.MID")));
+  EXPECT_TRUE(MatchesPattern(J("表a.mid"), J("表A.MID")));
+  // A stand-in is one character too.
+  EXPECT_TRUE(MatchesPattern(J("é.mid"), "?.MID"));
+}
+
+// Names a search returns, sorted.
+std::vector<std::string> Found(const std::string& pattern, int attr) {
+  std::vector<std::string> names;
+  SearchRec r;
+  for (int e = FindFirst(pattern, attr, r); e == errNone; e = FindNext(r)) names.push_back(r.name);
+  FindClose(r);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+using Names = std::vector<std::string>;
+
+TEST(FindFirst, AttributeRuleAsDos) {
+  TempDrives t;
+  t.WriteFile("c/d/plain.mid", "12345");
+  chmod(t.WriteFile("c/d/ro.mid", "x").c_str(), 0444);
+  t.WriteFile("c/d/.hidden.mid", "x");
+  t.MakeDir("c/d/Sub.mid");
+  mkfifo(t.Host("c/d/pipe.mid").c_str(), 0644);
+  symlink("nowhere", t.Host("c/d/dangling.mid").c_str());
+
+  EXPECT_EQ(Found("C:\\D\\*.MID", 0), (Names{"plain.mid", "ro.mid"}));
+  EXPECT_EQ(Found("C:\\D\\*.MID", faReadOnly | faArchive), (Names{"plain.mid", "ro.mid"}));
+  EXPECT_EQ(Found("C:\\D\\*.MID", faHidden), (Names{".hidden.mid", "plain.mid", "ro.mid"}));
+  EXPECT_EQ(Found("C:\\D\\*.MID", faSysFile),
+            (Names{"dangling.mid", "pipe.mid", "plain.mid", "ro.mid"}));
+  EXPECT_EQ(Found("C:\\D\\*.MID", faDirectory), (Names{"Sub.mid", "plain.mid", "ro.mid"}));
+  EXPECT_EQ(Found("C:\\D\\*.*", faDirectory), (Names{".", "..", "Sub.mid", "plain.mid", "ro.mid"}));
+  EXPECT_EQ(Found("C:\\D\\*.*", faAnyFile).size(), 8u);
+  // The folder search of a drive root has no "." and "..".
+  EXPECT_EQ(Found("C:\\*.*", faDirectory), (Names{"WINDOWS", "d"}));
+
+  SearchRec r;
+  ASSERT_EQ(FindFirst("C:\\D\\PLAIN.MID", 0x27, r), errNone);
+  EXPECT_EQ(r.name, "plain.mid");
+  EXPECT_EQ(r.attr, faArchive);
+  EXPECT_EQ(r.size, 5);
+  EXPECT_EQ(FindNext(r), errNoMoreFiles);
+  ASSERT_EQ(FindFirst("C:\\D\\RO.MID", 0x27, r), errNone);
+  // Root may write anything; read-only then means no write bit at all.
+  EXPECT_EQ(r.attr, faArchive | faReadOnly);
+  ASSERT_EQ(FindFirst("C:\\D\\sub.MID", faDirectory, r), errNone);
+  EXPECT_EQ(r.attr, faDirectory);
+  EXPECT_EQ(r.size, 0);
+  ASSERT_EQ(FindFirst("C:\\D\\PIPE.MID", faSysFile, r), errNone);
+  EXPECT_EQ(r.attr, faSysFile);
+  FindClose(r);
+
+  EXPECT_EQ(FindFirst("C:\\D\\*.WAV", faAnyFile, r), errFileNotFound);
+  EXPECT_EQ(FindFirst("C:\\NONE\\*.*", faAnyFile, r), errPathNotFound);
+  EXPECT_EQ(FindFirst("Q:\\*.*", faAnyFile, r), errPathNotFound);
+}
+
+TEST(FindFirst, NormalFilesForTheNorRule) {
+  // The file list searches with the checked attribute boxes (here rd only) and, with "nor"
+  // checked, lists every file the search returns.
+  TempDrives t;
+  t.WriteFile("c/m/A.MID", "x");
+  chmod(t.WriteFile("c/m/B.MID", "x").c_str(), 0444);
+  t.WriteFile("c/m/.C.MID", "x");
+  std::vector<std::pair<std::string, int>> got;
+  SearchRec r;
+  for (int e = FindFirst("C:\\M\\*.MID", faReadOnly, r); e == errNone; e = FindNext(r))
+    got.emplace_back(r.name, r.attr);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"A.MID", faArchive},
+                                                           {"B.MID", faArchive | faReadOnly}}));
+}
+
+TEST(FindFirst, VolumeLabelAloneIsOneEntry) {
+  TempDrives t;
+  t.Add('D', "Music Box");
+  t.Add('E', "e", dtRemote, "ARCHIVE2024");
+  t.Add('F', "f", dtFixed, "my.disc");
+  t.Add('G', "gone", dtRemovable, "FLOPPY", false);
+  SearchRec r;
+  ASSERT_EQ(FindFirst("D:\\*.*", faVolumeID, r), errNone);
+  EXPECT_EQ(r.name, "Music Bo.x");
+  EXPECT_EQ(r.attr, faVolumeID);
+  EXPECT_EQ(FindNext(r), errNoMoreFiles);
+  ASSERT_EQ(FindFirst("E:\\*.*", faVolumeID, r), errNone);
+  EXPECT_EQ(r.name, "ARCHIVE2.024");
+  ASSERT_EQ(FindFirst("F:\\*.*", faVolumeID, r), errNone);
+  // The split stop comes first, so that removing the first stop gives "my.disc" back.
+  EXPECT_EQ(r.name, "my..disc");
+  EXPECT_EQ(FindFirst("G:\\*.*", faVolumeID, r), errPathNotFound);
+  EXPECT_EQ(VolumeLabel('D'), "Music Box");
+  EXPECT_EQ(VolumeLabel('G'), "FLOPPY");
+  EXPECT_EQ(VolumeLabel('Q'), std::nullopt);
+  // The label is no file of a normal search.
+  t.WriteFile("Music Box/a.mid", "x");
+  EXPECT_EQ(Found("D:\\*.*", faAnyFile), (Names{"a.mid"}));
+}
+
+TEST(FindFirst, LinkLoopsAndLongNamesDoNotStopTheSearch) {
+  TempDrives t;
+  t.WriteFile("c/l/real.mid", "abc");
+  symlink("loop1", t.Host("c/l/loop2").c_str());
+  symlink("loop2", t.Host("c/l/loop1").c_str());
+  symlink(".", t.Host("c/l/self").c_str());
+  symlink("real.mid", t.Host("c/l/link.mid").c_str());
+  EXPECT_EQ(Found("C:\\L\\*", faAnyFile),
+            (Names{".", "..", "link.mid", "loop1", "loop2", "real.mid", "self"}));
+  SearchRec r;
+  ASSERT_EQ(FindFirst("C:\\L\\LINK.MID", 0, r), errNone);
+  EXPECT_EQ(r.size, 3);
+  EXPECT_EQ(r.attr, faArchive);
+  ASSERT_EQ(FindFirst("C:\\L\\LOOP1", faSysFile, r), errNone);
+  EXPECT_EQ(r.attr, faSysFile);
+  ASSERT_EQ(FindFirst("C:\\L\\SELF", faDirectory, r), errNone);
+  EXPECT_EQ(r.attr, faDirectory);
+  FindClose(r);
+  EXPECT_FALSE(ChDir("C:\\L\\LOOP1"));
+  EXPECT_TRUE(ChDir("C:\\L\\SELF\\SELF\\SELF"));
+}
+
+TEST(FindFirst, NamesTooLongForTheProgramAreSkipped) {
+  // The host allows 255 UTF-8 bytes; a stand-in makes a name longer in CP932.
+  TempDrives t;
+  t.WriteFile("c/n/" + std::string(240, 'z') + "ア.mid", "x");  // 240 + 2 + 4 = 246 bytes: kept
+  t.WriteFile("c/n/" + std::string(248, 'w') + "é.m", "x");     // 248 + 4 + 2 = 254: kept
+  t.WriteFile("c/n/" + std::string(248, 'v') + "éé.", "x");     // 248 + 8 + 1 = 257: skipped
+  const Names found = Found("C:\\N\\*", 0);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], std::string(248, 'w') + J("é.m"));
+  EXPECT_EQ(found[1], std::string(240, 'z') + J("ア.mid"));
+}
+
+}  // namespace
