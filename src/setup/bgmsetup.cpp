@@ -2,12 +2,14 @@
 
 #include <QApplication>
 
-#include "dialogs/dialogtraits.h"
+#include "dialogs/fonts.h"
+#include "platform/dos/dos.h"
 
 namespace velok {
 
 TBGMSETUPForm::TBGMSETUPForm(QWidget* parent) : QDialog(parent) {
   ui.setupUi(this);
+  setFont(dialogs::SystemFont(13));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setWindowIcon(QApplication::windowIcon());
   const QString caption = QApplication::applicationDisplayName() +
@@ -15,6 +17,10 @@ TBGMSETUPForm::TBGMSETUPForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(caption);
   QGuiApplication::setApplicationDisplayName(caption);
   ZorpaBoxDlg1.SourceHandle = this;
+  ui.ComboBox1->setEditText(QStringLiteral("ComboBox1"));
+  // The default folder: the Windows drive's root + ZORPAPRG\VELOK.
+  const std::string windows = dos::WindowsDirectory().substr(0, 198);
+  ui.Edit1->setText(QString::fromStdString(sjis::ToHost(windows.substr(0, 3) + "ZORPAPRG\\VELOK")));
   connect(ui.Button2, &QPushButton::clicked, this, &TBGMSETUPForm::Button2Click);
 }
 

@@ -8,6 +8,7 @@
 
 #include "messages.h"
 #include "platform/desktop/desktop.h"
+#include "playback/sequencer.h"
 #include "platform/profile/profile.h"
 #include "tempdrives.h"
 

@@ -1,0 +1,56 @@
+# Shared steps of the end-to-end runs: a temporary HOME and drive map, starting the binary,
+# waiting for window titles, clicking, screenshots. Sourced by the e2e scripts.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+e2e_setup() {
+  E2E_ROOT=$(mktemp -d)
+  trap 'pkill -P $$ 2>/dev/null || true; rm -rf "$E2E_ROOT"' EXIT
+  export HOME="$E2E_ROOT/home" XDG_CONFIG_HOME="$E2E_ROOT/home/.config"
+  export XDG_DATA_HOME="$E2E_ROOT/home/.local/share" XDG_RUNTIME_DIR="$E2E_ROOT/run"
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$E2E_ROOT/c/WINDOWS"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  export VELOK_DRIVES="C=$E2E_ROOT/c"
+  export QT_QPA_PLATFORM=xcb
+}
+
+start_velok() {
+  "$velok" >>"$E2E_ROOT/velok.log" 2>&1 &
+  E2E_PID=$!
+}
+
+window_of() { xdotool search --name "^$1\$" 2>/dev/null | head -n1; }
+
+wait_title() {
+  for _ in $(seq 1 300); do
+    [ -n "$(window_of "$1")" ] && return 0
+    sleep 0.1
+  done
+  cat "$E2E_ROOT/velok.log" >&2 || true
+  fail "no window titled '$1'"
+}
+
+wait_exit() {
+  for _ in $(seq 1 300); do
+    kill -0 "$1" 2>/dev/null || { wait "$1" 2>/dev/null || true; return 0; }
+    sleep 0.1
+  done
+  fail "process $1 did not end"
+}
+
+# Clicks at a point given in window coordinates.
+click_in_window() {
+  local w
+  w=$(window_of "$1")
+  [ -n "$w" ] || fail "no window '$1' to click"
+  xdotool windowraise "$w"
+  sleep 0.3
+  xdotool mousemove --window "$w" "$2" "$3" click 1
+}
+
+# A screenshot for people to look at, when VELOK_E2E_SHOTS names a folder.
+shot() {
+  [ -n "${VELOK_E2E_SHOTS:-}" ] || return 0
+  mkdir -p "$VELOK_E2E_SHOTS"
+  import -window root "$VELOK_E2E_SHOTS/$1.png" 2>/dev/null || true
+}

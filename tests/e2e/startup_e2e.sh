@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The real binary under Xvfb: routing by the stored version, instance numbers of several copies
+# (also two started at the same moment), and the settings written back at close, through the
+# window's exit button and through SIGTERM.
+set -euo pipefail
+velok=$(readlink -f "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${VELOK_E2E_INNER:-}" ]; then
+  export VELOK_E2E_INNER=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$velok"
+fi
+source "$here/e2e_lib.sh"
+e2e_setup
+
+ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
+wn() { grep -a '^WN=' "$ini" | tr -d '\r' | cut -d= -f2 || true; }
+printf '[system]\r\nVersion=16\r\n' >"$ini"
+
+# Three copies number themselves 1, 2, 3.
+start_velok; p1=$E2E_PID; wait_title "ヴェロク B-G-M 1"
+start_velok; p2=$E2E_PID; wait_title "ヴェロク B-G-M 2"
+start_velok; p3=$E2E_PID; wait_title "ヴェロク B-G-M 3"
+[ "$(wn)" = "1,2,3" ] || fail "WN after three starts: $(wn)"
+shot startup-three
+
+# Copy 1 leaves through its exit button; the next copy takes its number.
+click_in_window "ヴェロク B-G-M 1" 352 232
+wait_exit "$p1"
+[ "$(wn)" = "2,3" ] || fail "WN after closing copy 1: $(wn)"
+grep -aq '^ZOKUSEI=1,0,0,1,1' "$ini" || fail "settings not written at close"
+start_velok; p4=$E2E_PID; wait_title "ヴェロク B-G-M 1"
+[ "$(wn)" = "2,3,1" ] || fail "WN after the fourth start: $(wn)"
+
+# SIGTERM runs the close sequence: the numbers are released and the settings saved.
+for p in "$p2" "$p3" "$p4"; do kill -TERM "$p"; wait_exit "$p"; done
+[ -z "$(wn)" ] || fail "WN after all closed: $(wn)"
+
+# Two copies started at the same moment take different numbers; WN is empty after both close.
+start_velok; a=$E2E_PID
+start_velok; b=$E2E_PID
+wait_title "ヴェロク B-G-M 1"
+wait_title "ヴェロク B-G-M 2"
+[ "$(wn)" = "1,2" ] || fail "WN after a simultaneous start: $(wn)"
+kill -TERM "$a" "$b"; wait_exit "$a"; wait_exit "$b"
+[ -z "$(wn)" ] || fail "WN after the simultaneous pair closed: $(wn)"
+
+# Without version 16 the set-up window opens; a second start while it is open ends at once.
+printf '[system]\r\n' >"$ini"
+start_velok; s=$E2E_PID
+wait_title "ヴェロク V1．6 インスツール"
+shot setup
+timeout 20 "$velok" || fail "second start beside the set-up window did not end at once with 0"
+kill -TERM "$s"; wait_exit "$s" || true
+echo "e2e startup: all checks passed"
