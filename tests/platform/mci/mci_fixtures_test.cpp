@@ -14,20 +14,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The shared fixture folder sub, or empty when it is absent.
+std::string FixtureFolder(const std::string& sub) {
+  std::string root = SharedFixtures();
+  if (root.empty() || !fs::is_directory(root + "/" + sub)) return {};
+  return root + "/" + sub;
+}
+
 class Fixtures : public AudioCapture {
  protected:
   // Every file of the folder opens or fails cleanly; what opens has a sensible length and
-  // plays its last stretch to the end.
-  void CheckFolder(const std::string& sub, int* opened) {
-    std::string root = SharedFixtures();
-    if (root.empty() || !fs::is_directory(root + "/" + sub)) {
-      GTEST_SKIP() << "shared fixtures not found (VELOK_SHARED_FIXTURES): " << sub << " skipped";
-    }
-    for (const auto& entry : fs::directory_iterator(root + "/" + sub)) {
+  // plays its last stretch to the end. Returns how many opened.
+  int CheckFolder(const std::string& folder) {
+    int opened = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
       std::string path = entry.path().string();
       SCOPED_TRACE(path);
       if (Send("open \"" + path + "\" alias f wait") != 0) continue;
-      ++*opened;
+      ++opened;
       Ok("status f length");
       long length = std::stol(Reply());
       EXPECT_GE(length, 0);
@@ -38,25 +42,26 @@ class Fixtures : public AudioCapture {
       EXPECT_EQ(std::stol(Reply()), length);
       Ok("close f wait");
     }
+    return opened;
   }
 };
 
 TEST_F(Fixtures, RealWavFilesOpenOrFailCleanly) {
-  int opened = 0;
-  CheckFolder("wav", &opened);
-  EXPECT_GE(opened, 10) << "the common WAV variants all decode";
+  std::string folder = FixtureFolder("wav");
+  if (folder.empty()) GTEST_SKIP() << "shared fixtures not found (VELOK_SHARED_FIXTURES): skipped";
+  EXPECT_GE(CheckFolder(folder), 10) << "the common WAV variants all decode";
 }
 
 TEST_F(Fixtures, RealMidiFilesOpenOrFailCleanly) {
-  int opened = 0;
-  CheckFolder("mid", &opened);
-  EXPECT_GE(opened, 9);
+  std::string folder = FixtureFolder("mid");
+  if (folder.empty()) GTEST_SKIP() << "shared fixtures not found (VELOK_SHARED_FIXTURES): skipped";
+  EXPECT_GE(CheckFolder(folder), 9);
 }
 
 TEST_F(Fixtures, AdpcmLengthFollowsTheFactChunk) {
-  std::string root = SharedFixtures();
-  std::string path = root + "/wav/vavi_ms_adpcm_8k_mono.wav";
-  if (root.empty() || !fs::exists(path)) GTEST_SKIP() << "shared fixtures not found";
+  std::string path = FixtureFolder("wav") + "/vavi_ms_adpcm_8k_mono.wav";
+  if (!fs::exists(path))
+    GTEST_SKIP() << "shared fixtures not found (VELOK_SHARED_FIXTURES): skipped";
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.substr(0x46, 4), "fact");
