@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <unordered_map>
 #include <vector>
@@ -14,9 +15,12 @@
 namespace velok::dos::detail {
 namespace {
 
-// Folders whose modification time lies this close to the moment they were read are read again:
-// a change in the same clock tick (whole seconds on some file systems) would not move the time.
-constexpr std::time_t kSettleSeconds = 2;
+// A listing read less than one clock tick after the folder's last change may miss a change made
+// later in the same tick, which leaves the time as it was. The kernel's file clock ticks in
+// milliseconds; a time with no fraction of a second suggests a file system with whole seconds (or
+// two, as FAT). Such an unsettled listing is trusted only for names it holds and that still exist.
+constexpr std::int64_t kSettleFineNs = 50'000'000;
+constexpr std::int64_t kSettleCoarseNs = 2'000'000'000;
 constexpr std::size_t kMaxFolders = 512;
 
 struct Listing {
@@ -32,9 +36,22 @@ std::unordered_map<std::string, Listing>& Cache() {
   return cache;
 }
 
-bool StillValid(const Listing& l, const struct stat& st) {
+bool SameFolderState(const Listing& l, const struct stat& st) {
   return l.dev == st.st_dev && l.ino == st.st_ino && l.mtime.tv_sec == st.st_mtim.tv_sec &&
-         l.mtime.tv_nsec == st.st_mtim.tv_nsec && l.readAt.tv_sec - l.mtime.tv_sec > kSettleSeconds;
+         l.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+bool Settled(const Listing& l) {
+  const std::int64_t age =
+      (static_cast<std::int64_t>(l.readAt.tv_sec) - l.mtime.tv_sec) * 1'000'000'000 +
+      (l.readAt.tv_nsec - l.mtime.tv_nsec);
+  return age > (l.mtime.tv_nsec == 0 ? kSettleCoarseNs : kSettleFineNs);
+}
+
+std::optional<std::string> Look(const Listing& l, const std::string& dosName) {
+  const auto found = l.byFoldedName.find(FoldCase(dosName));
+  if (found == l.byFoldedName.end()) return std::nullopt;
+  return found->second;
 }
 
 std::optional<Listing> ReadListing(const std::string& folder, const struct stat& st) {
@@ -68,18 +85,20 @@ std::optional<std::string> FindInFolder(const std::string& hostFolder, const std
   if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   auto& cache = Cache();
   auto it = cache.find(hostFolder);
-  if (it == cache.end() || !StillValid(it->second, st)) {
-    auto listing = ReadListing(hostFolder, st);
-    if (!listing) {
-      if (it != cache.end()) cache.erase(it);
-      return std::nullopt;
-    }
-    if (it == cache.end() && cache.size() >= kMaxFolders) cache.clear();
-    it = cache.insert_or_assign(hostFolder, std::move(*listing)).first;
+  if (it != cache.end() && SameFolderState(it->second, st)) {
+    auto found = Look(it->second, dosName);
+    if (Settled(it->second)) return found;
+    struct stat entry;
+    if (found && lstat(JoinHost(hostFolder, *found).c_str(), &entry) == 0) return found;
   }
-  const auto found = it->second.byFoldedName.find(FoldCase(dosName));
-  if (found == it->second.byFoldedName.end()) return std::nullopt;
-  return found->second;
+  auto listing = ReadListing(hostFolder, st);
+  if (!listing) {
+    if (it != cache.end()) cache.erase(it);
+    return std::nullopt;
+  }
+  if (it == cache.end() && cache.size() >= kMaxFolders) cache.clear();
+  it = cache.insert_or_assign(hostFolder, std::move(*listing)).first;
+  return Look(it->second, dosName);
 }
 
 void ClearFolderCache() {

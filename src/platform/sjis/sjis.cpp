@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace velok::sjis {
 namespace {
@@ -38,6 +39,7 @@ constexpr std::uint32_t kRawByteBase = 0x110000;
 constexpr std::uint32_t kStandInLimit = kRawByteBase + 256;
 constexpr char32_t kUserAreaFirst = 0xE000;
 constexpr char32_t kUserAreaLast = 0xE757;
+constexpr std::uint16_t kNoCode = 0xFFFF;  // no CP932 code is FF FF
 
 unsigned char StandInTrail(int i) {
   // 0x40..0x5B, 0x5D..0x7E, 0x80..0xFC
@@ -151,8 +153,14 @@ struct Tables {
   // CP932 code (byte, or lead << 8 | trail) -> code point; -1 when not CP932.
   std::array<std::int32_t, 256> single{};
   std::unordered_map<std::uint16_t, char32_t> dbcs;
-  // Code point -> CP932 code, only where the code decodes back to the same code point.
-  std::unordered_map<char32_t, std::uint16_t> encode;
+  // Code point (CP932 has only BMP ones) -> CP932 code, only where the code decodes back to the
+  // same code point; kNoCode elsewhere.
+  std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, kNoCode);
+
+  std::optional<std::uint16_t> Encode(char32_t c) const {
+    if (c >= encode.size() || encode[c] == kNoCode) return std::nullopt;
+    return encode[c];
+  }
 };
 
 const Tables& GetTables() {
@@ -163,12 +171,14 @@ const Tables& GetTables() {
     iconv_t enc = iconv_open("CP932", "UTF-8");
     if (dec == reinterpret_cast<iconv_t>(-1) || enc == reinterpret_cast<iconv_t>(-1)) {
       // Without glibc's converter, ASCII is still ASCII; everything else uses stand-ins.
-      for (int b = 0; b < 0x80; ++b) t.single[b] = b, t.encode[static_cast<char32_t>(b)] = b;
+      if (dec != reinterpret_cast<iconv_t>(-1)) iconv_close(dec);
+      if (enc != reinterpret_cast<iconv_t>(-1)) iconv_close(enc);
+      for (int b = 0; b < 0x80; ++b) t.single[b] = b, t.encode[b] = static_cast<std::uint16_t>(b);
       return t;
     }
     std::unordered_map<char32_t, bool> decoded;
     auto consider = [&](char32_t c) {
-      if (c >= kUserAreaFirst && c <= kUserAreaLast) return;
+      if (c >= t.encode.size() || (c >= kUserAreaFirst && c <= kUserAreaLast)) return;
       if (decoded.contains(c)) return;
       decoded[c] = true;
       const auto code = IconvEncode(enc, c);
@@ -220,14 +230,14 @@ std::string FromHost(std::string_view utf8) {
       continue;
     }
     i += one->second;
-    const auto it = t.encode.find(one->first);
-    if (it == t.encode.end()) {
+    const auto code = t.Encode(one->first);
+    if (!code) {
       AppendStandIn(out, one->first);
-    } else if (it->second > 0xFF) {
-      out += static_cast<char>(it->second >> 8);
-      out += static_cast<char>(it->second & 0xFF);
+    } else if (*code > 0xFF) {
+      out += static_cast<char>(*code >> 8);
+      out += static_cast<char>(*code & 0xFF);
     } else {
-      out += static_cast<char>(it->second);
+      out += static_cast<char>(*code);
     }
   }
   return out;
@@ -259,7 +269,7 @@ std::string ToHost(std::string_view cp932) {
           continue;
         }
         if (v < kRawByteBase && !(v >= 0xD800 && v <= 0xDFFF) &&
-            !t.encode.contains(static_cast<char32_t>(v))) {
+            !t.Encode(static_cast<char32_t>(v))) {
           AppendUtf8(out, static_cast<char32_t>(v));
           i += 4;
           continue;
