@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dosnames.h"
 #include "platform/dos/dosstate.h"
 #include "platform/dos/foldercache.h"
 #include "platform/dos/mounts.h"
@@ -181,8 +182,8 @@ std::string ConfigText() {
   return text;
 }
 
-void AddMountedMedia(std::vector<ParsedEntry>& entries) {
-  for (const std::string& media : detail::MountedMedia()) {
+void AddMountedMedia(std::vector<ParsedEntry>& entries, const std::string& mountTable) {
+  for (const std::string& media : detail::MountedMedia(detail::UserName(), mountTable)) {
     const bool mapped = std::any_of(entries.begin(), entries.end(), [&](const ParsedEntry& e) {
       return e.drive.hostRoot == media;
     });
@@ -198,16 +199,15 @@ void AddMountedMedia(std::vector<ParsedEntry>& entries) {
   }
 }
 
+// C: is the program's private drive: it and its WINDOWS folder are made when missing.
 void CreateWindowsFolder(const std::vector<DriveEntry>& drives) {
   const auto c = std::find_if(drives.begin(), drives.end(),
                               [](const DriveEntry& d) { return d.letter == 'C'; });
   if (c == drives.end()) return;
   std::error_code ec;
-  if (c->hostRoot == DefaultDriveC()) std::filesystem::create_directories(c->hostRoot, ec);
-  struct stat st;
-  if (stat(c->hostRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-  if (!detail::FindInFolder(c->hostRoot, "WINDOWS"))
-    mkdir((c->hostRoot + "/WINDOWS").c_str(), 0777);
+  std::filesystem::create_directories(c->hostRoot, ec);
+  if (!ec && !detail::FindInFolder(c->hostRoot, "WINDOWS"))
+    mkdir(detail::JoinHost(c->hostRoot, "WINDOWS").c_str(), 0777);
 }
 
 }  // namespace
@@ -221,10 +221,12 @@ std::vector<DriveEntry> ParseDriveMap(const std::string& text) {
 void LoadDriveMap() {
   const char* env = std::getenv("VELOK_DRIVES");
   std::vector<ParsedEntry> entries = ParseEntries(env ? std::string(env) : ConfigText());
-  if (!env) AddMountedMedia(entries);
+  const std::string mountTable = detail::MountTable();
+  if (!env) AddMountedMedia(entries, mountTable);
   std::vector<DriveEntry> drives;
   for (ParsedEntry& e : entries) {
-    if (!e.typeGiven && detail::OnNetworkFileSystem(e.drive.hostRoot)) e.drive.type = dtRemote;
+    if (!e.typeGiven && detail::OnNetworkFileSystem(e.drive.hostRoot, mountTable))
+      e.drive.type = dtRemote;
     drives.push_back(std::move(e.drive));
   }
   CreateWindowsFolder(drives);

@@ -36,9 +36,9 @@ std::string Unescape(const std::string& s) {
   return out;
 }
 
-std::vector<Mount> Mounts() {
+std::vector<Mount> Mounts(const std::string& table) {
   std::vector<Mount> mounts;
-  std::ifstream in("/proc/self/mounts");
+  std::istringstream in(table);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream fields(line);
@@ -64,32 +64,40 @@ bool Holds(const std::string& point, const std::string& path) {
                            path.compare(0, point.size(), point) == 0 && path[point.size()] == '/');
 }
 
+}  // namespace
+
+std::string MountTable() {
+  std::ifstream in("/proc/self/mounts");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 std::string UserName() {
   if (const char* user = std::getenv("USER"); user && *user) return user;
   if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
   return {};
 }
 
-}  // namespace
-
-bool OnNetworkFileSystem(const std::string& hostFolder) {
+bool OnNetworkFileSystem(const std::string& hostFolder, const std::string& mountTable) {
   std::string path = hostFolder;
   if (char* real = realpath(hostFolder.c_str(), nullptr)) {
     path = real;
     std::free(real);
   }
+  const std::vector<Mount> mounts = Mounts(mountTable);
   const Mount* best = nullptr;
-  for (const Mount& m : Mounts())
+  for (const Mount& m : mounts)
     if (Holds(m.point, path) && (!best || m.point.size() >= best->point.size())) best = &m;
   return best && IsNetworkType(best->type);
 }
 
-std::vector<std::string> MountedMedia() {
-  const std::string user = UserName();
+std::vector<std::string> MountedMedia(const std::string& user, const std::string& mountTable) {
   if (user.empty() || user.find('/') != std::string::npos) return {};
   std::vector<std::string> found;
+  const std::vector<Mount> mounts = Mounts(mountTable);
   for (const std::string& base : {"/media/" + user, "/run/media/" + user}) {
-    for (const Mount& m : Mounts()) {
+    for (const Mount& m : mounts) {
       if (m.point.size() > base.size() + 1 && m.point.compare(0, base.size(), base) == 0 &&
           m.point[base.size()] == '/' && m.point.find('/', base.size() + 1) == std::string::npos &&
           std::find(found.begin(), found.end(), m.point) == found.end())

@@ -6,11 +6,16 @@
 
 namespace velok::dos::detail {
 
-// True when the folder lies on a network file system (nfs, cifs/smb, sshfs and other network
-// fuse mounts), by the longest mount point of /proc/self/mounts that holds it.
-bool OnNetworkFileSystem(const std::string& hostFolder);
+// The text of /proc/self/mounts; empty when it cannot be read.
+std::string MountTable();
+// The user's login name ($USER, else the password entry).
+std::string UserName();
 
-// Mount points below /media/$USER and /run/media/$USER, sorted.
-std::vector<std::string> MountedMedia();
+// True when the folder lies on a network file system (nfs, cifs/smb, sshfs and other network
+// fuse mounts), by the longest mount point of the table that holds it.
+bool OnNetworkFileSystem(const std::string& hostFolder, const std::string& mountTable);
+
+// Mount points directly below /media/USER and /run/media/USER, sorted.
+std::vector<std::string> MountedMedia(const std::string& user, const std::string& mountTable);
 
 }  // namespace velok::dos::detail

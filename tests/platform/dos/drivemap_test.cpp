@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/mounts.h"
 #include "platform/sjis/sjis.h"
 
 namespace {
@@ -56,6 +57,31 @@ TEST(DriveMap, TildeIsTheHomeFolder) {
   EXPECT_EQ(drives[0].hostRoot, std::string(std::getenv("HOME")) + "/music");
 }
 
+const char* const kMountTable =
+    "/dev/sda1 / ext4 rw 0 0\n"
+    "server:/export /mnt/nfs nfs4 rw 0 0\n"
+    "/dev/sdb1 /mnt/nfs/local ext4 rw 0 0\n"
+    "//nas/music /srv/My\\040Music cifs rw 0 0\n"
+    "me@host:/x /home/me/remote fuse.sshfs rw 0 0\n"
+    "/dev/sdc1 /media/me/USB\\040STICK vfat rw 0 0\n"
+    "/dev/sdd1 /run/media/me/CARD exfat rw 0 0\n"
+    "/dev/sde1 /media/other/THEIRS vfat rw 0 0\n"
+    "/dev/sdf1 /media/me/deep/er vfat rw 0 0\n";
+
+TEST(Mounts, NetworkFileSystemsAndMediaFromTheMountTable) {
+  using velok::dos::detail::MountedMedia;
+  using velok::dos::detail::OnNetworkFileSystem;
+  EXPECT_TRUE(OnNetworkFileSystem("/mnt/nfs", kMountTable));
+  EXPECT_TRUE(OnNetworkFileSystem("/mnt/nfs/a/b", kMountTable));
+  EXPECT_FALSE(OnNetworkFileSystem("/mnt/nfs/local/x", kMountTable));
+  EXPECT_FALSE(OnNetworkFileSystem("/mnt/nfsx", kMountTable));
+  EXPECT_TRUE(OnNetworkFileSystem("/srv/My Music/jazz", kMountTable));
+  EXPECT_TRUE(OnNetworkFileSystem("/home/me/remote", kMountTable));
+  EXPECT_FALSE(OnNetworkFileSystem("/home/me", kMountTable));
+  EXPECT_EQ(MountedMedia("me", kMountTable),
+            (std::vector<std::string>{"/media/me/USB STICK", "/run/media/me/CARD"}));
+}
+
 // Sets environment variables for one test and puts the old values back.
 class ScopedEnv {
  public:
@@ -96,6 +122,10 @@ TEST(DriveMap, EnvironmentVariableIsTheWholeMap) {
   // "windows" already stands for C:\WINDOWS; no second folder is made.
   EXPECT_FALSE(fs::exists(root + "/c/WINDOWS"));
   EXPECT_TRUE(DirectoryExists("C:\\WINDOWS"));
+  // The private drive is made when it is missing.
+  env.Set("VELOK_DRIVES", ("C=" + root + "/new/c").c_str());
+  LoadDriveMap();
+  EXPECT_TRUE(fs::is_directory(root + "/new/c/WINDOWS"));
 }
 
 TEST(DriveMap, FirstRunWritesTheDefaultsAndMakesTheWindowsFolder) {
