@@ -21,7 +21,9 @@ namespace {
 // two, as FAT). Such an unsettled listing is trusted only for names it holds and that still exist.
 constexpr std::int64_t kSettleFineNs = 50'000'000;
 constexpr std::int64_t kSettleCoarseNs = 2'000'000'000;
+// Bounds of the cache; when a new listing would pass them, the cache starts over.
 constexpr std::size_t kMaxFolders = 512;
+constexpr std::size_t kMaxNames = 200'000;
 
 struct Listing {
   dev_t dev = 0;
@@ -31,8 +33,18 @@ struct Listing {
   std::unordered_map<std::string, std::string> byFoldedName;  // folded CP932 name -> host name
 };
 
-std::unordered_map<std::string, Listing>& Cache() {
-  static std::unordered_map<std::string, Listing> cache;
+struct FolderCache {
+  std::unordered_map<std::string, Listing> folders;
+  std::size_t names = 0;
+
+  void Clear() {
+    folders.clear();
+    names = 0;
+  }
+};
+
+FolderCache& Cache() {
+  static FolderCache cache;
   return cache;
 }
 
@@ -83,26 +95,30 @@ std::optional<std::string> FindInFolder(const std::string& hostFolder, const std
   if (sjis::FromHost(*host) == dosName && lstat(JoinHost(hostFolder, *host).c_str(), &st) == 0)
     return host;
   if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-  auto& cache = Cache();
-  auto it = cache.find(hostFolder);
-  if (it != cache.end() && SameFolderState(it->second, st)) {
+  FolderCache& cache = Cache();
+  auto it = cache.folders.find(hostFolder);
+  if (it != cache.folders.end() && SameFolderState(it->second, st)) {
     auto found = Look(it->second, dosName);
     if (Settled(it->second)) return found;
     struct stat entry;
     if (found && lstat(JoinHost(hostFolder, *found).c_str(), &entry) == 0) return found;
   }
-  auto listing = ReadListing(hostFolder, st);
-  if (!listing) {
-    if (it != cache.end()) cache.erase(it);
-    return std::nullopt;
+  if (it != cache.folders.end()) {
+    cache.names -= it->second.byFoldedName.size();
+    cache.folders.erase(it);
   }
-  if (it == cache.end() && cache.size() >= kMaxFolders) cache.clear();
-  it = cache.insert_or_assign(hostFolder, std::move(*listing)).first;
-  return Look(it->second, dosName);
+  auto listing = ReadListing(hostFolder, st);
+  if (!listing) return std::nullopt;
+  const std::size_t count = listing->byFoldedName.size();
+  if (cache.folders.size() >= kMaxFolders || cache.names + count > kMaxNames) cache.Clear();
+  cache.names += count;
+  const Listing& stored =
+      cache.folders.insert_or_assign(hostFolder, std::move(*listing)).first->second;
+  return Look(stored, dosName);
 }
 
 void ClearFolderCache() {
-  Cache().clear();
+  Cache().Clear();
 }
 
 }  // namespace velok::dos::detail
