@@ -1,0 +1,247 @@
+#include "browser/folderviews.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "browser/browsercontext.h"
+#include "browser/namesort.h"
+#include "browser/paths.h"
+#include "browser/pictures.h"
+#include "browser/uitext.h"
+#include "core/form1.h"
+#include "core/listbox.h"
+#include "platform/dos/dos.h"
+
+namespace velok {
+namespace {
+
+constexpr char kCount[] = "\xBA";  // ｺ
+
+char UpperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+}
+
+}  // namespace
+
+FolderViews::FolderViews(BrowserContext& ctx, TForm1* mainWindow) : c_(ctx), main_(mainWindow) {
+  c_.ListBox1->SetDrawItem(
+      [this](QPainter& p, const QRect& r, int index, bool) { ListBox1DrawItem(p, r, index); });
+  if (!main_) return;
+  auto& ui = main_->ui;
+  QObject::connect(ui.ButtonL, &QPushButton::clicked, main_, [this] { ButtonLClick(); });
+  QObject::connect(ui.ButtonM, &QPushButton::clicked, main_, [this] { ButtonMClick(); });
+  QObject::connect(ui.ButtonR, &QPushButton::clicked, main_, [this] { ButtonRClick(); });
+}
+
+std::vector<std::string> FolderViews::SplitPathLevels(std::string_view path) {
+  std::vector<std::string> items;
+  std::string pending;
+  std::string_view rest = path;
+  for (;;) {
+    const std::size_t pos = rest.find('\\');
+    if (pos == std::string_view::npos) break;
+    if (pos > 0 && sjis::IsLeadByte(static_cast<unsigned char>(rest[pos - 1])) &&
+        BackslashIsTrailByte(rest, pos)) {
+      pending.append(rest.substr(0, pos + 1));
+      rest.remove_prefix(pos + 1);
+      continue;
+    }
+    pending.append(rest.substr(0, items.empty() ? pos + 1 : pos));
+    items.push_back(std::move(pending));
+    pending.clear();
+    rest.remove_prefix(pos + 1);
+  }
+  if (!pending.empty()) items.push_back(std::move(pending));
+  return items;
+}
+
+void FolderViews::SetFolderCount(const std::string& text) {
+  c_.Label19->setText(Q(text));
+  c_.Label19->repaint();
+}
+
+std::string FolderViews::EnterFolder(std::string_view path) {
+  const std::string folder = RemoveTrailingBackslash(path);
+  if (folder.empty() || !dos::ChDir(folder)) throw FolderError("cannot enter the folder");
+  c_.CurrentFolder = c_.Display(folder);
+  RememberDriveFolder(c_.CurrentFolder.str());
+  return AddTrailingBackslash(c_.CurrentFolder.str());
+}
+
+std::vector<std::string> FolderViews::Subfolders(const std::string& folder, bool skipDotNames) {
+  std::vector<std::string> names;
+  const int attr = dos::faDirectory | (c_.HiddenFolders() ? dos::faHidden : 0);
+  dos::SearchRec rec;
+  for (int r = dos::FindFirst(folder + "*.*", attr, rec); r == dos::errNone;
+       r = dos::FindNext(rec)) {
+    if (!(rec.attr & dos::faDirectory) || rec.name == "." || rec.name == "..") continue;
+    if (skipDotNames && !rec.name.empty() && rec.name[0] == '.') continue;
+    names.push_back(c_.Display(rec.name));
+  }
+  dos::FindClose(rec);
+  SortUniqueNames(names);
+  return names;
+}
+
+void FolderViews::FillFolderList(std::string_view path) {
+  SetFolderCount("---" + std::string(kCount));
+  const std::string folder = EnterFolder(path);
+  const std::vector<std::string> subfolders = Subfolders(folder, false);
+
+  std::vector<std::string> pathItems = SplitPathLevels(folder);
+  const std::size_t levels = pathItems.size();
+  std::vector<std::string> items;
+  items.reserve(levels + subfolders.size());
+  for (std::size_t k = 0; k < levels; ++k) {
+    items.push_back(pathItems[k].substr(0, c_.options.folderItemCut));
+    if (k < c_.FolderLevels.size()) c_.FolderLevels[k] = static_cast<std::uint8_t>(k);
+  }
+  c_.CurrentFolderIndex = static_cast<int>(levels) - 1;
+  for (const std::string& name : subfolders) {
+    if (items.size() < c_.FolderLevels.size())
+      c_.FolderLevels[items.size()] = static_cast<std::uint8_t>(levels);
+    items.push_back(name);
+  }
+  c_.ListBox1->SetItems(std::move(items));
+  c_.ListBox1->SetItemIndex(c_.CurrentFolderIndex);
+  SetFolderCount(std::to_string(c_.ListBox1->Count()) + kCount);
+}
+
+std::string FolderViews::TreeItemText(const QTreeWidgetItem* item) {
+  return item->data(0, Qt::UserRole).toByteArray().toStdString();
+}
+
+std::string FolderViews::TreeItemPath(const QTreeWidgetItem* item) {
+  std::vector<const QTreeWidgetItem*> chain;
+  for (const QTreeWidgetItem* i = item; i; i = i->parent()) chain.push_back(i);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it != chain.rbegin()) path += '\\';
+    path += TreeItemText(*it);
+  }
+  return path;
+}
+
+QTreeWidgetItem* FolderViews::NewTreeItem(const std::string& name) {
+  auto* item = new QTreeWidgetItem;
+  item->setText(0, Q(name));
+  item->setData(0, Qt::UserRole, QByteArray::fromStdString(name));
+  return item;
+}
+
+void FolderViews::BuildFolderTree(std::string_view path) {
+  QTreeWidget* tree = c_.Outline1;
+  SetFolderCount("---" + std::string(kCount));
+  const std::string folder = EnterFolder(path);
+  const std::vector<std::string> items = SplitPathLevels(folder);
+  const std::size_t n = items.size();
+  std::string walk = items[0];
+  std::string next = n > 1 ? items[1] : std::string();
+
+  tree->setUpdatesEnabled(false);
+  tree->clear();
+  QTreeWidgetItem* parent = NewTreeItem(items[0]);
+  tree->addTopLevelItem(parent);
+  QTreeWidgetItem* match = parent;
+  std::string nextUpper = UpperCaseName(next);
+  for (std::size_t i = 0; i < n; ++i) {
+    QList<QTreeWidgetItem*> children;
+    for (const std::string& name : Subfolders(walk, false)) {
+      QTreeWidgetItem* child = NewTreeItem(name);
+      children.append(child);
+      if (!nextUpper.empty() && UpperCaseName(name) == nextUpper) match = child;
+    }
+    parent->addChildren(children);
+    if (i + 1 == n) break;
+    parent = match;
+    walk = AddTrailingBackslash(walk + next);
+    next = i + 2 < n ? items[i + 2] : std::string();
+    nextUpper = UpperCaseName(next);
+  }
+  tree->expandAll();
+  tree->setUpdatesEnabled(true);
+  c_.TreeBuilding = 1;
+  tree->setCurrentItem(parent);
+  tree->scrollToItem(parent);
+  c_.TreeBuilding = 0;
+  ShowTreeCount();
+}
+
+void FolderViews::ExpandTreeNode(std::string_view path) {
+  QTreeWidget* tree = c_.Outline1;
+  SetFolderCount("---" + std::string(kCount));
+  QTreeWidgetItem* selected = tree->currentItem();
+  if (selected) {
+    QList<QTreeWidgetItem*> children;
+    for (const std::string& name : Subfolders(AddTrailingBackslash(path), true))
+      children.append(NewTreeItem(name));
+    selected->addChildren(children);
+  }
+  ShowTreeCount();
+}
+
+void FolderViews::ShowTreeCount() {
+  // The last item in display order, reached through the last children from the top item, has the
+  // number of all items as its index.
+  int count = 0;
+  for (QTreeWidgetItemIterator it(c_.Outline1); *it; ++it) ++count;
+  SetFolderCount(std::to_string(count) + kCount);
+}
+
+void FolderViews::RememberDriveFolder(std::string_view path) {
+  if (path.empty()) return;
+  auto& folders = c_.DriveFolders;
+  const char drive = UpperLetter(path[0]);
+  for (auto it = folders.begin(); it != folders.end(); ++it) {
+    if (!it->empty() && UpperLetter((*it)[0]) == drive) {
+      folders.erase(it);
+      break;
+    }
+  }
+  folders.emplace_back(path);
+}
+
+void FolderViews::ListBox1DrawItem(QPainter& painter, const QRect& rect, int index) {
+  if (index < 0 || index >= c_.ListBox1->Count()) return;
+  const auto slot = static_cast<std::size_t>(index);
+  const int level =
+      slot < c_.FolderLevels.size() ? c_.FolderLevels[slot] : c_.CurrentFolderIndex + 1;
+  int x = level * 4 + 2;
+  const QImage& picture = index <= c_.CurrentFolderIndex ? OpenFolderImage() : ClosedFolderImage();
+  DrawKeyed(painter, rect.left() + x, rect.top(), picture);
+  x += picture.width();
+  painter.drawText(QRect(rect.left() + x, rect.top(), std::max(0, rect.width() - x), rect.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, Q(c_.ListBox1->Item(index)));
+}
+
+void FolderViews::SetViewWidths(int folderWidth, int fileLeft, int fileWidth) {
+  auto& ui = main_->ui;
+  for (QWidget* w : {static_cast<QWidget*>(ui.ListBox1), static_cast<QWidget*>(ui.Outline1),
+                     static_cast<QWidget*>(ui.ListBox3)})
+    w->resize(folderWidth, w->height());
+  ui.ListBox4->setGeometry(fileLeft, ui.ListBox4->y(), fileWidth, ui.ListBox4->height());
+}
+
+void FolderViews::ButtonLClick() {
+  const auto& st = main_->st;
+  const int right = st.FileListLeft + st.FileListWidth;
+  const int width = right - st.FolderViewLeft - st.FolderViewWidth / 2;
+  const int left = st.FolderViewLeft + width;
+  SetViewWidths(width, left, right - left);
+}
+
+void FolderViews::ButtonMClick() {
+  const auto& st = main_->st;
+  SetViewWidths(st.FolderViewWidth, st.FileListLeft, st.FileListWidth);
+}
+
+void FolderViews::ButtonRClick() {
+  const auto& st = main_->st;
+  const int left = st.FolderViewLeft + 2;
+  SetViewWidths(st.FolderViewWidth, left, st.FileListLeft + st.FileListWidth - left);
+}
+
+}  // namespace velok

@@ -1,0 +1,337 @@
+#include "browser/navigation.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include "browser/browsercontext.h"
+#include "browser/filelist.h"
+#include "browser/folderviews.h"
+#include "browser/paths.h"
+#include "browser/pictures.h"
+#include "browser/uitext.h"
+#include "core/form1.h"
+#include "core/listbox.h"
+#include "platform/desktop/desktop.h"
+#include "platform/dos/dos.h"
+
+namespace velok {
+namespace {
+
+using sjis::J;
+
+constexpr int kTypeRole = Qt::UserRole + 1;
+// Recovery calls navigation, whose own failures recover again; past this depth it gives up, so a
+// drive that fails on every try cannot recurse for ever.
+constexpr int kMaxRecoveryDepth = 4;
+
+char UpperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+}
+
+const QImage& DriveImage(int type) {
+  if (type == dos::dtRemovable) return FloppyImage();
+  if (type == dos::dtRemote) return NetworkImage();
+  return FixedImage();
+}
+
+// Paints the combo's list items through Navigation::ComboBox2DrawItem, at a fixed height.
+class DriveItemDelegate : public QStyledItemDelegate {
+ public:
+  DriveItemDelegate(Navigation& nav, int height, QObject* parent)
+      : QStyledItemDelegate(parent), nav_(nav), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(height_);
+    return size;
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
+    painter->setPen(selected ? option.palette.highlightedText().color()
+                             : option.palette.text().color());
+    nav_.ComboBox2DrawItem(*painter, option.rect, index.row());
+    painter->restore();
+  }
+
+ private:
+  Navigation& nav_;
+  int height_;
+};
+
+struct DepthGuard {
+  explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+  ~DepthGuard() { --depth_; }
+  int& depth_;
+};
+
+}  // namespace
+
+Navigation::Navigation(BrowserContext& ctx, FolderViews& views, FileList& files, TForm1* mainWindow)
+    : c_(ctx), views_(views), files_(files), main_(mainWindow) {
+  QComboBox* combo = c_.ComboBox2;
+  combo->setItemDelegate(new DriveItemDelegate(*this, c_.options.driveItemHeight, combo));
+  combo->setIconSize(QSize(16, 9));
+  QObject::connect(combo, &QComboBox::activated, combo, [this] { ComboBox2Click(); });
+  QObject::connect(c_.ListBox1, &TListBox::Click, c_.ListBox1, [this] { ListBox1Click(); });
+  if (c_.Outline1)
+    QObject::connect(c_.Outline1, &QTreeWidget::itemClicked, c_.Outline1,
+                     [this] { Outline1Click(); });
+  if (main_)
+    QObject::connect(main_->ui.Button1, &QPushButton::clicked, main_, [this] { Button1Click(); });
+}
+
+std::string Navigation::DriveItem(int index) const {
+  return c_.ComboBox2->itemData(index, Qt::UserRole).toByteArray().toStdString();
+}
+
+void Navigation::SetDriveItem(int index, const std::string& text) {
+  c_.ComboBox2->setItemText(index, Q(text));
+  c_.ComboBox2->setItemData(index, QByteArray::fromStdString(text), Qt::UserRole);
+}
+
+void Navigation::BuildDriveList() {
+  QComboBox* combo = c_.ComboBox2;
+  combo->clear();
+  const bool lower = c_.LowerCase();
+  for (int n = 0; n < 26; ++n) {
+    const int type = dos::GetDriveType(n);
+    if (type != dos::dtRemovable && type != dos::dtFixed && type != dos::dtRemote) continue;
+    const std::string item{static_cast<char>((lower ? 'a' : 'A') + n), ':'};
+    combo->addItem(KeyedPixmap(DriveImage(type)), Q(item));
+    combo->setItemData(combo->count() - 1, QByteArray::fromStdString(item), Qt::UserRole);
+    combo->setItemData(combo->count() - 1, type, kTypeRole);
+  }
+  const std::string program = dos::ProgramFileName();
+  const char own = program.empty() ? '\0' : UpperLetter(program[0]);
+  for (int i = 0; i < combo->count(); ++i) {
+    if (UpperLetter(DriveItem(i)[0]) == own) {
+      combo->setCurrentIndex(i);
+      ShowVolumeLabel(own);
+      return;
+    }
+  }
+  combo->setCurrentIndex(-1);
+}
+
+void Navigation::ComboBox2DrawItem(QPainter& painter, const QRect& rect, int index) {
+  const QImage& picture = DriveImage(c_.ComboBox2->itemData(index, kTypeRole).toInt());
+  DrawKeyed(painter, rect.left() + 1, rect.top() + 5, picture);
+  const int x = rect.left() + 1 + picture.width() + 4;
+  painter.drawText(QRect(x, rect.top(), std::max(0, rect.right() - x), rect.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, Q(DriveItem(index)));
+}
+
+void Navigation::CheckDriveReady(char letter) {
+  if (dos::DiskFree(UpperLetter(letter) - 0x40) == -1) throw EDriveError();
+}
+
+void Navigation::ShowVolumeLabel(char letter) {
+  dos::SearchRec rec;
+  const int found =
+      dos::FindFirst(std::string{letter, ':', '\\', '*', '.', '*'}, dos::faVolumeID, rec);
+  dos::FindClose(rec);
+  if (found != dos::errNone) return;
+  if (c_.options.labelNeedsAttribute && !(rec.attr & dos::faVolumeID)) return;
+  std::string label = c_.Display(rec.name);
+  if (!label.empty()) {
+    if (const std::size_t dot = label.find('.'); dot != std::string::npos) label.erase(dot, 1);
+    label = " [" + label + "]";
+  }
+  const int index = c_.ComboBox2->currentIndex();
+  if (index < 0) return;
+  SetDriveItem(index, ShortString(DriveItem(index).substr(0, 1) + ":" + label).str());
+  c_.ComboBox2->setCurrentIndex(index);
+}
+
+std::string Navigation::RecoveryRoot() const {
+  const char drive = c_.WindowsFolder.empty() ? 'C' : static_cast<char>(c_.WindowsFolder[0]);
+  return std::string{drive, ':', '\\'};
+}
+
+void Navigation::ChangeDrive(char letter) {
+  try {
+    CheckDriveReady(letter);
+    ShowVolumeLabel(letter);
+  } catch (const std::exception&) {
+    c_.ShowTimedMsg(J("ドライブ・エラー発生\n元のドライブに戻します"));
+    const std::string listed = c_.ListFolder.str();
+    if (listed.empty() || UpperLetter(letter) != UpperLetter(listed[0]))
+      RecoverFolder(listed);
+    else
+      RecoverFolder(RecoveryRoot());
+    return;
+  }
+  const char drive = UpperLetter(letter);
+  std::string target;
+  for (const std::string& folder : c_.DriveFolders) {
+    if (!folder.empty() && UpperLetter(folder[0]) == drive) {
+      target = folder;
+      break;
+    }
+  }
+  if (target.empty()) target = dos::GetCurrentDir(drive);
+  if (c_.options.treeView && c_.FolderViewMode == 1)
+    ShowFolderTree(target);
+  else
+    ShowFolderList(target);
+}
+
+void Navigation::ListCurrentFolder() {
+  try {
+    files_.ListFiles(c_.CurrentFolder.str());
+  } catch (const std::exception&) {
+    c_.ShowMsg(J("ファイルリスト・エラー発生\n別のドライブか、フォルダーを選択してみて下さい"));
+  }
+}
+
+void Navigation::ShowFolderList(std::string_view path) {
+  const std::string folder(path);
+  try {
+    views_.FillFolderList(folder);
+  } catch (const std::exception&) {
+    c_.ShowTimedMsg(J("フォルダー・エラー発生\nエラーを回避してみます。"));
+    RecoverFolder(folder.empty() ? RecoveryRoot() : std::string{folder[0], ':', '\\'});
+    return;
+  }
+  c_.ListBox1->viewport()->update();
+  ListCurrentFolder();
+}
+
+void Navigation::ShowFolderTree(std::string_view path) {
+  const std::string folder(path);
+  try {
+    views_.BuildFolderTree(folder);
+  } catch (const std::exception&) {
+    c_.ShowTimedMsg(J("フォルダー・エラー発生\nエラーを回避してみます。"));
+    RecoverFolder(folder.empty() ? RecoveryRoot() : std::string{folder[0], ':', '\\'});
+    return;
+  }
+  c_.Outline1->viewport()->update();
+  ListCurrentFolder();
+}
+
+void Navigation::RecoverFolder(std::string_view path) {
+  const std::string folder(path);
+  const auto failed = [this] {
+    c_.ShowMsg(J("エラー回避に失敗しました\n別のドライブか、フォルダーを選択してみて下さい"));
+  };
+  if (recoveryDepth_ >= kMaxRecoveryDepth) return failed();
+  DepthGuard guard(recoveryDepth_);
+  try {
+    GoToPath(folder);
+  } catch (const std::exception&) {
+    try {
+      GoToPath(RecoveryRoot());
+    } catch (const std::exception&) {
+      failed();
+    }
+  }
+}
+
+void Navigation::SelectDriveItem(char letter) {
+  QComboBox* combo = c_.ComboBox2;
+  for (int i = 0; i < combo->count(); ++i) {
+    const std::string item = DriveItem(i);
+    if (!item.empty() && (item[0] & ~0x20) == (letter & ~0x20)) {
+      combo->setCurrentIndex(i);
+      return;
+    }
+  }
+  combo->setCurrentIndex(-1);
+}
+
+void Navigation::GoToPath(std::string_view path) {
+  std::string folder = RemoveTrailingBackslash(path);
+  // A path without a drive is taken from the current folder, as DOS does.
+  if (!folder.empty() && (folder.size() < 2 || folder[1] != ':'))
+    folder = RemoveTrailingBackslash(dos::ExpandFileName(folder));
+  if (folder.empty() || !dos::ChDir(folder)) throw FolderError("cannot enter the folder");
+  views_.RememberDriveFolder(folder);
+  SelectDriveItem(folder[0]);
+  ChangeDrive(folder[0]);
+}
+
+void Navigation::OpenListFolder() {
+  TListBox* list = c_.ListBox1;
+  const int s = list->ItemIndex();
+  if (s < 0 || s >= list->Count()) return;
+  const int k = std::min(s, c_.CurrentFolderIndex);
+  ShortString path = list->Item(0);
+  for (int i = 1; i <= k; ++i) path += list->Item(i) + "\\";
+  if (s > c_.CurrentFolderIndex) path += list->Item(s) + "\\";
+  ShowFolderList(path.str());
+}
+
+void Navigation::OpenTreeFolder() {
+  QTreeWidget* tree = c_.Outline1;
+  std::string path;
+  try {
+    QTreeWidgetItem* item = tree->currentItem();
+    if (!item) throw FolderError("no tree item");
+    path = FolderViews::TreeItemPath(item);
+    if (path.size() > 3 && path[3] == '\\') path.erase(3, 1);
+    path = RemoveTrailingBackslash(path);
+    if (!dos::ChDir(path)) throw FolderError("cannot enter the folder");
+    c_.CurrentFolder = c_.Display(path);
+    views_.RememberDriveFolder(c_.CurrentFolder.str());
+    if (item->childCount() > 0) {
+      item->setExpanded(true);
+      tree->viewport()->update();
+    } else {
+      views_.ExpandTreeNode(path);
+      if (item->childCount() > 0) item->setExpanded(true);
+      tree->viewport()->update();
+    }
+  } catch (const std::exception&) {
+    c_.ShowTimedMsg(J("フォルダー・エラー発生\nエラーを回避してみます。"));
+    RecoverFolder(path.empty() ? RecoveryRoot() : std::string{path[0], ':', '\\'});
+    return;
+  }
+  ListCurrentFolder();
+}
+
+void Navigation::Button1Click() {
+  auto& ui = main_->ui;
+  try {
+    c_.FolderViewMode = c_.FolderViewMode == 0 ? 1 : 0;
+    if (c_.FolderViewMode == 0) {
+      ui.ListBox1->show();
+      views_.FillFolderList(c_.CurrentFolder.str());
+    } else {
+      ui.ListBox1->hide();
+      views_.BuildFolderTree(c_.CurrentFolder.str());
+    }
+  } catch (const std::exception&) {
+    c_.ShowMsg(J("フォルダーチェンジ・エラー"));
+  }
+}
+
+void Navigation::ComboBox2Click() {
+  if (main_ && c_.ListBox1->width() < main_->st.FolderViewWidth) views_.ButtonMClick();
+  const int index = c_.ComboBox2->currentIndex();
+  if (index < 0) return;
+  const std::string item = DriveItem(index);
+  if (item.empty()) return;
+  ChangeDrive(static_cast<char>(item[0] & ~0x20));
+}
+
+void Navigation::ListBox1Click() {
+  if (main_ && main_->ui.Button7->isHidden()) {
+    desktop::MessageBeep();
+    return;
+  }
+  OpenListFolder();
+}
+
+void Navigation::Outline1Click() {
+  if (c_.TreeBuilding) return;
+  OpenTreeFolder();
+}
+
+}  // namespace velok

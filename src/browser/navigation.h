@@ -1,0 +1,58 @@
+#pragma once
+// Drives and folders becoming current: the drive combo ComboBox2 with its pictures and labels,
+// changing drive and folder, the clicks on the folder views, the view toggle, and the chain of
+// recovery steps and messages when a drive or folder cannot be used.
+
+#include <string>
+#include <string_view>
+
+class QPainter;
+class QRect;
+
+namespace velok {
+
+struct BrowserContext;
+class FileList;
+class FolderViews;
+class TForm1;
+
+class Navigation {
+ public:
+  // mainWindow: the window whose view toggle and search guard this serves; nullptr for the
+  // folder chooser.
+  Navigation(BrowserContext& ctx, FolderViews& views, FileList& files, TForm1* mainWindow);
+
+  void BuildDriveList();
+  void ComboBox2DrawItem(QPainter& painter, const QRect& rect, int index);
+  void CheckDriveReady(char letter);  // throws EDriveError
+  void ShowVolumeLabel(char letter);
+  void ChangeDrive(char letter);
+  void ShowFolderList(std::string_view path);
+  void ShowFolderTree(std::string_view path);
+  void RecoverFolder(std::string_view path);
+  void GoToPath(std::string_view path);  // throws FolderError when the folder cannot be entered
+  void OpenListFolder();
+  void OpenTreeFolder();
+
+  void Button1Click();
+  void ComboBox2Click();
+  void ListBox1Click();
+  void Outline1Click();
+
+  // The bytes of drive item index (letter, colon, label).
+  std::string DriveItem(int index) const;
+
+ private:
+  void SetDriveItem(int index, const std::string& text);
+  void SelectDriveItem(char letter);
+  std::string RecoveryRoot() const;
+  void ListCurrentFolder();
+
+  BrowserContext& c_;
+  FolderViews& views_;
+  FileList& files_;
+  TForm1* main_;
+  int recoveryDepth_ = 0;
+};
+
+}  // namespace velok

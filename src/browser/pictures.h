@@ -1,0 +1,26 @@
+#pragma once
+// The browser's item pictures, drawn here: closed and open folders (19x19) and the drive types
+// floppy, fixed and network (16x9). Each is an image on pure red, the colour that stays
+// transparent when the picture is drawn.
+
+#include <QImage>
+#include <QPixmap>
+
+class QPainter;
+
+namespace velok {
+
+inline constexpr QRgb kPictureKey = 0xFFFF0000;  // RGB 255,0,0
+
+const QImage& ClosedFolderImage();  // Image5
+const QImage& OpenFolderImage();    // Image6
+const QImage& FloppyImage();
+const QImage& FixedImage();
+const QImage& NetworkImage();
+
+// The image as a pixmap whose key-coloured pixels are transparent.
+QPixmap KeyedPixmap(const QImage& image);
+// Copies image to (x, y) at its own size, leaving its key-coloured pixels out.
+void DrawKeyed(QPainter& painter, int x, int y, const QImage& image);
+
+}  // namespace velok
