@@ -33,6 +33,15 @@ std::string JoinDos(char letter, const std::vector<std::string>& parts) {
   return s;
 }
 
+// The resolved form of an existing path; empty when it cannot be resolved.
+std::string RealPath(const std::string& hostPath) {
+  char* real = realpath(hostPath.c_str(), nullptr);
+  if (!real) return {};
+  std::string s(real);
+  std::free(real);
+  return s;
+}
+
 bool IsFolder(const std::string& hostPath) {
   struct stat st;
   return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -104,48 +113,37 @@ std::optional<std::string> ToDosPath(const std::string& hostPath) {
     if (!getcwd(cwd, sizeof cwd)) return std::nullopt;
     p = std::filesystem::path(cwd) / p;
   }
-  auto onDrive = [](const std::string& path, auto rootOf) -> std::optional<std::string> {
-    const DriveEntry* best = nullptr;
-    std::size_t bestLength = 0;
-    std::string rest;
-    for (const DriveEntry& d : State().drives) {
-      const std::string root = rootOf(d);
-      if (root.empty()) continue;
-      const bool holds = root == "/" || path == root ||
-                         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                          path[root.size()] == '/');
-      if (holds && (!best || root.size() > bestLength)) {
-        best = &d;
-        bestLength = root.size();
-        rest = root == "/" ? path.substr(1) : path.substr(std::min(path.size(), root.size() + 1));
-      }
-    }
-    if (!best) return std::nullopt;
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= rest.size()) {
-      const std::size_t slash = std::min(rest.find('/', start), rest.size());
-      if (slash > start) parts.push_back(sjis::FromHost(rest.substr(start, slash - start)));
-      start = slash + 1;
-    }
-    return detail::JoinDos(best->letter, parts);
-  };
   std::string lexical = p.lexically_normal().string();
   while (lexical.size() > 1 && lexical.back() == '/') lexical.pop_back();
-  if (auto dos = onDrive(lexical, [](const DriveEntry& d) { return d.hostRoot; })) return dos;
-  // Symbolic links on the way (a home folder that is a link, /proc/self/exe) are compared in their
-  // resolved form.
-  char* real = realpath(lexical.c_str(), nullptr);
-  if (!real) return std::nullopt;
-  const std::string canonical(real);
-  std::free(real);
-  return onDrive(canonical, [](const DriveEntry& d) {
-    char* r = realpath(d.hostRoot.c_str(), nullptr);
-    if (!r) return std::string();
-    std::string s(r);
-    std::free(r);
-    return s;
-  });
+  // Symbolic links on the way (a home folder that is a link, /proc/self/exe) are also compared in
+  // their resolved form, so that "D:" = $HOME wins over "Z:" = "/" for a file in the home folder.
+  const std::string canonical = detail::RealPath(lexical);
+  const DriveEntry* best = nullptr;
+  std::size_t bestLength = 0;
+  std::string rest;
+  auto consider = [&](const DriveEntry& d, const std::string& path, const std::string& root) {
+    if (path.empty() || root.empty()) return;
+    const bool holds = root == "/" || path == root ||
+                       (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                        path[root.size()] == '/');
+    if (!holds || (best && root.size() <= bestLength)) return;
+    best = &d;
+    bestLength = root.size();
+    rest = root == "/" ? path.substr(1) : path.substr(std::min(path.size(), root.size() + 1));
+  };
+  for (const DriveEntry& d : State().drives) {
+    consider(d, lexical, d.hostRoot);
+    consider(d, canonical, detail::RealPath(d.hostRoot));
+  }
+  if (!best) return std::nullopt;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    const std::size_t slash = std::min(rest.find('/', start), rest.size());
+    if (slash > start) parts.push_back(sjis::FromHost(rest.substr(start, slash - start)));
+    start = slash + 1;
+  }
+  return detail::JoinDos(best->letter, parts);
 }
 
 std::string ExpandFileName(const std::string& dosPath) {

@@ -87,6 +87,14 @@ TEST(DosPaths, ToDosPathPicksTheLongestRoot) {
   EXPECT_EQ(ToDosPath(t.Host("c/musicbox")), "C:\\musicbox");
   EXPECT_EQ(ToDosPath(t.Host("c/./music/../WINDOWS/")), "C:\\WINDOWS");
   EXPECT_EQ(ToDosPath("/nowhere/at/all"), std::nullopt);
+  // A root reached through a link still holds the files of the folder it points to, and the
+  // longer root wins over a drive holding the whole temporary folder.
+  std::filesystem::create_symlink(t.Host("c/music"), t.Host("musiclink"));
+  t.Add('E', "musiclink", dtFixed, {}, false);
+  t.Add('Z', "");
+  EXPECT_EQ(ToDosPath(t.Host("c/music/a/B.mid")), "D:\\a\\B.mid");
+  t.Add('D', "elsewhere");
+  EXPECT_EQ(ToDosPath(t.Host("c/music/a/B.mid")), "E:\\a\\B.mid");
 }
 
 TEST(DosPaths, ExpandFileNameFillsInDriveAndFolder) {
