@@ -96,7 +96,11 @@ void RenderBench(const std::string& dir) {
   double ours = SelfCpu() - start;
   std::string font = SoundFont();
   std::string out = dir + "/ref.wav";
-  std::vector<std::string> ref = {"fluidsynth", "-ni", "-F", out, "-r", "44100", font, song};
+  char gain[16];
+  std::snprintf(gain, sizeof gain, "%.2f", velok::mci::kSynthGain);
+  // The same gain as ours: it decides how long fading voices are kept alive.
+  std::vector<std::string> ref = {"fluidsynth", "-ni", "-g",    gain, "-F",
+                                  out,          "-r",  "44100", font, song};
   double refCpu = ChildCpu(ref);
   std::string cmd;
   for (const std::string& a : ref) cmd += (cmd.empty() ? "" : " ") + a;

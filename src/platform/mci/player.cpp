@@ -1,6 +1,9 @@
 #include "platform/mci/player.h"
 
 #include <SDL2/SDL.h>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +55,10 @@ bool Player::OpenOutput() {
 }
 
 void Player::Callback(void* self, Uint8* stream, int len) {
+#if defined(__SSE__)
+  // Reverb tails decay into denormal floats, which cost many times a normal one: flush them.
+  _mm_setcsr(_mm_getcsr() | 0x8040);
+#endif
   auto* player = static_cast<Player*>(self);
   std::size_t frameBytes =
       sizeof(std::int16_t) * static_cast<std::size_t>(player->source_->Channels());

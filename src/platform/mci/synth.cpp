@@ -42,7 +42,7 @@ bool Create(SharedSynth& s) {
   s.settings = new_fluid_settings();
   if (!s.settings) return false;
   fluid_settings_setnum(s.settings, "synth.sample-rate", kSynthRate);
-  fluid_settings_setnum(s.settings, "synth.gain", 0.4);
+  fluid_settings_setnum(s.settings, "synth.gain", kSynthGain);
   // Every call comes from under the owning device's lock.
   fluid_settings_setint(s.settings, "synth.threadsafe-api", 0);
   s.synth = new_fluid_synth(s.settings);

@@ -11,6 +11,8 @@ typedef struct _fluid_synth_t fluid_synth_t;
 namespace velok::mci {
 
 constexpr int kSynthRate = 44100;
+// Louder than FluidSynth's 0.2: General MIDI SoundFonts are mastered quietly.
+constexpr double kSynthGain = 0.5;
 
 // The SoundFonts tried in order: $VELOK_SOUNDFONT, then the larger General MIDI set when
 // installed, then the default shipped with the program's packages.
