@@ -385,8 +385,8 @@ void TForm1::ReadSettings() {
     // 17. This copy's number and the captions.
     TakeInstanceNumber();
 
-    // 18. The memory list on show.
-    memoryLists->SelectCurrentMemory();
+    // 18. The memory list on show, and HIS.
+    memoryLists->LoadLists();
 
     // 19. Play positions.
     ReadPlayPositions();
@@ -601,6 +601,9 @@ bool TForm1::FormCloseQuery() {
     MKBoxDlg1->ShowMsg(J("音楽を中断しないと終了出来ません☆☆"));
     return false;
   }
+
+  // 8. The list files.
+  memoryLists->SaveLists();
 
   // 9-12. The settings.
   try {

@@ -1,10 +1,15 @@
 #include "core/listbox.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "platform/sjis/sjis.h"
 
@@ -31,6 +36,13 @@ class ByteListModel : public QAbstractListModel {
   void InsertAt(int row, std::string item) {
     beginInsertRows({}, row, row);
     items.insert(items.begin() + row, std::move(item));
+    endInsertRows();
+  }
+  void InsertBlock(int row, std::vector<std::string> block) {
+    if (block.empty()) return;
+    beginInsertRows({}, row, row + static_cast<int>(block.size()) - 1);
+    items.insert(items.begin() + row, std::make_move_iterator(block.begin()),
+                 std::make_move_iterator(block.end()));
     endInsertRows();
   }
   void RemoveAt(int row) {
@@ -112,6 +124,49 @@ void TListBox::SetItem(int index, std::string item) {
   Q_EMIT model_->dataChanged(i, i);
 }
 
+void TListBox::InsertItems(int index, std::vector<std::string> items) {
+  model_->InsertBlock(std::clamp(index, 0, Count()), std::move(items));
+}
+
+void TListBox::DeleteItems(const std::vector<int>& ascendingIndexes) {
+  if (ascendingIndexes.empty()) return;
+  if (ascendingIndexes.size() == 1) return Delete(ascendingIndexes.front());
+  // One pass over the items: the survivors move down, and the selection and the focus follow
+  // them; one reset instead of a model update per removed row.
+  const std::vector<int> selected = SelectedIndexes();
+  const int focus = ItemIndex();
+  std::vector<std::string>& v = model_->items;
+  std::vector<int> newIndex(v.size(), -1);
+  std::size_t out = 0, cut = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    while (cut < ascendingIndexes.size() && ascendingIndexes[cut] < static_cast<int>(i)) ++cut;
+    if (cut < ascendingIndexes.size() && ascendingIndexes[cut] == static_cast<int>(i)) continue;
+    newIndex[i] = static_cast<int>(out);
+    if (out != i) v[out] = std::move(v[i]);
+    ++out;
+  }
+  std::vector<std::string> kept(std::make_move_iterator(v.begin()),
+                                std::make_move_iterator(v.begin() + static_cast<long>(out)));
+  model_->Reset(std::move(kept));
+  QItemSelection keep;
+  int first = -1, last = -1;
+  for (const int row : selected) {
+    const int n = newIndex[static_cast<std::size_t>(row)];
+    if (n < 0) continue;
+    if (first >= 0 && n == last + 1) {
+      last = n;
+      continue;
+    }
+    if (first >= 0) keep.select(model_->index(first), model_->index(last));
+    first = last = n;
+  }
+  if (first >= 0) keep.select(model_->index(first), model_->index(last));
+  if (!keep.isEmpty()) selectionModel()->select(keep, QItemSelectionModel::Select);
+  if (focus >= 0 && newIndex[static_cast<std::size_t>(focus)] >= 0)
+    selectionModel()->setCurrentIndex(model_->index(newIndex[static_cast<std::size_t>(focus)]),
+                                      QItemSelectionModel::NoUpdate);
+}
+
 int TListBox::ItemIndex() const {
   const QModelIndex i = currentIndex();
   return i.isValid() ? i.row() : -1;
@@ -148,6 +203,23 @@ void TListBox::ClearSelection() {
   selectionModel()->clearSelection();
 }
 
+std::vector<int> TListBox::SelectedIndexes() const {
+  std::vector<int> rows;
+  for (const QItemSelectionRange& r : selectionModel()->selection())
+    for (int row = r.top(); row <= r.bottom(); ++row) rows.push_back(row);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void TListBox::SelectOnly(int index) {
+  selectionModel()->clearSelection();
+  if (index < 0 || index >= Count()) return;
+  const QModelIndex i = model_->index(index);
+  selectionModel()->setCurrentIndex(i, QItemSelectionModel::Select);
+  scrollTo(i);
+}
+
 void TListBox::SetItemHeight(int pixels) {
   itemHeight_ = pixels;
   doItemsLayout();
@@ -163,14 +235,89 @@ int TListBox::ItemAt(const QPoint& viewportPos) const {
   return i.isValid() ? i.row() : -1;
 }
 
+QString TListBox::DragFormat() {
+  return QStringLiteral("application/x-velok-entries");
+}
+
+void TListBox::SetDropTarget(DragOver over, DragDrop drop) {
+  dragOver_ = std::move(over);
+  dragDrop_ = std::move(drop);
+  setAcceptDrops(dragOver_ != nullptr);
+  viewport()->setAcceptDrops(dragOver_ != nullptr);
+}
+
 void TListBox::mousePressEvent(QMouseEvent* event) {
   Q_EMIT MouseDown(event->button(), event->position().toPoint());
-  pressedOnItem_ = indexAt(event->position().toPoint()).isValid();
+  const QPoint pos = event->position().toPoint();
+  const QModelIndex at = indexAt(pos);
+  pressedOnItem_ = at.isValid();
+  dragStart_.reset();
+  deferredPress_ = false;
+  if (autoDrag_ && pressedOnItem_ && event->button() == Qt::LeftButton) {
+    dragStart_ = pos;
+    // A press on a selected entry keeps the selection, so that several entries can be dragged;
+    // the release without a drag then selects that entry alone.
+    if (event->modifiers() == Qt::NoModifier && selectionModel()->isSelected(at)) {
+      deferredPress_ = true;
+      setFocus(Qt::MouseFocusReason);
+      return;
+    }
+  }
   QListView::mousePressEvent(event);
 }
 
+void TListBox::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragStart_ || !(event->buttons() & Qt::LeftButton) ||
+      (event->position().toPoint() - *dragStart_).manhattanLength() <
+          QApplication::startDragDistance()) {
+    // Below the drag distance the press only selects, as a click would.
+    if (!dragStart_) QListView::mouseMoveEvent(event);
+    return;
+  }
+  dragStart_.reset();
+  deferredPress_ = false;
+  pressedOnItem_ = false;
+  auto* drag = new QDrag(this);
+  auto* mime = new QMimeData;
+  mime->setData(DragFormat(), objectName().toUtf8());
+  drag->setMimeData(mime);
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+void TListBox::dragEnterEvent(QDragEnterEvent* event) {
+  dragMoveEvent(event);
+}
+
+void TListBox::dragMoveEvent(QDragMoveEvent* event) {
+  if (dragOver_ && event->mimeData()->hasFormat(DragFormat()) &&
+      dragOver_(event->source(), event->position().toPoint())) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TListBox::dragLeaveEvent(QDragLeaveEvent* event) {
+  event->accept();
+}
+
+void TListBox::dropEvent(QDropEvent* event) {
+  if (!dragDrop_ || !event->mimeData()->hasFormat(DragFormat())) return event->ignore();
+  event->setDropAction(Qt::MoveAction);
+  event->accept();
+  dragDrop_(event->source(), event->position().toPoint());
+}
+
 void TListBox::mouseReleaseEvent(QMouseEvent* event) {
-  QListView::mouseReleaseEvent(event);
+  dragStart_.reset();
+  if (deferredPress_) {
+    deferredPress_ = false;
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid()) selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+  } else {
+    QListView::mouseReleaseEvent(event);
+  }
   Q_EMIT MouseUp(event->button(), event->position().toPoint());
   if (pressedOnItem_ && event->button() == Qt::LeftButton) Q_EMIT Click();
   pressedOnItem_ = false;

@@ -6,6 +6,7 @@
 
 #include <QListView>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ class TListBox : public QListView {
   void Clear();
   void SetItems(std::vector<std::string> items);
   void SetItem(int index, std::string item);
+  // Batch changes, one model update each: items inserted before index (appended when index is
+  // Count() or beyond), and the items at the given ascending indexes removed. Removing keeps
+  // the selection of the items that stay.
+  void InsertItems(int index, std::vector<std::string> items);
+  void DeleteItems(const std::vector<int>& ascendingIndexes);
 
   // The item with the focus (-1 for none), as the class library's ItemIndex.
   int ItemIndex() const;
@@ -42,6 +48,10 @@ class TListBox : public QListView {
   int SelCount() const;
   void SelectAll();
   void ClearSelection();
+  // The selected item indexes, ascending.
+  std::vector<int> SelectedIndexes() const;
+  // Clears the selection and selects index alone (nothing for -1), scrolled into view.
+  void SelectOnly(int index);
 
   // Fixed item height in pixels (owner-drawn lists and the whole-line layout use it).
   void SetItemHeight(int pixels);
@@ -54,6 +64,16 @@ class TListBox : public QListView {
   // Item index at a point of the viewport, -1 below the last item.
   int ItemAt(const QPoint& viewportPos) const;
 
+  // Automatic dragging: a left-button press on an item followed by a move starts a drag whose
+  // source is this list. The drop target side: over answers whether a drag from source may be
+  // dropped at a viewport point (it may mark the spot); drop takes the release.
+  void SetAutoDrag(bool on) { autoDrag_ = on; }
+  using DragOver = std::function<bool(QObject* source, QPoint viewportPos)>;
+  using DragDrop = std::function<void(QObject* source, QPoint viewportPos)>;
+  void SetDropTarget(DragOver over, DragDrop drop);
+  // The drag format the program's own drags carry.
+  static QString DragFormat();
+
  Q_SIGNALS:
   void Click();  // an item was chosen by mouse or keyboard
   void DblClick();
@@ -65,6 +85,11 @@ class TListBox : public QListView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   class Delegate;
@@ -73,6 +98,11 @@ class TListBox : public QListView {
   int tag_ = -1;
   int itemHeight_ = 0;
   bool pressedOnItem_ = false;
+  bool autoDrag_ = false;
+  bool deferredPress_ = false;
+  std::optional<QPoint> dragStart_;
+  DragOver dragOver_;
+  DragDrop dragDrop_;
 };
 
 }  // namespace velok
