@@ -86,7 +86,7 @@ void FileList::ListFiles(std::string_view path) {
   c_.ListFolder = c_.Display(folder);
   if (c_.options.folderHistory) RecordFolderHistory(c_.ListFolder.str());
 
-  const std::string searched = AddTrailingBackslash(c_.ListFolder.str());
+  const std::string searched = WithTrailingBackslash(c_.ListFolder.str());
   std::vector<std::string> names = c_.options.patternsSortedWithMask
                                        ? CollectMainWindowFiles(searched)
                                        : CollectChooserFiles(searched);

@@ -68,7 +68,7 @@ std::string FolderViews::EnterFolder(std::string_view path) {
   if (folder.empty() || !dos::ChDir(folder)) throw FolderError("cannot enter the folder");
   c_.CurrentFolder = c_.Display(folder);
   RememberDriveFolder(c_.CurrentFolder.str());
-  return AddTrailingBackslash(c_.CurrentFolder.str());
+  return WithTrailingBackslash(c_.CurrentFolder.str());
 }
 
 std::vector<std::string> FolderViews::Subfolders(const std::string& folder, bool skipDotNames) {
@@ -157,7 +157,7 @@ void FolderViews::BuildFolderTree(std::string_view path) {
     parent->addChildren(children);
     if (i + 1 == n) break;
     parent = match;
-    walk = AddTrailingBackslash(walk + next);
+    walk = WithTrailingBackslash(walk + next);
     next = i + 2 < n ? items[i + 2] : std::string();
     nextUpper = UpperCaseName(next);
   }
@@ -176,7 +176,7 @@ void FolderViews::ExpandTreeNode(std::string_view path) {
   QTreeWidgetItem* selected = tree->currentItem();
   if (selected) {
     QList<QTreeWidgetItem*> children;
-    for (const std::string& name : Subfolders(AddTrailingBackslash(path), true))
+    for (const std::string& name : Subfolders(WithTrailingBackslash(path), true))
       children.append(NewTreeItem(name));
     selected->addChildren(children);
   }

@@ -90,10 +90,10 @@ void InfoLine::ListBox4Click(TListBox* list) {
   std::string name, path;
   if (worked == ui.ListBox3) {
     name = item;
-    path = AddTrailingBackslash(st.WorkFolder.str()) + item;
+    path = WithTrailingBackslash(st.WorkFolder.str()) + item;
   } else if (worked == ui.ListBox4) {
     name = item;
-    path = AddTrailingBackslash(st.ListFolder.str()) + item;
+    path = WithTrailingBackslash(st.ListFolder.str()) + item;
   } else {
     path = item;
     name = FileNamePart(item);

@@ -84,4 +84,12 @@ std::string FileNamePart(std::string_view path) {
   return std::string(path.substr(start));
 }
 
+std::string WithTrailingBackslash(std::string_view s) {
+  const bool ends =
+      !s.empty() && s.back() == '\\' && (s.size() <= 3 || !BackslashIsTrailByte(s, s.size() - 1));
+  std::string out(s);
+  if (!ends) out += '\\';
+  return out;
+}
+
 }  // namespace velok

@@ -15,6 +15,9 @@ bool BackslashIsTrailByte(std::string_view s, std::size_t pos);
 std::string RemoveTrailingBackslash(std::string_view s);  // keeps a drive root's C:\  .
 std::string TrimTrailingBackslash(std::string_view s);    // also turns C:\ into C:
 std::string AddTrailingBackslash(std::string_view s);     // at most 255 bytes
+// As AddTrailingBackslash without the 255-byte cut: the folder part of a search or a split, which
+// may run past what the program's strings hold.
+std::string WithTrailingBackslash(std::string_view s);
 
 enum class LetterCase { Upper, Lower };
 std::string ConvertLetterCase(std::string_view s, LetterCase mode);

@@ -6,6 +6,12 @@
 #include <QScreen>
 #include <QToolTip>
 
+#include "browser/browsercontext.h"
+#include "browser/filelist.h"
+#include "browser/folderviews.h"
+#include "browser/infoline.h"
+#include "browser/mainbrowser.h"
+#include "browser/navigation.h"
 #include "browser/paths.h"
 #include "core/settings.h"
 #include "core/uifonts.h"
@@ -81,6 +87,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), MKBoxDlg1(new dialogs::TM
   memoryLists = std::make_unique<MemoryLists>(*this);
   histories = std::make_unique<Histories>(*this);
   sequencer = std::make_unique<Sequencer>(*this);
+  browser = MainWindowBrowser(*this);
+  folderViews = std::make_unique<FolderViews>(*browser, this);
+  fileList = std::make_unique<FileList>(*browser, this);
+  navigation = std::make_unique<Navigation>(*browser, *folderViews, *fileList, this);
+  infoLine = std::make_unique<InfoLine>(*this);
 
   connect(ui.Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
   connect(&TimerEROUT, &QTimer::timeout, this, &TForm1::TimerEROUTTimer);
@@ -358,11 +369,16 @@ void TForm1::ReadSettings() {
     // 14. Folder view: tree or list.
     st.FolderViewMode = static_cast<std::uint8_t>(settings::ReadNumber("DirNo", "1", std::nullopt));
     ui.ListBox1->setVisible(st.FolderViewMode == 0);
+    navigation->BuildDriveList();
 
     // 15. The start folder.
     {
       const std::string cpath = settings::Read("CPATH", "");
-      st.CurrentFolder = cpath.empty() ? st.WindowsFolder.str() : cpath;
+      try {
+        navigation->GoToPath(cpath.empty() ? st.WindowsFolder.str() : cpath);
+      } catch (const FolderError&) {
+        navigation->GoToPath(st.WindowsFolder.str());
+      }
     }
 
     // 16. Play order and options; the archive view is closed.

@@ -19,6 +19,11 @@ class TMKBoxDlg;
 class Histories;
 class MemoryLists;
 class Sequencer;
+struct BrowserContext;
+class FolderViews;
+class FileList;
+class Navigation;
+class InfoLine;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -36,6 +41,11 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<MemoryLists> memoryLists;
   std::unique_ptr<Histories> histories;
   std::unique_ptr<Sequencer> sequencer;
+  std::unique_ptr<BrowserContext> browser;
+  std::unique_ptr<FolderViews> folderViews;
+  std::unique_ptr<FileList> fileList;
+  std::unique_ptr<Navigation> navigation;
+  std::unique_ptr<InfoLine> infoLine;
 
   // Handlers of this part of the program.
   void Button6Click();

@@ -1,0 +1,152 @@
+// The browser figures: listing a folder of 20,000 files with the default filters against find on
+// the same folder, and building the folder tree for a path 8 levels deep with 200 folders a level
+// against its target of 100 ms per 1,000 folders.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "browser/browsercontext.h"
+#include "browser/filelist.h"
+#include "browser/folderviews.h"
+#include "core/listbox.h"
+#include "platform/dos/dos.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 7;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+template <class F>
+double Median(F&& run) {
+  std::vector<double> times;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto start = Clock::now();
+    run();
+    times.push_back(Seconds(Clock::now() - start));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void RunQuiet(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+void Print(const char* name, double ours, double ref, const char* refCmd) {
+  std::printf("BENCH %s ours=%.4f ref=%.4f ratio=%.2f ref_cmd=\"%s\"\n", name, ours, ref,
+              ours / ref, refCmd);
+}
+
+struct Engine {
+  QComboBox combo;
+  velok::TListBox folders, files;
+  QTreeWidget tree;
+  QLabel folderCount, fileCount;
+  velok::ShortString currentFolder, listFolder, filePattern = "*.WAV;*.MID;*.RMI;";
+  std::uint8_t attributeMask = 0x21, viewMode = 1, treeBuilding = 0, revisiting = 0;
+  std::array<std::uint8_t, 512> levels{};
+  int currentIndex = 0;
+  std::vector<std::string> driveFolders;
+  velok::ShortString windowsFolder = "C:\\WINDOWS";
+  std::uint16_t historyMax = 0;
+  velok::BrowserContext ctx{
+      .ComboBox2 = &combo,
+      .ListBox1 = &folders,
+      .Outline1 = &tree,
+      .Label19 = &folderCount,
+      .ListBox4 = &files,
+      .Label1 = &fileCount,
+      .ListBoxKaKo = nullptr,
+      .LabelKaKo = nullptr,
+      .CurrentFolder = currentFolder,
+      .ListFolder = listFolder,
+      .FilePattern = filePattern,
+      .AttributeMask = attributeMask,
+      .FolderViewMode = viewMode,
+      .TreeBuilding = treeBuilding,
+      .FolderLevels = levels,
+      .CurrentFolderIndex = currentIndex,
+      .DriveFolders = driveFolders,
+      .WindowsFolder = windowsFolder,
+      .FolderHistoryMax = historyMax,
+      .RevisitingHistory = revisiting,
+      .LowerCase = [] { return false; },
+      .HiddenFolders = [] { return false; },
+      .NormalFiles = [] { return true; },
+      .ShowMsg = [](std::string_view) {},
+      .ShowTimedMsg = [](std::string_view) {},
+      .options = {},
+  };
+  velok::FolderViews views{ctx, nullptr};
+  velok::FileList fileList{ctx, nullptr};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  const std::string root = dir.path().toStdString();
+  velok::dos::SetDriveMap({{'C', root, velok::dos::dtFixed, {}}});
+  Engine engine;
+
+  // 20,000 files: a quarter each of .mid, .wav, .rmi and files the filters leave out.
+  const std::string big = root + "/BIG";
+  fs::create_directories(big);
+  const char* kinds[] = {".mid", ".WAV", ".rmi", ".txt"};
+  for (int i = 0; i < 20000; ++i) std::ofstream(big + "/track" + std::to_string(i) + kinds[i % 4]);
+  engine.fileList.ListFiles("C:\\BIG");
+  if (engine.files.Count() != 15000)
+    std::fprintf(stderr, "listed %d files\n", engine.files.Count());
+  const double ours = Median([&] { engine.fileList.ListFiles("C:\\BIG"); });
+  const double ref = Median([&] {
+    RunQuiet({"find", big, "-maxdepth", "1", "-iname", "*.mid", "-o", "-iname", "*.wav", "-o",
+              "-iname", "*.rmi"});
+  });
+  Print("list_folder_20000", ours, ref,
+        "find DIR -maxdepth 1 -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
+
+  // 8 levels of 200 folders; the path goes through the last folder of each level.
+  std::string path = root + "/T";
+  std::string dosPath = "C:\\T";
+  for (int level = 0; level < 8; ++level) {
+    for (int i = 0; i < 200; ++i) fs::create_directories(path + "/F" + std::to_string(i));
+    path += "/F199";
+    dosPath += "\\F199";
+  }
+  engine.views.BuildFolderTree(dosPath);
+  const double tree = Median([&] { engine.views.BuildFolderTree(dosPath); });
+  Print("tree_8x200", tree, 0.1 * 1600 / 1000, "target");
+  return 0;
+}

@@ -1,0 +1,60 @@
+#include "browserfixture.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "core/listbox.h"
+#include "platform/sjis/sjis.h"
+
+namespace velok::test {
+
+TForm1& BrowserTest::Start(const std::string& iniLines) {
+  std::string ini = "[system]\r\nVersion=16\r\nLower=0\r\nTEMPLZH=C:\\WINDOWS\\\r\n";
+  std::size_t start = 0;
+  while (start < iniLines.size()) {
+    std::size_t end = iniLines.find('\n', start);
+    if (end == std::string::npos) end = iniLines.size();
+    ini += sjis::FromHost(iniLines.substr(start, end - start)) + "\r\n";
+    start = end + 1;
+  }
+  drives.WriteFile("c/WINDOWS/VELOK.INI", ini);
+  form = std::make_unique<TForm1>();
+  return *form;
+}
+
+QStringList BrowserTest::Items(const TListBox* list) {
+  QStringList items;
+  for (const std::string& item : list->Items()) items << T(item);
+  return items;
+}
+
+std::string BrowserTest::D(const std::string& utf8) {
+  return sjis::FromHost(utf8);
+}
+
+QString BrowserTest::T(const std::string& cp932) {
+  return QString::fromStdString(sjis::ToHost(cp932));
+}
+
+void BrowserTest::ClickItem(TListBox* list, int index) {
+  list->SetItemIndex(index);
+  Q_EMIT list->Click();
+}
+
+void WhenShown(const QString& name, std::function<void(QDialog*)> action) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, name, action] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(w);
+      if (dialog && dialog->isVisible() && dialog->objectName() == name) {
+        poll->stop();
+        poll->deleteLater();
+        action(dialog);
+        return;
+      }
+    }
+  });
+  poll->start(5);
+}
+
+}  // namespace velok::test

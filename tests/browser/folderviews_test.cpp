@@ -1,0 +1,193 @@
+// The folder list and tree: path levels, pictures, counts, the last folder of each drive, layout.
+#include <QPainter>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "browser/browsercontext.h"
+#include "browser/folderviews.h"
+#include "browser/navigation.h"
+#include "browser/pictures.h"
+#include "browserfixture.h"
+#include "core/listbox.h"
+
+namespace velok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SplitPathLevels, SplitsAtSeparatorsOnly) {
+  const std::string hyo = "\x95\x5C";    // 表
+  const std::string nichi = "\x93\xFA";  // 日
+  struct Case {
+    std::string path;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"C:\\", {"C:\\"}},
+      {"C:\\WINDOWS\\SYSTEM\\", {"C:\\", "WINDOWS", "SYSTEM"}},
+      {"C:\\" + hyo + "\\SUB\\", {"C:\\", hyo, "SUB"}},
+      {"C:\\" + hyo + "\\", {"C:\\", hyo}},
+      {"C:\\" + hyo, {"C:\\", hyo}},  // the trail byte is left pending and still emitted
+      {"C:\\" + nichi + "\\A\\", {"C:\\", nichi, "A"}},
+      {"C:\\" + nichi + hyo + "\\X\\", {"C:\\", nichi + hyo, "X"}},
+      {"C:\\" + hyo + hyo + "\\", {"C:\\", hyo + hyo}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FolderViews::SplitPathLevels(c.path), c.items) << c.path;
+}
+
+TEST(Pictures, RedIsTheKeyAndStaysTransparent) {
+  for (const QImage* image : {&ClosedFolderImage(), &OpenFolderImage()})
+    EXPECT_EQ(image->size(), QSize(19, 19));
+  for (const QImage* image : {&FloppyImage(), &FixedImage(), &NetworkImage()})
+    EXPECT_EQ(image->size(), QSize(16, 9));
+  EXPECT_EQ(ClosedFolderImage().pixel(0, 0), kPictureKey);
+  EXPECT_EQ(ClosedFolderImage().pixel(8, 10), qRgb(255, 255, 0));
+
+  QImage canvas(19, 19, QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  {
+    QPainter p(&canvas);
+    DrawKeyed(p, 0, 0, OpenFolderImage());
+  }
+  EXPECT_EQ(canvas.pixel(0, 0), qRgb(255, 255, 255));
+  int yellow = 0;
+  for (int y = 0; y < 19; ++y)
+    for (int x = 0; x < 19; ++x) {
+      EXPECT_NE(canvas.pixel(x, y), kPictureKey);
+      yellow += canvas.pixel(x, y) == qRgb(255, 255, 0);
+    }
+  EXPECT_GT(yellow, 20);
+  EXPECT_TRUE(KeyedPixmap(FixedImage()).hasAlpha());
+}
+
+TEST_F(BrowserTest, FolderListShowsPathLevelsThenSubfolders) {
+  drives.MakeDir("c/WINDOWS/SYSTEM/beta");
+  drives.MakeDir("c/WINDOWS/SYSTEM/Alpha");
+  drives.MakeDir("c/WINDOWS/SYSTEM/.hidden");
+  drives.WriteFile("c/WINDOWS/SYSTEM/file.mid", "x");
+  TForm1& f = Start("DirNo=0\nCPATH=C:\\WINDOWS\\SYSTEM");
+  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", "WINDOWS", "SYSTEM", "ALPHA", "BETA"}));
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(f.st.FolderLevels[static_cast<std::size_t>(i)], std::min(i, 3));
+  EXPECT_EQ(f.st.CurrentFolderIndex, 2);
+  EXPECT_EQ(f.ui.ListBox1->ItemIndex(), 2);
+  EXPECT_EQ(f.ui.Label19->text(), QString::fromUtf8("5ｺ"));
+  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\WINDOWS\\SYSTEM");
+  EXPECT_TRUE(messages.Texts().isEmpty());
+
+  // Open pictures for the path, closed ones below it, indented four pixels a level.
+  QImage canvas(150, 19, QImage::Format_RGB32);
+  const auto draw = [&](int index) {
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    f.folderViews->ListBox1DrawItem(p, QRect(0, 0, 150, 19), index);
+  };
+  draw(2);
+  EXPECT_EQ(canvas.pixel(2 * 4 + 2, 0), qRgb(255, 255, 255));  // key colour left out
+  EXPECT_EQ(canvas.pixel(2 * 4 + 2 + 6, 14), qRgb(255, 255, 0)) << "open folder's front";
+  draw(3);
+  EXPECT_EQ(canvas.pixel(3 * 4 + 2 + 8, 10), qRgb(255, 255, 0)) << "closed folder's body";
+
+  // Clicking a level goes up to it; clicking a subfolder enters it.
+  ClickItem(f.ui.ListBox1, 1);
+  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\WINDOWS");
+  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", "WINDOWS", "SYSTEM"}));
+  ClickItem(f.ui.ListBox1, 0);
+  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\");
+  EXPECT_EQ(f.st.CurrentFolderIndex, 0);
+  EXPECT_EQ(f.ui.ListBox1->ItemIndex(), 0);
+  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", "WINDOWS"}));
+  EXPECT_EQ(f.st.FolderLevels[1], 1);
+}
+
+TEST_F(BrowserTest, FolderWhoseNameEndsInA5CTrailByteStaysOneItem) {
+  drives.MakeDir("c/表/SUB");
+  TForm1& f = Start("DirNo=0");
+  f.navigation->GoToPath(D("C:\\表\\SUB"));
+  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", QString::fromUtf8("表"), "SUB"}));
+  ClickItem(f.ui.ListBox1, 1);
+  EXPECT_EQ(f.st.CurrentFolder.str(), D("C:\\表"));
+  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", QString::fromUtf8("表"), "SUB"}));
+  EXPECT_EQ(f.st.CurrentFolderIndex, 1);
+  EXPECT_TRUE(messages.Texts().isEmpty());
+}
+
+QStringList TreeChildren(const QTreeWidgetItem* item) {
+  QStringList names;
+  for (int i = 0; i < item->childCount(); ++i) names << item->child(i)->text(0);
+  return names;
+}
+
+TEST_F(BrowserTest, TreeListsEveryLevelWithItsSiblingsAndExpandsOnClick) {
+  drives.MakeDir("c/A/X");
+  drives.MakeDir("c/A/Y");
+  drives.MakeDir("c/B/Z");
+  drives.MakeDir("c/B/.dot");
+  TForm1& f = Start("DirNo=1\nCPATH=C:\\A\\X");
+  QTreeWidget* tree = f.ui.Outline1;
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  QTreeWidgetItem* root = tree->topLevelItem(0);
+  EXPECT_EQ(root->text(0), QStringLiteral("C:\\"));
+  EXPECT_EQ(TreeChildren(root), QStringList({"A", "B", "WINDOWS"}));
+  EXPECT_EQ(TreeChildren(root->child(0)), QStringList({"X", "Y"}));
+  EXPECT_EQ(tree->currentItem(), root->child(0)->child(0));
+  EXPECT_EQ(f.ui.Label19->text(), QString::fromUtf8("6ｺ"));
+  EXPECT_FALSE(f.ui.ListBox1->isVisibleTo(&f));
+
+  // A click on B enters it and adds its subfolders, leaving out names with a leading stop.
+  tree->setCurrentItem(root->child(1));
+  Q_EMIT tree->itemClicked(root->child(1), 0);
+  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\B");
+  EXPECT_EQ(f.st.ListFolder.str(), "C:\\B");
+  EXPECT_EQ(TreeChildren(root->child(1)), QStringList({"Z"}));
+  EXPECT_TRUE(root->child(1)->isExpanded());
+  EXPECT_EQ(f.ui.Label19->text(), QString::fromUtf8("7ｺ"));
+
+  // While the program selects, tree clicks are ignored.
+  f.st.TreeBuilding = 1;
+  tree->setCurrentItem(root->child(0));
+  Q_EMIT tree->itemClicked(root->child(0), 0);
+  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\B");
+  f.st.TreeBuilding = 0;
+
+  // The toggle switches to the list without listing the files again.
+  f.ui.ListBox4->SetTag(0);
+  f.ui.Button1->click();
+  EXPECT_EQ(f.st.FolderViewMode, 0);
+  EXPECT_TRUE(f.ui.ListBox1->isVisibleTo(&f));
+  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", "B", "Z"}));
+  EXPECT_EQ(f.ui.ListBox4->Tag(), 0);
+
+  // A toggle on a folder that has gone reports and keeps running.
+  fs::remove_all(drives.Host("c/B"));
+  f.ui.Button1->click();
+  ASSERT_TRUE(messages.WaitFor(1));
+  EXPECT_EQ(messages.Texts().last(), QString::fromUtf8("フォルダーチェンジ・エラー"));
+}
+
+TEST_F(BrowserTest, LayoutButtonsWidenAndRestore) {
+  TForm1& f = Start();
+  const QRect files = f.ui.ListBox4->geometry();
+  f.ui.ButtonL->click();
+  f.ui.ButtonL->click();
+  EXPECT_EQ(f.ui.ListBox1->width(), 222);
+  EXPECT_EQ(f.ui.Outline1->width(), 222);
+  EXPECT_EQ(f.ui.ListBox3->width(), 222);
+  EXPECT_EQ(f.ui.ListBox4->x(), 227);
+  EXPECT_EQ(f.ui.ListBox4->width(), 78);
+  f.ui.ButtonR->click();
+  EXPECT_EQ(f.ui.ListBox1->width(), 156);
+  EXPECT_EQ(f.ui.ListBox4->x(), 7);
+  EXPECT_EQ(f.ui.ListBox4->x() + f.ui.ListBox4->width(), 305);
+  f.ui.ButtonM->click();
+  EXPECT_EQ(f.ui.ListBox4->geometry(), files);
+
+  // Choosing a drive with the folder view narrowed restores the standard layout first.
+  f.ui.ButtonL->click();
+  f.ui.ListBox1->resize(100, f.ui.ListBox1->height());
+  f.ui.ComboBox2->setCurrentIndex(0);
+  Q_EMIT f.ui.ComboBox2->activated(0);
+  EXPECT_EQ(f.ui.ListBox4->geometry(), files);
+}
+
+}  // namespace
+}  // namespace velok::test
