@@ -9,7 +9,8 @@
 namespace velok::test {
 
 TForm1& BrowserTest::Start(const std::string& iniLines) {
-  std::string ini = "[system]\r\nVersion=16\r\nLower=0\r\nTEMPLZH=C:\\WINDOWS\\\r\n";
+  // The first of two equal keys counts: the given lines come before the defaults.
+  std::string ini = "[system]\r\nVersion=16\r\n";
   std::size_t start = 0;
   while (start < iniLines.size()) {
     std::size_t end = iniLines.find('\n', start);
@@ -17,6 +18,7 @@ TForm1& BrowserTest::Start(const std::string& iniLines) {
     ini += sjis::FromHost(iniLines.substr(start, end - start)) + "\r\n";
     start = end + 1;
   }
+  ini += "Lower=0\r\nTEMPLZH=C:\\WINDOWS\\\r\n";
   drives.WriteFile("c/WINDOWS/VELOK.INI", ini);
   form = std::make_unique<TForm1>();
   return *form;
@@ -39,6 +41,16 @@ QString BrowserTest::T(const std::string& cp932) {
 void BrowserTest::ClickItem(TListBox* list, int index) {
   list->SetItemIndex(index);
   Q_EMIT list->Click();
+}
+
+QStringList U(std::initializer_list<std::string> texts) {
+  return U(std::vector<std::string>(texts));
+}
+
+QStringList U(const std::vector<std::string>& texts) {
+  QStringList list;
+  for (const std::string& t : texts) list << QString::fromStdString(t);
+  return list;
 }
 
 void WhenShown(const QString& name, std::function<void(QDialog*)> action) {

@@ -7,8 +7,10 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/form1.h"
 #include "messages.h"
@@ -18,7 +20,7 @@ namespace velok::test {
 
 class BrowserTest : public ::testing::Test {
  protected:
-  // Writes VELOK.INI (Version=16, Lower=0, a work folder, then the given lines) and builds the
+  // Writes VELOK.INI (Version=16, the given lines, then Lower=0 and a work folder) and builds the
   // main window.
   TForm1& Start(const std::string& iniLines = "");
 
@@ -36,6 +38,10 @@ class BrowserTest : public ::testing::Test {
   MessageCatcher messages;
   std::unique_ptr<TForm1> form;
 };
+
+// A list of UTF-8 texts.
+QStringList U(std::initializer_list<std::string> texts);
+QStringList U(const std::vector<std::string>& texts);
 
 // Runs action on the first visible dialog whose objectName is name, from the running event loop.
 void WhenShown(const QString& name, std::function<void(QDialog*)> action);

@@ -49,8 +49,8 @@ TEST_F(ChooserTest, OpensInTheProgramFolderAndReturnsTheFolderInLowerCase) {
   TDIROPENDLG dlg;
   const std::string result = Run(dlg, [](TDIRVIEWForm& form) {
     EXPECT_EQ(form.ui.ComboBox2->itemText(0), QStringLiteral("c: [c]"));
-    EXPECT_EQ(Items(form.ui.ListBox1), QStringList({"c:\\", "windows", "sub"}));
-    EXPECT_EQ(Items(form.ui.ListBox4), QStringList({".a.mid", "b.txt"}));
+    EXPECT_EQ(Items(form.ui.ListBox1), U({"c:\\", "windows", "sub"}));
+    EXPECT_EQ(Items(form.ui.ListBox4), U({".a.mid", "b.txt"}));
     EXPECT_EQ(form.ui.Label1->text(), QString::fromUtf8(" 2ｺ"));
     EXPECT_EQ(form.ui.Label19->text(), QString::fromUtf8("3ｺ"));
     EXPECT_EQ(form.ui.Label2->text(), QStringLiteral("c:\\windows"));

@@ -64,8 +64,8 @@ TEST_F(BrowserTest, FolderListShowsPathLevelsThenSubfolders) {
   drives.MakeDir("c/WINDOWS/SYSTEM/Alpha");
   drives.MakeDir("c/WINDOWS/SYSTEM/.hidden");
   drives.WriteFile("c/WINDOWS/SYSTEM/file.mid", "x");
-  TForm1& f = Start("DirNo=0\nCPATH=C:\\WINDOWS\\SYSTEM");
-  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", "WINDOWS", "SYSTEM", "ALPHA", "BETA"}));
+  TForm1& f = Start("DirNo=0\nCPATH=C:\\WINDOWS\\SYSTEM\nMEMORY=1,1,0,1,0,0,1");
+  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "WINDOWS", "SYSTEM", "ALPHA", "BETA"}));
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(f.st.FolderLevels[static_cast<std::size_t>(i)], std::min(i, 3));
   EXPECT_EQ(f.st.CurrentFolderIndex, 2);
@@ -90,12 +90,12 @@ TEST_F(BrowserTest, FolderListShowsPathLevelsThenSubfolders) {
   // Clicking a level goes up to it; clicking a subfolder enters it.
   ClickItem(f.ui.ListBox1, 1);
   EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\WINDOWS");
-  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", "WINDOWS", "SYSTEM"}));
+  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "WINDOWS", "SYSTEM"}));
   ClickItem(f.ui.ListBox1, 0);
   EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\");
   EXPECT_EQ(f.st.CurrentFolderIndex, 0);
   EXPECT_EQ(f.ui.ListBox1->ItemIndex(), 0);
-  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", "WINDOWS"}));
+  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "WINDOWS"}));
   EXPECT_EQ(f.st.FolderLevels[1], 1);
 }
 
@@ -103,10 +103,10 @@ TEST_F(BrowserTest, FolderWhoseNameEndsInA5CTrailByteStaysOneItem) {
   drives.MakeDir("c/表/SUB");
   TForm1& f = Start("DirNo=0");
   f.navigation->GoToPath(D("C:\\表\\SUB"));
-  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", QString::fromUtf8("表"), "SUB"}));
+  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "表", "SUB"}));
   ClickItem(f.ui.ListBox1, 1);
   EXPECT_EQ(f.st.CurrentFolder.str(), D("C:\\表"));
-  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", QString::fromUtf8("表"), "SUB"}));
+  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "表", "SUB"}));
   EXPECT_EQ(f.st.CurrentFolderIndex, 1);
   EXPECT_TRUE(messages.Texts().isEmpty());
 }
@@ -127,8 +127,8 @@ TEST_F(BrowserTest, TreeListsEveryLevelWithItsSiblingsAndExpandsOnClick) {
   ASSERT_EQ(tree->topLevelItemCount(), 1);
   QTreeWidgetItem* root = tree->topLevelItem(0);
   EXPECT_EQ(root->text(0), QStringLiteral("C:\\"));
-  EXPECT_EQ(TreeChildren(root), QStringList({"A", "B", "WINDOWS"}));
-  EXPECT_EQ(TreeChildren(root->child(0)), QStringList({"X", "Y"}));
+  EXPECT_EQ(TreeChildren(root), U({"A", "B", "WINDOWS"}));
+  EXPECT_EQ(TreeChildren(root->child(0)), U({"X", "Y"}));
   EXPECT_EQ(tree->currentItem(), root->child(0)->child(0));
   EXPECT_EQ(f.ui.Label19->text(), QString::fromUtf8("6ｺ"));
   EXPECT_FALSE(f.ui.ListBox1->isVisibleTo(&f));
@@ -138,7 +138,7 @@ TEST_F(BrowserTest, TreeListsEveryLevelWithItsSiblingsAndExpandsOnClick) {
   Q_EMIT tree->itemClicked(root->child(1), 0);
   EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\B");
   EXPECT_EQ(f.st.ListFolder.str(), "C:\\B");
-  EXPECT_EQ(TreeChildren(root->child(1)), QStringList({"Z"}));
+  EXPECT_EQ(TreeChildren(root->child(1)), U({"Z"}));
   EXPECT_TRUE(root->child(1)->isExpanded());
   EXPECT_EQ(f.ui.Label19->text(), QString::fromUtf8("7ｺ"));
 
@@ -154,7 +154,7 @@ TEST_F(BrowserTest, TreeListsEveryLevelWithItsSiblingsAndExpandsOnClick) {
   f.ui.Button1->click();
   EXPECT_EQ(f.st.FolderViewMode, 0);
   EXPECT_TRUE(f.ui.ListBox1->isVisibleTo(&f));
-  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", "B", "Z"}));
+  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "B", ".DOT", "Z"})) << "hidden folders shown (K6)";
   EXPECT_EQ(f.ui.ListBox4->Tag(), 0);
 
   // A toggle on a folder that has gone reports and keeps running.

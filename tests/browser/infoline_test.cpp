@@ -49,7 +49,7 @@ TEST_F(BrowserTest, ClickOnTheFileListShowsNameSizeDateAndAttributes) {
   chmod(drives.Host("c/I/locked.mid").c_str(), 0444);
   drives.WriteFile("c/I/plain.mid", "x");
   TForm1& f = Start("DirNo=0\nCPATH=C:\\I");
-  ASSERT_EQ(Items(f.ui.ListBox4), QStringList({"LOCKED.MID", "PLAIN.MID"}));
+  ASSERT_EQ(Items(f.ui.ListBox4), U({"LOCKED.MID", "PLAIN.MID"}));
   ClickItem(f.ui.ListBox4, 0);
   EXPECT_EQ(f.st.ActiveList, f.ui.ListBox4);
   EXPECT_EQ(f.ui.ListBox4->Tag(), 0);

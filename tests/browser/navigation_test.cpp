@@ -45,7 +45,7 @@ TEST_F(BrowserTest, DriveListShowsMappedDrivesWithPicturesAndTheOwnDriveLabel) {
   drives.Add('N', "net", dos::dtRemote, "SERVER");
   TForm1& f = Start("DirNo=0");
   // The program's drive C: carries its label; the others show theirs once visited.
-  EXPECT_EQ(ComboItems(f.ui.ComboBox2), QStringList({"C: [C]", "D:", "N:"}));
+  EXPECT_EQ(ComboItems(f.ui.ComboBox2), U({"C: [C]", "D:", "N:"}));
   EXPECT_EQ(f.ui.ComboBox2->currentIndex(), 0);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.ui.ComboBox2->itemIcon(i).isNull());
 
@@ -69,7 +69,7 @@ TEST_F(BrowserTest, LowerCaseNamesGiveLowerCaseDrivesAndRoot) {
   drives.MakeDir("c/Music");
   TForm1& f = Start("Lower=1\nDirNo=0\nCPATH=C:\\MUSIC");
   EXPECT_EQ(f.ui.ComboBox2->itemText(0), QStringLiteral("c: [c]"));
-  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"c:\\", "music"}));
+  EXPECT_EQ(Items(f.ui.ListBox1), U({"c:\\", "music"}));
   EXPECT_EQ(f.st.CurrentFolder.str(), "c:\\music");
   f.navigation->GoToPath("C:\\");
   EXPECT_EQ(f.ui.ComboBox2->currentIndex(), 0) << "drive comparisons ignore case";
@@ -105,6 +105,7 @@ TEST_F(BrowserTest, DriveNotReadyGoesBackToTheFolderListedBefore) {
   // When the listed folder is on the failing drive, recovery goes to the Windows drive's root.
   drives.Add('F', "f");
   drives.MakeDir("f/IN");
+  f.navigation->BuildDriveList();
   f.navigation->GoToPath("F:\\IN");
   fs::remove_all(drives.Host("f"));
   ChooseDrive(f, 'F');
@@ -118,13 +119,13 @@ TEST_F(BrowserTest, FolderDeletedWhileShownRecoversToItsDriveRoot) {
   drives.MakeDir("c/A/GONE");
   drives.MakeDir("c/A/KEPT");
   TForm1& f = Start("DirNo=0\nCPATH=C:\\A");
-  ASSERT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", "A", "GONE", "KEPT"}));
+  ASSERT_EQ(Items(f.ui.ListBox1), U({"C:\\", "A", "GONE", "KEPT"}));
   fs::remove_all(drives.Host("c/A/GONE"));
   ClickItem(f.ui.ListBox1, 2);
   ASSERT_TRUE(messages.WaitFor(1));
   EXPECT_EQ(messages.Texts(), QStringList({kFolderError}));
   EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\");
-  EXPECT_EQ(Items(f.ui.ListBox1), QStringList({"C:\\", "A", "WINDOWS"}));
+  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "A", "WINDOWS"}));
 
   // The same in the tree.
   drives.MakeDir("c/A/GONE");
@@ -182,8 +183,7 @@ TEST_F(BrowserTest, JapaneseAndUnencodableNamesAreListedAndClickable) {
   ASSERT_GT(music, 0);
   ClickItem(f.ui.ListBox1, music);
   EXPECT_EQ(f.st.CurrentFolder.str(), D("C:\\音楽"));
-  EXPECT_EQ(Items(f.ui.ListBox1),
-            QStringList({"C:\\", QString::fromUtf8("音楽"), QString::fromUtf8("ソナタ")}));
+  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "音楽", "ソナタ"}));
   const QStringList files = Items(f.ui.ListBox4);
   EXPECT_EQ(files.size(), 3);
   EXPECT_TRUE(files.contains(QString::fromUtf8("曲.MID")));
@@ -212,14 +212,13 @@ TEST_F(BrowserTest, HostileFoldersTakeTheRecoveryPath) {
   drives.WriteFile("c/A/" + tooLong + ".mid", "x");
   drives.WriteFile("c/A/ok.mid", "x");
   TForm1& f = Start("DirNo=0\nCPATH=C:\\A");
-  EXPECT_EQ(Items(f.ui.ListBox1),
-            QStringList({"C:\\", "A", QString::fromStdString(longName), "UP"}));
-  EXPECT_EQ(Items(f.ui.ListBox4), QStringList({"OK.MID"}));
+  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "A", longName, "UP"}));
+  EXPECT_EQ(Items(f.ui.ListBox4), U({"OK.MID"}));
 
   // The link to the parent can be followed and comes back to the same folder.
   ClickItem(f.ui.ListBox1, 3);
   EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\A\\UP");
-  EXPECT_EQ(Items(f.ui.ListBox4), QStringList({"OK.MID"}));
+  EXPECT_EQ(Items(f.ui.ListBox4), U({"OK.MID"}));
 
   // A folder whose files would make paths beyond 255 bytes is still listed and clicked.
   f.navigation->GoToPath("C:\\A");
