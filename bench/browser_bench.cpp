@@ -1,6 +1,7 @@
 // The browser figures: listing a folder of 20,000 files with the default filters against find on
 // the same folder, and building the folder tree for a path 8 levels deep with 200 folders a level
 // against its target of 100 ms per 1,000 folders.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
