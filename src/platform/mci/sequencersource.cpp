@@ -48,6 +48,7 @@ class SequencerSource final : public Source {
   // Replays the state (programs, controllers, pitch bend, SysEx) up to the target, no notes, so
   // that the music sounds as it would had it played there.
   void Seek(std::uint64_t frame) override {
+    CutAllSound(synth_);
     fluid_synth_system_reset(synth_);
     next_ = 0;
     while (next_ < events_.size() && events_[next_].frame < frame) {

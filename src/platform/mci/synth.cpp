@@ -2,9 +2,13 @@
 
 #include <fluidsynth.h>
 
-#include <sys/stat.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/mci/mci.h"
 
@@ -86,10 +90,25 @@ fluid_synth_t* AcquireSynth(unsigned* error) {
   return s.synth;
 }
 
+void CutAllSound(fluid_synth_t* synth) {
+  fluid_synth_all_sounds_off(synth, -1);
+  // The voices end only when the synthesizer next renders, and the reverb keeps their echo:
+  // render them away unheard, so that nothing rings on into the next song or place.
+  constexpr int kChunk = 1024;
+  constexpr int kMaxChunks = 3 * kSynthRate / kChunk;
+  std::vector<float> scratch(2 * kChunk);
+  for (int i = 0; i < kMaxChunks; ++i) {
+    fluid_synth_write_float(synth, kChunk, scratch.data(), 0, 2, scratch.data(), 1, 2);
+    float peak = 0;
+    for (float v : scratch) peak = std::max(peak, std::fabs(v));
+    if (peak < 1.0f / 32768) break;
+  }
+}
+
 void ReleaseSynth() {
   std::lock_guard lock(SynthMutex());
   SharedSynth& s = Shared();
-  if (s.synth) fluid_synth_all_sounds_off(s.synth, -1);
+  if (s.synth) CutAllSound(s.synth);
   s.taken = false;
 }
 

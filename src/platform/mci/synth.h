@@ -22,5 +22,7 @@ std::vector<std::string> SoundFontCandidates();
 // (*error = mciErrSequencerInUse) or no SoundFont loads (*error = mciErrCannotLoadDriver).
 fluid_synth_t* AcquireSynth(unsigned* error);
 void ReleaseSynth();
+// Silences every voice and the effects' echo at once (not a release: they are gone).
+void CutAllSound(fluid_synth_t* synth);
 
 }  // namespace velok::mci

@@ -99,6 +99,28 @@ TEST_F(Sequencer, SeekReplaysProgramAndControllers) {
   EXPECT_GT(distance(fromStart, piano), peak * 0.1) << "the instrument can be told apart";
 }
 
+TEST_F(Sequencer, NextSongStartsInSilence) {
+  // A loud string chord cut off by the end of its play; then a song whose one hit is at 1.0 s.
+  std::string chord = Bytes({0, 0xC0, 48}) + Bytes({0, 0x90, 60, 127, 0, 64, 127, 0, 67, 127}) +
+                      Vlq(1920) + Bytes({0x80, 60, 0, 0, 64, 0, 0, 67, 0}) + EndOfTrack(0);
+  std::string strings = WriteFile("strings.mid", Header(0, 1, 480) + Track(chord));
+  Ok("open " + strings + " alias a");
+  Ok("play a to 500 wait");
+  Ok("close a");
+  std::string hit = Bytes({0, 0xB9, 91, 0, 0, 0xB9, 93, 0}) + Vlq(960) + Bytes({0x99, 42, 100}) +
+                    Vlq(48) + Bytes({0x89, 42, 0}) + EndOfTrack(432);
+  std::string song = WriteFile("hit.mid", Header(0, 1, 480) + Track(hit));
+  std::remove(outPath_.c_str());
+  Ok("open " + song + " alias b");
+  Ok("play b wait");
+  std::vector<std::int16_t> out = CloseAndCapture();
+  long first = FirstLoud(out, 0, kOnset);
+  ASSERT_GE(first, 0);
+  // Had the chord rung on, the first sound would be its tail and the hit would follow 1 s later.
+  std::size_t from = static_cast<std::size_t>(first) + kRate * 2 * 9 / 10;
+  EXPECT_LE(Peak(out, from, from + kRate * 2 * 3 / 10), kQuiet);
+}
+
 TEST_F(Sequencer, RmiPlaysLikeItsMidi) {
   std::string path = WriteFile("hits.rmi", mci::WrapRmi(TwoHits()));
   Ok("open " + path + " alias r");
