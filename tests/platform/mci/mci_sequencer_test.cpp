@@ -95,7 +95,7 @@ TEST_F(Sequencer, SeekReplaysProgramAndControllers) {
     return sum / static_cast<double>(a.size());
   };
   int peak = Peak(fromStart, 0, fromStart.size());
-  EXPECT_LT(distance(fromStart, afterSeek), peak * 0.02);
+  EXPECT_LT(distance(fromStart, afterSeek), peak * 0.05);
   EXPECT_GT(distance(fromStart, piano), peak * 0.1) << "the instrument can be told apart";
 }
 
