@@ -17,8 +17,11 @@
 #include "core/uifonts.h"
 #include "dialogs/mkbox.h"
 #include "dialogs/placement.h"
+#include "memory/bulkregistration.h"
 #include "memory/histories.h"
 #include "memory/memorylists.h"
+#include "memory/transfers.h"
+#include "memory/trash.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
@@ -85,6 +88,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), MKBoxDlg1(new dialogs::TM
   }
 
   memoryLists = std::make_unique<MemoryLists>(*this);
+  bulkRegistration = std::make_unique<BulkRegistration>(*this);
+  trash = std::make_unique<Trash>(*this);
+  transfers = std::make_unique<Transfers>(*this);
   histories = std::make_unique<Histories>(*this);
   sequencer = std::make_unique<Sequencer>(*this);
   browser = MainWindowBrowser(*this);

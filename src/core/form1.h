@@ -16,8 +16,11 @@ namespace dialogs {
 class TMKBoxDlg;
 }
 
+class BulkRegistration;
 class Histories;
 class MemoryLists;
+class Transfers;
+class Trash;
 class Sequencer;
 struct BrowserContext;
 class FolderViews;
@@ -39,6 +42,9 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<dialogs::TMKBoxDlg> MKBoxDlg1;
 
   std::unique_ptr<MemoryLists> memoryLists;
+  std::unique_ptr<BulkRegistration> bulkRegistration;
+  std::unique_ptr<Trash> trash;
+  std::unique_ptr<Transfers> transfers;
   std::unique_ptr<Histories> histories;
   std::unique_ptr<Sequencer> sequencer;
   std::unique_ptr<BrowserContext> browser;

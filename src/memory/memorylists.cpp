@@ -51,10 +51,10 @@ MemoryLists::MemoryLists(TForm1& form) : f_(form) {
   QObject::connect(ui.Button9, &QPushButton::clicked, &f_, [this] { Button9Click(); });
   QObject::connect(ui.Button11, &QPushButton::clicked, &f_, [this] { Button11Click(); });
   QObject::connect(ui.ComboBox1, &QComboBox::activated, &f_, [this] { ComboBox1Click(); });
-  new memoryui::EventHook(ui.ComboBox1, [this](QEvent* e) {
+  hooks_.push_back(std::make_unique<memoryui::EventHook>(ui.ComboBox1, [this](QEvent* e) {
     if (e->type() == QEvent::FocusIn) ComboBox1Enter();
     return false;
-  });
+  }));
   // The menu ticks the item itself; SSNClick does the ticking, so the automatic tick is undone.
   QObject::connect(ui.SSN, &QAction::triggered, &f_, [this](bool checked) {
     f_.ui.SSN->setChecked(!checked);

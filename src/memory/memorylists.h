@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "memory/memoryui.h"
+
 namespace velok {
 
 class TForm1;
@@ -48,6 +50,7 @@ class MemoryLists {
   std::optional<std::vector<std::string>> Fetch(int n) const;
 
   TForm1& f_;
+  std::vector<memoryui::Hook> hooks_;
   std::array<std::optional<std::vector<std::string>>, 11> held_;
   std::array<bool, 11> warned_{};
 };

@@ -6,17 +6,17 @@
 namespace velok::memoryui {
 
 EventHook::EventHook(QWidget* widget, std::function<bool(QEvent*)> handler)
-    : QObject(widget), handler_(std::move(handler)) {
+    : widget_(widget), handler_(std::move(handler)) {
   widget->installEventFilter(this);
 }
 
 bool EventHook::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parent() && handler_(event)) return true;
+  if (watched == widget_ && handler_(event)) return true;
   return QObject::eventFilter(watched, event);
 }
 
-void OnClick(QWidget* widget, std::function<void()> handler) {
-  new EventHook(widget, [widget, handler = std::move(handler)](QEvent* e) {
+Hook OnClick(QWidget* widget, std::function<void()> handler) {
+  return std::make_unique<EventHook>(widget, [widget, handler = std::move(handler)](QEvent* e) {
     if (e->type() != QEvent::MouseButtonRelease) return false;
     const auto* m = static_cast<QMouseEvent*>(e);
     if (m->button() == Qt::LeftButton && widget->rect().contains(m->position().toPoint()))

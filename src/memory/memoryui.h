@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,8 @@ struct WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Runs handler for the events of one widget; the handler returns true to eat the event.
+// Runs handler for the events of one widget while it lives; the handler returns true to eat the
+// event. Its owner keeps it, so that no event reaches a handler whose owner is gone.
 class EventHook : public QObject {
  public:
   EventHook(QWidget* widget, std::function<bool(QEvent*)> handler);
@@ -35,10 +37,12 @@ class EventHook : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QWidget* widget_;
   std::function<bool(QEvent*)> handler_;
 };
+using Hook = std::unique_ptr<EventHook>;
 
 // Calls handler when the left button is released over the widget after being pressed on it.
-void OnClick(QWidget* widget, std::function<void()> handler);
+Hook OnClick(QWidget* widget, std::function<void()> handler);
 
 }  // namespace velok::memoryui
