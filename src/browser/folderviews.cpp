@@ -29,6 +29,8 @@ char UpperLetter(char c) {
 FolderViews::FolderViews(BrowserContext& ctx, TForm1* mainWindow) : c_(ctx), main_(mainWindow) {
   c_.ListBox1->SetDrawItem(
       [this](QPainter& p, const QRect& r, int index, bool) { ListBox1DrawItem(p, r, index); });
+  // The outline's indent is narrow, so that deep levels keep their names in view.
+  if (c_.Outline1) c_.Outline1->setIndentation(12);
   if (!main_) return;
   auto& ui = main_->ui;
   QObject::connect(ui.ButtonL, &QPushButton::clicked, main_, [this] { ButtonLClick(); });

@@ -1,6 +1,5 @@
 #include "browser/pictures.h"
 
-#include <QBitmap>
 #include <QPainter>
 #include <QPolygon>
 
@@ -105,20 +104,22 @@ const QImage& NetworkImage() {
   return image;
 }
 
-QPixmap KeyedPixmap(const QImage& image) {
-  QPixmap pixmap = QPixmap::fromImage(image);
-  pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(kPictureKey, Qt::MaskOutColor)));
-  return pixmap;
-}
-
-void DrawKeyed(QPainter& painter, int x, int y, const QImage& image) {
+QImage KeyedImage(const QImage& image) {
   QImage copy = image.convertToFormat(QImage::Format_ARGB32);
   for (int row = 0; row < copy.height(); ++row) {
     auto* line = reinterpret_cast<QRgb*>(copy.scanLine(row));
     for (int col = 0; col < copy.width(); ++col)
       if (line[col] == kPictureKey) line[col] = qRgba(0, 0, 0, 0);
   }
-  painter.drawImage(x, y, copy);
+  return copy;
+}
+
+QPixmap KeyedPixmap(const QImage& image) {
+  return QPixmap::fromImage(KeyedImage(image));
+}
+
+void DrawKeyed(QPainter& painter, int x, int y, const QImage& image) {
+  painter.drawImage(x, y, KeyedImage(image));
 }
 
 }  // namespace velok

@@ -18,7 +18,9 @@ const QImage& FloppyImage();
 const QImage& FixedImage();
 const QImage& NetworkImage();
 
-// The image as a pixmap whose key-coloured pixels are transparent.
+// The image with its key-coloured pixels made transparent.
+QImage KeyedImage(const QImage& image);
+// The same as a pixmap.
 QPixmap KeyedPixmap(const QImage& image);
 // Copies image to (x, y) at its own size, leaving its key-coloured pixels out.
 void DrawKeyed(QPainter& painter, int x, int y, const QImage& image);

@@ -56,7 +56,9 @@ TEST(Pictures, RedIsTheKeyAndStaysTransparent) {
       yellow += canvas.pixel(x, y) == qRgb(255, 255, 0);
     }
   EXPECT_GT(yellow, 20);
-  EXPECT_TRUE(KeyedPixmap(FixedImage()).hasAlpha());
+  const QImage keyed = KeyedPixmap(FixedImage()).toImage();
+  EXPECT_EQ(qAlpha(keyed.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(keyed.pixel(5, 4)), 255);
 }
 
 TEST_F(BrowserTest, FolderListShowsPathLevelsThenSubfolders) {
