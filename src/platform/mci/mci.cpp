@@ -18,18 +18,16 @@ namespace velok::mci {
 
 namespace {
 
-struct Device {
-  std::unique_ptr<Player> player;
-};
-
 // Devices by alias in lower case. One mutex: commands may come from any one thread at a time.
 std::mutex& TableMutex() {
   static std::mutex m;
   return m;
 }
-std::map<std::string, Device>& Devices() {
-  static std::map<std::string, Device> devices;
-  return devices;
+// Never destroyed: a device still open at exit keeps its audio thread running until the process
+// ends, so its player must outlive every static destructor.
+std::map<std::string, std::unique_ptr<Player>>& Devices() {
+  static auto* devices = new std::map<std::string, std::unique_ptr<Player>>;
+  return *devices;
 }
 
 enum class Kind { None, WaveAudio, Sequencer };
@@ -69,7 +67,7 @@ unsigned Open(const Command& cmd) {
   std::unique_ptr<Source> source =
       kind == Kind::WaveAudio ? OpenWaveSource(*host) : OpenSequencerSource(*host, &error);
   if (!source) return error;
-  Devices()[key].player = std::make_unique<Player>(std::move(source));
+  Devices()[key] = std::make_unique<Player>(std::move(source));
   return mciOk;
 }
 
@@ -129,7 +127,7 @@ unsigned SetFormat(const Command& cmd) {
 }
 
 unsigned Close(const Command& cmd) {
-  std::map<std::string, Device> closing;
+  std::map<std::string, std::unique_ptr<Player>> closing;
   if (ToLowerAscii(cmd.name) == "all") {
     closing.swap(Devices());
   } else {
@@ -151,7 +149,7 @@ unsigned Run(const Command& cmd, std::string* reply) {
   }
   auto it = Devices().find(ToLowerAscii(cmd.name));
   if (it == Devices().end()) return mciErrInvalidDeviceName;
-  Player& player = *it->second.player;
+  Player& player = *it->second;
   if (cmd.verb == "set") return SetFormat(cmd);
   if (cmd.verb == "status") return Status(player, cmd, reply);
   if (cmd.verb == "play") return Play(player, cmd);

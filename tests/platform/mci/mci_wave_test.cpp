@@ -200,6 +200,19 @@ TEST_F(WaveAudio, TruncatedAndEmptyDataEndCleanly) {
   }
 }
 
+TEST_F(WaveAudio, ExitWhilePlayingEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("SDL_DISKAUDIODELAY", "10", 1);
+  std::string path = WriteFile("long.wav", WavPcm16(kRate, 2, Noise(kRate * 4)));
+  EXPECT_EXIT(
+      {
+        mci::mciSendString("open " + path + " alias Zorpa wait", nullptr, 0, 0);
+        mci::mciSendString("play Zorpa", nullptr, 0, 0);
+        std::exit(mci::mciSendString("status Zorpa mode", nullptr, 0, 0) == 0 ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
 TEST_F(WaveAudio, NoAudioDeviceIsAFailedPlayNotAHang) {
   setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
   Ok("open " + path_ + " alias Zorpa wait");
