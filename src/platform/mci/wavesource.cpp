@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -25,6 +26,8 @@ class WaveSource final : public Source {
         fileChannels_(info.channels),
         channels_(info.channels > kMaxChannels ? 2 : info.channels),
         rate_(info.samplerate),
+        isFloat_((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT ||
+                 (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE),
         frames_(frames) {}
   ~WaveSource() override { sf_close(file_); }
   WaveSource(const WaveSource&) = delete;
@@ -45,13 +48,13 @@ class WaveSource final : public Source {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(frames, frames_ - cursor_));
     std::size_t got = 0;
     if (want > 0) {
-      if (fileChannels_ == channels_) {
-        sf_count_t n = sf_readf_short(file_, out, static_cast<sf_count_t>(want));
-        got = n > 0 ? static_cast<std::size_t>(n) : 0;
+      if (isFloat_) {
+        got = ReadFloat(out, want);
+      } else if (fileChannels_ == channels_) {
+        got = Count(sf_readf_short(file_, out, static_cast<sf_count_t>(want)));
       } else {
         wide_.resize(want * static_cast<std::size_t>(fileChannels_));
-        sf_count_t n = sf_readf_short(file_, wide_.data(), static_cast<sf_count_t>(want));
-        got = n > 0 ? static_cast<std::size_t>(n) : 0;
+        got = Count(sf_readf_short(file_, wide_.data(), static_cast<sf_count_t>(want)));
         for (std::size_t i = 0; i < got; ++i) {
           out[2 * i] = wide_[i * static_cast<std::size_t>(fileChannels_)];
           out[2 * i + 1] = wide_[i * static_cast<std::size_t>(fileChannels_) + 1];
@@ -65,13 +68,32 @@ class WaveSource final : public Source {
   }
 
  private:
+  static std::size_t Count(sf_count_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+
+  // libsndfile hands float samples to a short reader unscaled; scale and clip them here.
+  std::size_t ReadFloat(std::int16_t* out, std::size_t frames) {
+    auto fileChannels = static_cast<std::size_t>(fileChannels_);
+    floats_.resize(frames * fileChannels);
+    std::size_t got = Count(sf_readf_float(file_, floats_.data(), static_cast<sf_count_t>(frames)));
+    auto channels = static_cast<std::size_t>(channels_);
+    for (std::size_t i = 0; i < got; ++i) {
+      for (std::size_t c = 0; c < channels; ++c) {
+        float v = std::clamp(floats_[i * fileChannels + c], -1.0f, 1.0f) * 32767.0f;
+        out[i * channels + c] = static_cast<std::int16_t>(std::lrintf(v));
+      }
+    }
+    return got;
+  }
+
   SNDFILE* file_;
   int fileChannels_;
   int channels_;
   int rate_;
+  bool isFloat_;
   std::uint64_t frames_;
   std::uint64_t cursor_ = 0;
   std::vector<std::int16_t> wide_;
+  std::vector<float> floats_;
 };
 
 }  // namespace

@@ -200,6 +200,30 @@ TEST_F(WaveAudio, TruncatedAndEmptyDataEndCleanly) {
   }
 }
 
+TEST_F(WaveAudio, FloatSamplesAreScaledAndClipped) {
+  // 0.5, past full scale both ways, and -0.25.
+  const float values[] = {0.5f, 1.5f, -1.5f, -0.25f};
+  std::string data;
+  for (int repeat = 0; repeat < 441; ++repeat) {
+    for (float v : values) data.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  auto le32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  std::string fmt = std::string("\x03\0\x02\0", 4) + le32(kRate) + le32(kRate * 8) +
+                    std::string("\x08\0\x20\0", 4);
+  std::string wav = "RIFF" + le32(static_cast<std::uint32_t>(36 + data.size())) + "WAVEfmt " +
+                    le32(16) + fmt + "data" + le32(static_cast<std::uint32_t>(data.size())) + data;
+  Ok("open " + WriteFile("float.wav", wav) + " alias f");
+  Ok("play f wait");
+  std::vector<std::int16_t> out = FromFirstSound(CloseAndCapture(), 4);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[1], 32767);
+  EXPECT_LE(out[2], -32767);
+  EXPECT_NEAR(out[3], -8192, 1);
+}
+
 TEST_F(WaveAudio, ExitWhilePlayingEndsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   setenv("SDL_DISKAUDIODELAY", "10", 1);
