@@ -85,27 +85,31 @@ double ChildCpu(const std::vector<std::string>& argv) {
   return Seconds(r.ru_utime) + Seconds(r.ru_stime);
 }
 
+// The least of three runs each, taken in turns: the machine is shared, and only noise adds time.
 void RenderBench(const std::string& dir) {
   std::string song = dir + "/dense.mid";
   WriteFile(song, velok::bench::DenseSong());
   setenv("SDL_DISKAUDIOFILE", (dir + "/render.raw").c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
-  double start = SelfCpu();
-  bool ok = Send("open " + song + " alias bench wait") && Send("play bench wait");
-  Send("close bench wait");
-  double ours = SelfCpu() - start;
-  std::string font = SoundFont();
-  std::string out = dir + "/ref.wav";
   char gain[16];
   std::snprintf(gain, sizeof gain, "%.2f", velok::mci::kSynthGain);
   // The same gain as ours: it decides how long fading voices are kept alive.
-  std::vector<std::string> ref = {"fluidsynth", "-ni", "-g",    gain, "-F",
-                                  out,          "-r",  "44100", font, song};
-  double refCpu = ChildCpu(ref);
+  std::vector<std::string> ref = {"fluidsynth",     "-ni", "-g",    gain,        "-F",
+                                  dir + "/ref.wav", "-r",  "44100", SoundFont(), song};
+  double ours = -1, refCpu = -1;
+  for (int run = 0; run < 3; ++run) {
+    double start = SelfCpu();
+    bool ok = Send("open " + song + " alias bench wait") && Send("play bench wait");
+    Send("close bench wait");
+    double took = SelfCpu() - start;
+    if (ok && (ours < 0 || took < ours)) ours = took;
+    double child = ChildCpu(ref);
+    if (child >= 0 && (refCpu < 0 || child < refCpu)) refCpu = child;
+  }
   std::string cmd;
   for (const std::string& a : ref) cmd += (cmd.empty() ? "" : " ") + a;
-  if (!ok || refCpu < 0) std::fprintf(stderr, "midi_render_60s: a run failed\n");
-  Line("midi_render_60s", ok ? ours : -1, refCpu, cmd);
+  if (ours < 0 || refCpu < 0) std::fprintf(stderr, "midi_render_60s: a run failed\n");
+  Line("midi_render_60s", ours, refCpu, cmd);
 }
 
 void PlayCpuBench(const std::string& dir) {
