@@ -13,8 +13,8 @@ namespace velok::mci {
 
 namespace {
 
-// A song file larger than this is not a song.
-constexpr std::streamsize kMaxFileBytes = 64 << 20;
+// Songs are far smaller; a bigger file is refused, which bounds the memory its events take.
+constexpr std::streamsize kMaxFileBytes = 4 << 20;
 
 struct Scheduled {
   std::uint64_t frame;
@@ -35,6 +35,7 @@ class SequencerSource final : public Source {
     }
     frames_ = static_cast<std::uint64_t>(std::llround(song_.lengthSeconds * kSynthRate));
     lengthMs_ = static_cast<std::uint32_t>(std::llround(song_.lengthSeconds * 1000));
+    song_.events = {};  // the schedule holds them now
   }
   ~SequencerSource() override { ReleaseSynth(); }
   SequencerSource(const SequencerSource&) = delete;
@@ -145,8 +146,12 @@ std::unique_ptr<Source> OpenSequencerSource(const std::string& hostPath, unsigne
     *error = mciErrFileNotFound;
     return nullptr;
   }
-  std::streamsize size = std::min<std::streamsize>(in.tellg(), kMaxFileBytes);
-  std::string bytes(static_cast<std::size_t>(std::max<std::streamsize>(size, 0)), '\0');
+  std::streamsize size = in.tellg();
+  if (size < 0 || size > kMaxFileBytes) {
+    *error = mciErrInvalidFile;
+    return nullptr;
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
   in.seekg(0);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
