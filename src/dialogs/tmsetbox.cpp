@@ -108,7 +108,7 @@ void TTMSETBox::reject() {
   done(2);
 }
 
-QWidget* TTMSETBox::SpinArrow(int button, bool up) const {
+QToolButton* TTMSETBox::SpinArrow(int button, bool up) const {
   QWidget* place = button == 1   ? ui_->SpinButton1
                    : button == 2 ? ui_->SpinButton2
                                  : ui_->SpinButton3;

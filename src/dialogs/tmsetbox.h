@@ -12,6 +12,8 @@
 #include "dialogs/yesnobox.h"
 #include "platform/sjis/sjis.h"
 
+class QToolButton;
+
 namespace Ui {
 class TTMSETBox;
 }
@@ -35,7 +37,7 @@ class TTMSETBox : public QDialog {
   void Button1Click();
   void reject() override;
 
-  QWidget* SpinArrow(int button, bool up) const;  // button 1..3
+  QToolButton* SpinArrow(int button, bool up) const;  // button 1..3
   TYesNoBoxDlg YesNoBoxDlg1;
 
  protected:

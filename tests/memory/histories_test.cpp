@@ -1,0 +1,206 @@
+// The file history HIS, the folder-history panel and the number dialog that sets both sizes.
+#include "memory/histories.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <filesystem>
+
+#include "browser/navigation.h"
+#include "core/listbox.h"
+#include "dialogs/tmsetbox.h"
+#include "memoryfixture.h"
+
+namespace velok::test {
+namespace {
+
+QString Q(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+TEST_F(MemoryTest, FileHistoryKeepsTheLastFilesUpToItsMaximum) {
+  TForm1& f = Start("FILEHIS=3");
+  for (const char* p : {"C:\\1.MID", "C:\\2.MID", "C:\\3.MID", "C:\\4.MID"})
+    f.histories->AddFileToHistory(p);
+  EXPECT_EQ(f.st.HisList, (std::vector<std::string>{"C:\\2.MID", "C:\\3.MID", "C:\\4.MID"}));
+  EXPECT_EQ(Label(10), Q("HIS: 3ｺ"));
+  EXPECT_EQ(f.ui.ComboBox1->currentIndex(), 0);
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(ReadList(10), "C:\\2.MID\r\nC:\\3.MID\r\nC:\\4.MID\r\n");
+
+  // Played from HIS on show: HIS stays as it is.
+  TForm1& g = Start("FILEHIS=3\nMEMORY=0,-1,0,0,10,0,0");
+  g.st.PlayingMemoryList = 1;
+  g.histories->AddFileToHistory("C:\\3.MID");
+  EXPECT_EQ(Items(g.ui.ListBox2), U({"C:\\2.MID", "C:\\3.MID", "C:\\4.MID"}));
+}
+
+class FolderHistoryTest : public MemoryTest {
+ protected:
+  TForm1& StartIn(const std::string& ini = "FOLDERHIS=20") {
+    for (const char* d : {"c/A", "c/B", "c/C"}) drives.MakeDir(d);
+    return Start("CPATH=C:\\A\n" + ini);
+  }
+  void ClickEntry(TForm1& f, int index) {
+    f.ui.ListBoxKaKo->SetItemIndex(index);
+    f.histories->ListBoxKaKoClick();
+  }
+};
+
+TEST_F(FolderHistoryTest, RevisitsMoveToTheTopAndClicksDoNotReorder) {
+  TForm1& f = StartIn();
+  f.navigation->GoToPath("C:\\B");
+  f.navigation->GoToPath("C:\\C");
+  f.navigation->GoToPath("c:\\b");  // already there, whatever the letter case
+  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\B", "C:\\C", "C:\\A"}));
+
+  f.histories->Label19Click();
+  EXPECT_FALSE(f.ui.PanelKaKo->isHidden());
+  EXPECT_EQ(f.ui.LabelKaKo->text(), Q("3ｺ"));
+  EXPECT_EQ(f.st.HistoryReturnFolder.str(), "C:\\B");
+
+  ClickEntry(f, 2);  // jumps, keeps the order
+  EXPECT_EQ(f.st.ListFolder.str(), "C:\\A");
+  EXPECT_EQ(f.st.RevisitingHistory, 0);
+  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\B", "C:\\C", "C:\\A"}));
+  EXPECT_FALSE(f.ui.PanelKaKo->isHidden());
+
+  f.st.IgnoreNextClick = 1;  // the click that ends a drag does nothing
+  ClickEntry(f, 1);
+  EXPECT_EQ(f.st.ListFolder.str(), "C:\\A");
+  EXPECT_EQ(f.st.IgnoreNextClick, 0);
+
+  f.histories->ButtonKaKoRESETClick();  // back to where the panel was opened
+  EXPECT_EQ(f.st.ListFolder.str(), "C:\\B");
+  ClickEntry(f, 2);
+  f.histories->ButtonKaKoOKClick();  // the folder on show goes to the top
+  EXPECT_TRUE(f.ui.PanelKaKo->isHidden());
+  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\A", "C:\\B", "C:\\C"}));
+  EXPECT_EQ(f.ui.ListBoxKaKo->Tag(), 0);
+  EXPECT_EQ(f.ui.ListBoxKaKo->SelectedIndexes(), std::vector<int>{0});
+
+  f.histories->ButtonKaKoALLCUTClick();
+  EXPECT_EQ(f.ui.ListBoxKaKo->Count(), 0);
+  EXPECT_EQ(f.ui.LabelKaKo->text(), Q("0ｺ"));
+  f.histories->ButtonKaKoOKClick();  // re-added after clearing
+  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\A"}));
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(Q("|")).toStdString();
+}
+
+TEST_F(FolderHistoryTest, OffHistoryStillOpensAndAGoneFolderIsReported) {
+  TForm1& f = StartIn();
+  f.navigation->GoToPath("C:\\B");
+  f.st.FolderHistoryMax = 0;
+  f.navigation->GoToPath("C:\\C");
+  f.histories->Label19Click();
+  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\B", "C:\\A"}));
+  f.histories->ButtonKaKoOKClick();  // off: nothing moves
+  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\B", "C:\\A"}));
+
+  std::filesystem::remove(drives.Host("c/A"));
+  ClickEntry(f, 1);
+  EXPECT_EQ(messages.Texts().size(), 1);
+  EXPECT_EQ(f.st.RevisitingHistory, 0);
+  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\B", "C:\\A"}));
+  EXPECT_EQ(f.st.ListFolder.str(), "C:\\C");
+}
+
+dialogs::TTMSETBox* Box(QWidget* w) {
+  return qobject_cast<dialogs::TTMSETBox*>(w);
+}
+QString Shown(QWidget* w) {
+  return w->findChild<QLabel*>(QStringLiteral("Label2"))->text();
+}
+void Press(QWidget* w, const char* button) {
+  w->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+}
+
+TEST_F(FolderHistoryTest, MenuSetsTheSizeThroughTheNumberDialog) {
+  TForm1& f = StartIn("FOLDERHIS=0");
+  QString question;
+  WhenShown(QStringLiteral("TTMSETBox"), [&](QWidget* w) {
+    Box(w)->SpinArrow(2, true)->click();
+    Box(w)->SpinArrow(2, true)->click();
+    Press(w, "Button1");
+  });
+  f.ui.FOLDERHIS->trigger();
+  EXPECT_EQ(f.st.FolderHistoryMax, 20);
+  EXPECT_EQ(f.ui.FOLDERHIS->text(), Q("フォルダーヒストリーの設定　20個"));
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_EQ(messages.Texts()[0], Q("ﾌｫﾙﾀﾞｰﾋｽﾄﾘｰを、\n20個に、設定します"));
+
+  WhenShown(QStringLiteral("TTMSETBox"), [&](QWidget* w) { Press(w, "Button4"); });
+  f.ui.FILEHIS->trigger();
+  EXPECT_EQ(f.st.FileHistoryMax, 0);
+  EXPECT_EQ(f.ui.FILEHIS->text(), Q("ファイルヒストリーの設定　ＯＦＦ"));
+  ASSERT_EQ(messages.Texts().size(), 2);
+  EXPECT_EQ(messages.Texts()[1], Q("中止しました。"));
+  EXPECT_EQ(f.st.MenuBusy, 0);
+}
+
+class NumberDialogTest : public ::testing::Test {
+ protected:
+  // Runs the dialog with value and minimum; check runs inside it; returns the result.
+  int Run(std::int16_t value, std::int16_t minimum, const std::function<void(QWidget*)>& check,
+          const char* msg0 = "") {
+    dlg.TCount = value;
+    dlg.MinCount = minimum;
+    dlg.Msg0 = sjis::J(msg0);
+    dlg.Msg1 = sjis::J("ﾌｧｲﾙﾋｽﾄﾘｰ登録個数：");
+    WhenShown(QStringLiteral("TTMSETBox"), check);
+    return dlg.Execute(sjis::J("ﾌｧｲﾙﾋｽﾄﾘｰ"));
+  }
+  dialogs::TTmSETBoxDlg dlg;
+};
+
+TEST_F(NumberDialogTest, ArrowsStayWithinTheirBounds) {
+  QStringList seen;
+  EXPECT_EQ(Run(5, 0,
+                [&](QWidget* w) {
+                  seen << Shown(w);
+                  Box(w)->SpinArrow(3, false)->click();
+                  seen << Shown(w);
+                  Box(w)->Spin(32690);
+                  Box(w)->SpinArrow(3, true)->click();
+                  seen << Shown(w);
+                  Box(w)->SpinArrow(1, false)->click();
+                  seen << Shown(w);
+                  Press(w, "Button4");
+                }),
+            2);
+  EXPECT_EQ(seen, QStringList({Q("5個"), Q("0個"), Q("32700個"), Q("32699個")}));
+  EXPECT_EQ(dlg.TCount, 5);  // cancelled: unchanged
+}
+
+TEST_F(NumberDialogTest, ConfirmingRaisesToTheMinimumAndAsks) {
+  MessageCatcher yes(6);
+  EXPECT_EQ(Run(3, 10, [](QWidget* w) { Press(w, "Button1"); }), 1);
+  EXPECT_EQ(dlg.TCount, 10);
+  EXPECT_EQ(Run(0, 10, [](QWidget* w) { Press(w, "Button1"); }), 1);
+  EXPECT_EQ(dlg.TCount, 0);  // 0 is "off" and always taken
+  EXPECT_EQ(yes.Texts(), QStringList({Q("ﾌｧｲﾙﾋｽﾄﾘｰを、\n10個に、設定します"),
+                                      Q("ﾌｧｲﾙﾋｽﾄﾘｰを、\n0個に、設定します")}));
+}
+
+TEST_F(NumberDialogTest, NoKeepsTheDialogOpenAndSecondsWidenIt) {
+  MessageCatcher no(7);
+  bool stillOpen = false;
+  int width = 0;
+  EXPECT_EQ(Run(
+                7, 0,
+                [&](QWidget* w) {
+                  Press(w, "Button1");
+                  stillOpen = w->isVisible();
+                  width = w->width();
+                  Box(w)->reject();  // Esc or the close box
+                },
+                "ファイルタイマーを設定します。この行はとても長いので、フォームが広がります。"),
+            2);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_GT(width, 332);
+  EXPECT_EQ(no.Texts(), QStringList({Q("ﾌｧｲﾙﾋｽﾄﾘｰを、\n7秒に、設定します")}));
+  EXPECT_EQ(dlg.TCount, 7);
+}
+
+}  // namespace
+}  // namespace velok::test

@@ -1,0 +1,82 @@
+// The list file format on real files: the reading rules and the whole-file replacement.
+#include "memory/listfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/sjis/sjis.h"
+#include "tempdrives.h"
+
+namespace velok {
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+TEST(ListFileTest, ReadingRules) {
+  const std::string longLine(3000, 'x');
+  const struct {
+    std::string bytes;
+    Lines entries;
+  } cases[] = {
+      {"", {}},
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\nB\n", {"A", "B"}},
+      {"A\rB\r", {"A", "B"}},
+      {"A\r\nB", {"A", "B"}},                  // no line end after the last line
+      {"A\n\r\nB\r\r\n", {"A", "", "B", ""}},  // empty lines are entries
+      {"\r\n", {""}},
+      {"A\r\nB\0C\r\nD"s, {"A", "B"}},  // NUL ends the text
+      {"A\r\nB\x1A"
+       "C\r\n",
+       {"A", "B"}},  // so does Ctrl-Z
+      {longLine + "\r\nE", {std::string(255, 'x'), "E"}},
+      {"\x81\x5C\xFF\x01\x7F\r\n", {"\x81\x5C\xFF\x01\x7F"}},  // other bytes pass unchanged
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(listfile::Parse(c.bytes), c.entries) << c.bytes.substr(0, 40);
+}
+
+TEST(ListFileTest, WritingEndsEveryLineWithCrLfAndReadsBackTheSame) {
+  test::TempDrives drives;
+  const Lines entries = {sjis::J("C:\\曲\\表.MID"), "", "C:\\A.WAV"};
+  ASSERT_TRUE(listfile::Write("C:\\L.LIS", entries));
+  EXPECT_EQ(drives.ReadFile("c/L.LIS"), entries[0] + "\r\n\r\nC:\\A.WAV\r\n");
+  EXPECT_EQ(listfile::Read("C:\\l.lis"), entries);
+  ASSERT_TRUE(listfile::Write("C:\\L.LIS", {}));
+  EXPECT_EQ(drives.ReadFile("c/L.LIS"), "");
+  EXPECT_EQ(listfile::Read("C:\\MISSING.LIS"), std::nullopt);
+  EXPECT_EQ(listfile::Read("Q:\\L.LIS"), std::nullopt);  // no such drive
+}
+
+// A write that fails part-way (here the file-size limit is reached after a few bytes) leaves the
+// old list byte for byte and no stray file beside it.
+TEST(ListFileTest, FailedWriteLeavesTheOldFileWhole) {
+  test::TempDrives drives;
+  const std::string old = "C:\\OLD\\ONE.MID\r\nC:\\OLD\\TWO.WAV\n";
+  drives.WriteFile("c/L.LIS", old);
+  const Lines big(2000, "C:\\NEW\\SOME LONGER NAME.MID");
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = listfile::Write("C:\\L.LIS", big);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(drives.ReadFile("c/L.LIS"), old);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(drives.Host("c")))
+    ++files;
+  EXPECT_EQ(files, 2u);  // WINDOWS and L.LIS
+}
+
+}  // namespace
+}  // namespace velok
