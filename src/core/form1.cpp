@@ -25,6 +25,10 @@
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
+#include "playback/archiveplayer.h"
+#include "playback/demopieces.h"
+#include "playback/playbackcontrol.h"
+#include "playback/playbar.h"
 #include "playback/sequencer.h"
 
 namespace velok {
@@ -93,6 +97,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), MKBoxDlg1(new dialogs::TM
   transfers = std::make_unique<Transfers>(*this);
   histories = std::make_unique<Histories>(*this);
   sequencer = std::make_unique<Sequencer>(*this);
+  playbackControl = std::make_unique<PlaybackControl>(*this);
+  playBar = std::make_unique<PlayBar>(*this);
+  archivePlayer = std::make_unique<ArchivePlayer>(*this);
+  InstallDemoPieces(dos::WindowsDirectory());
   browser = MainWindowBrowser(*this);
   folderViews = std::make_unique<FolderViews>(*browser, this);
   fileList = std::make_unique<FileList>(*browser, this);

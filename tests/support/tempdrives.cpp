@@ -60,7 +60,9 @@ void TempDrives::Install() {
 
 std::string SharedFixtures() {
   const char* env = std::getenv("VELOK_SHARED_FIXTURES");
-  if (env && fs::is_directory(env)) return env;
+  const std::string folder = env && *env ? env : VELOK_DEFAULT_SHARED_FIXTURES;
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return fs::weakly_canonical(folder, ec).string();
   return {};
 }
 
