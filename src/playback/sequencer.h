@@ -1,11 +1,18 @@
 #pragma once
-// The play sequencer: the play order and the chain that chooses, checks and advances entries.
+// The play sequencer: the play buttons and orders, and the chain steps that choose and check the
+// next entry of the list being played (Timer2) and move the play position on (Timer4).
 
 #include <QButtonGroup>
+
+#include "playback/defaultbuttons.h"
+#include "playback/playrandom.h"
+
+class QObject;
 
 namespace velok {
 
 class TForm1;
+class TListBox;
 
 class Sequencer {
  public:
@@ -17,9 +24,29 @@ class Sequencer {
   void SetPlayOrder(int index);
   void RadioGroup1Click();
 
+  // "再生", and the double click on the six lists (sender: the button or the list).
+  void Button2Click(QObject* sender);
+  // "Skip" (Button10) and "BS" (Button3).
+  void Button3Click(QObject* sender);
+  // "中断".
+  void Button5Click();
+  // The automatic start after start-up.
+  void Timer1Timer();
+  void Timer2Timer();
+  void Timer4Timer();
+  // Ends the run: the bar hides, Playing is cleared, the caption goes back to IdleTitle.
+  void StopPlayback();
+
+  PlayRandom& Random() { return random_; }
+
  private:
+  bool ChainArmed() const;
+  void NothingToPlay();
+  void SetCaption(const QString& caption);
   TForm1& f_;
+  DefaultButtons defaultButtons_;
   QButtonGroup group_;
+  PlayRandom random_;
 };
 
 }  // namespace velok

@@ -1,0 +1,34 @@
+#include "playback/demopieces.h"
+
+#include <algorithm>
+
+#include "browser/paths.h"
+#include "platform/dos/dos.h"
+#include "platform/mci/demomusic.h"
+#include "platform/profile/atomicfile.h"
+
+namespace velok {
+namespace {
+
+constexpr const char* kNames[] = {"DEMO.MID", "CHIME.WAV", "WALTZ.RMI"};
+
+}  // namespace
+
+void InstallDemoPieces(const std::string& folder) {
+  if (!dos::DirectoryExists(folder)) return;
+  const std::string prefix = AddTrailingBackslash(folder);
+  const auto missing = [&](const std::string& name) {
+    return !dos::FileExists(prefix + name) && !dos::DirectoryExists(prefix + name);
+  };
+  // Making the pieces takes a moment; only when one is missing.
+  if (std::none_of(std::begin(kNames), std::end(kNames),
+                   [&](const char* name) { return missing(name); }))
+    return;
+  for (const mci::DemoPiece& piece : mci::DemoPieces()) {
+    if (!missing(piece.fileName)) continue;
+    if (const auto host = dos::ToHostPath(prefix + piece.fileName))
+      profile::ReplaceHostFile(*host, piece.bytes);
+  }
+}
+
+}  // namespace velok

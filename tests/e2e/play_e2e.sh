@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The real binary under Xvfb plays the demo pieces of a fresh install: "再生" puts the file in
+# the caption with " (再生中)" and real sound into SDL's disk output; Esc stops the run and Enter
+# (the default button) starts it again; after a second stop the window closes.
+set -euo pipefail
+velok=$(readlink -f "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${VELOK_E2E_INNER:-}" ]; then
+  export VELOK_E2E_INNER=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$velok"
+fi
+source "$here/e2e_lib.sh"
+e2e_setup
+
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.raw"
+ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
+printf '[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\n' >"$ini"
+
+playing_window() { xdotool search --name ' \(再生中\)$' 2>/dev/null | head -n1; }
+wait_playing() {
+  for _ in $(seq 1 200); do
+    [ -n "$(playing_window)" ] && return 0
+    sleep 0.1
+  done
+  cat "$E2E_ROOT/velok.log" >&2 || true
+  fail "no caption ending in ' (再生中)'"
+}
+# Largest sample magnitude of the 16-bit output written so far.
+audio_peak() {
+  [ -s "$SDL_DISKAUDIOFILE" ] || { echo 0; return; }
+  od -An -v -t d2 "$SDL_DISKAUDIOFILE" |
+    awk '{for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v }} END {print m + 0}'
+}
+
+start_velok
+wait_title "ヴェロク B-G-M 1"
+for f in DEMO.MID CHIME.WAV WALTZ.RMI; do
+  [ -s "$E2E_ROOT/c/WINDOWS/$f" ] || fail "demo piece $f was not installed"
+done
+
+# "再生" (Button2 at 311,88, 50 × 25, below the menu bar).
+click_in_window "ヴェロク B-G-M 1" 336 124
+wait_playing
+title=$(xdotool getwindowname "$(playing_window)")
+case "$title" in
+  "ヴェロク1 "*".MID (再生中)" | "ヴェロク1 "*".WAV (再生中)" | "ヴェロク1 "*".RMI (再生中)") ;;
+  *) fail "caption while playing: $title" ;;
+esac
+shot play-demo
+
+peak=0
+for _ in $(seq 1 100); do
+  peak=$(audio_peak)
+  [ "$peak" -gt 1000 ] && break
+  sleep 0.1
+done
+[ "$peak" -gt 1000 ] || fail "the audio output stayed silent (peak $peak)"
+
+# Esc is the cancel button: the run stops and the caption goes back.
+w=$(playing_window)
+xdotool windowfocus --sync "$w"
+xdotool key Escape
+wait_title "ヴェロク B-G-M 1"
+# Enter is the default button: playing starts again.
+xdotool key Return
+wait_playing
+
+# "中断" again, then the window closes and saves.
+xdotool key Escape
+wait_title "ヴェロク B-G-M 1"
+kill -TERM "$E2E_PID"
+wait_exit "$E2E_PID"
+grep -aq '^SAISEIM=' "$ini" || fail "settings not written at close"
+echo "e2e play: all checks passed"

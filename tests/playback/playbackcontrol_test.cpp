@@ -1,0 +1,130 @@
+// Opening, the length and the bar's scale, the position poll and the end of a file.
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+
+#include "browser/uitext.h"
+#include "platform/mci/mci.h"
+#include "playback/playbackcontrol.h"
+#include "playback/sequencer.h"
+#include "playfixture.h"
+
+namespace velok::test {
+namespace {
+
+TEST(OpenCommand, PathIsOneQuotedFileNameOrNothing) {
+  EXPECT_EQ(PlaybackControl::OpenCommand("C:\\MUSIC\\A.WAV"),
+            "Open \"C:\\MUSIC\\A.WAV\" alias Zorpa wait");
+  EXPECT_EQ(PlaybackControl::OpenCommand("C:\\MY MUSIC\\x alias y wait.WAV"),
+            "Open \"C:\\MY MUSIC\\x alias y wait.WAV\" alias Zorpa wait");
+  EXPECT_EQ(PlaybackControl::OpenCommand("C:\\A\" alias Other wait \".WAV"), "");
+  // The command stays within 255 bytes: a path of 231 bytes fits, 232 do not.
+  EXPECT_EQ(PlaybackControl::OpenCommand("C:\\" + std::string(224, 'X') + ".WAV").size(), 255u);
+  EXPECT_TRUE(PlaybackControl::OpenCommand("C:\\" + std::string(225, 'X') + ".WAV").empty());
+}
+
+class PlaybackControlTest : public PlayFixture {
+ protected:
+  // Plays the one file of C:\MUSIC with the polls held back, so the test makes them itself.
+  TForm1& StartOne() {
+    WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
+    TForm1& f = Start();
+    f.playbackControl->SetPollIntervals(60000, 60000);
+    f.ui.Button2->click();
+    while (started_.empty() && f.st.Playing == 1) QTest::qWait(1);
+    return f;
+  }
+};
+
+TEST_F(PlaybackControlTest, LengthGivesTheBarItsRangeAndScale) {
+  const struct {
+    int ms;
+    bool midi;
+    const char* label5;
+    int maximum;
+    int scale;
+  } cases[] = {
+      {300, false, "0", 300, 1},  {511, false, "0", 511, 1},       {512, false, "0", 512, 1},
+      {1500, false, "1", 512, 2}, {200000, true, "200", 512, 390},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ms);
+    started_.clear();
+    if (c.midi)
+      Midi("MUSIC/T.MID", c.ms);
+    else
+      Wav("MUSIC/T.WAV", c.ms);
+    TForm1& f = StartOne();
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(f.st.TrackLength, c.ms);
+    EXPECT_EQ(f.ui.Label5->text().toStdString(), c.label5);
+    EXPECT_EQ(f.ui.Label6->text().toStdString(), "0");
+    EXPECT_EQ(f.ui.ScrollBar1->maximum(), c.maximum);
+    EXPECT_EQ(f.ui.ScrollBar1->value(), 0);
+    EXPECT_EQ(f.st.BarScale, c.scale);
+    EXPECT_TRUE(f.Timer3.isActive());
+    EXPECT_EQ(f.st.WrapGuard & 1, 1);
+    TearDown();
+    std::remove(drives_.Host(c.midi ? "c/MUSIC/T.MID" : "c/MUSIC/T.WAV").c_str());
+  }
+}
+
+TEST_F(PlaybackControlTest, EmptyFileEndsAtTheFirstPoll) {
+  Wav("MUSIC/EMPTY.WAV", 0);
+  TForm1& f = StartOne();
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(f.st.TrackLength, 0);
+  EXPECT_EQ(f.ui.Label5->text().toStdString(), "0");
+  f.playbackControl->Timer3Timer();
+  EXPECT_FALSE(f.Timer3.isActive());
+  EXPECT_TRUE(f.Timer4.isActive()) << "the sequencer advances";
+  EXPECT_NE(mci::mciSendString("status Zorpa position", nullptr, 0, 0), 0u) << "device closed";
+}
+
+TEST_F(PlaybackControlTest, PollShowsThePositionAndEndsOnSkipOrAFailedQuery) {
+  Midi("MUSIC/LONG.MID", 100000);
+  TForm1& f = StartOne();
+  ASSERT_EQ(started_.size(), 1u);
+  // The device stands at 49920 ms: the poll shows 49 s and bar unit 49920 / 195.
+  ASSERT_EQ(f.playbackControl->Send("pause ZORPA wait"), 0u);
+  ASSERT_EQ(f.playbackControl->Send("seek Zorpa to 49920 wait"), 0u);
+  f.playbackControl->Timer3Timer();
+  EXPECT_EQ(f.st.TrackPosition, 49920);
+  EXPECT_EQ(f.ui.Label6->text().toStdString(), "49");
+  EXPECT_EQ(f.ui.ScrollBar1->value(), 256);
+  EXPECT_TRUE(f.Timer3.isActive()) << "still playing";
+  EXPECT_EQ(f.Timer3.interval(), 60000);
+
+  // A failed position query ends the file as if it had reached its end.
+  mci::mciSendString("close Zorpa", nullptr, 0, 0);
+  f.playbackControl->Timer3Timer();
+  EXPECT_EQ(f.st.TrackPosition, 49920) << "keeps its last value";
+  EXPECT_FALSE(f.Timer3.isActive());
+  EXPECT_TRUE(f.Timer4.isActive());
+}
+
+TEST_F(PlaybackControlTest, SkipEndsTheFileAtTheNextPoll) {
+  Midi("MUSIC/LONG.MID", 100000);
+  Midi("MUSIC/NEXT.MID", 100000);
+  TForm1& f = StartOne();
+  f.ui.Button10->click();
+  f.playbackControl->Timer3Timer();
+  EXPECT_TRUE(f.Timer4.isActive());
+  while (started_.size() < 2 && f.st.Playing == 1) QTest::qWait(1);
+  EXPECT_EQ(started_, std::vector<std::string>({"LONG.MID", "NEXT.MID"}));
+}
+
+TEST_F(PlaybackControlTest, StopRequestClosesTheDeviceAndEndsTheRun) {
+  Midi("MUSIC/LONG.MID", 100000);
+  TForm1& f = StartOne();
+  f.ui.Button5->click();
+  EXPECT_EQ(f.st.Playing, 0);
+  f.playbackControl->Timer3Timer();
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(f.windowTitle(), Q(f.st.IdleTitle));
+  EXPECT_NE(mci::mciSendString("status Zorpa position", nullptr, 0, 0), 0u) << "device closed";
+}
+
+}  // namespace
+}  // namespace velok::test

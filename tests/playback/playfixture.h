@@ -1,0 +1,51 @@
+#pragma once
+// The main window on a temporary drive map with real short music files, its play chain running
+// on real timers with short intervals, and SDL's disk driver taking the sound.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/form1.h"
+#include "tempdrives.h"
+
+namespace velok::test {
+
+class PlayFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // VELOK.INI: version 16, a work folder (so nothing is asked), the file list in C:\MUSIC, and
+  // the given lines.
+  void WriteIni(const std::string& lines);
+  // Builds the window and shortens its chain: 1 ms steps, polls every 10 ms (5 ms while a stop
+  // is awaited). The window is shown, as a user sees it.
+  TForm1& Start();
+  // A 16-bit mono WAV of a tone, ms long, at c/<rel>; returns its host path.
+  std::string Wav(const std::string& rel, int ms) const;
+  // A MIDI file whose music ends at ms (one short note at the start).
+  std::string Midi(const std::string& rel, int ms) const;
+  // Runs the event loop until no run is going and no chain step is armed; false on timeout.
+  bool WaitIdle(int timeoutMs = 20000);
+  bool Idle() const;
+  // The bytes SDL's disk driver has written so far.
+  std::string Audio() const;
+
+  TempDrives drives_;
+  std::unique_ptr<TForm1> form_;
+  // Upper-case file names of the files started, in order.
+  std::vector<std::string> started_;
+  // Called after each start with the number of files started so far.
+  std::function<void(int)> onStart_;
+
+ private:
+  QTemporaryDir audioDir_;
+  std::string audioFile_;
+};
+
+}  // namespace velok::test

@@ -1,0 +1,303 @@
+// The play orders, wrap rules, skip and back, double click, the extension check and the stop
+// wait, on the real timer chain with short real files.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "browser/paths.h"
+#include "browser/uitext.h"
+#include "core/listbox.h"
+#include "dialogs/mkbox.h"
+#include "messages.h"
+#include "platform/desktop/desktop.h"
+#include "playback/playbackcontrol.h"
+#include "playback/sequencer.h"
+#include "playfixture.h"
+
+namespace velok::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+QString U(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+class SequencerTest : public PlayFixture {
+ protected:
+  // Three short WAV files listed in C:\MUSIC.
+  void ThreeFiles() {
+    for (const char* name : {"MUSIC/A.WAV", "MUSIC/B.WAV", "MUSIC/C.WAV"}) Wav(name, 40);
+  }
+  // Memory mode on (without name-only views), with ListBox2 holding these entries.
+  TForm1& StartWithMemoryList(const std::string& saiseim, const std::string& more,
+                              const std::vector<std::string>& entries) {
+    WriteIni("MEMORY=0,0,0,1,0,1,0\r\nSAISEIM=" + saiseim + "\r\n" + more);
+    TForm1& f = Start();
+    f.ui.ListBox2->SetItems(entries);
+    f.ui.ListBox2->SetTag(-1);
+    return f;
+  }
+  // Stops the run (as "中断") once n files have started.
+  void StopAfter(int n) {
+    onStart_ = [this, n](int count) {
+      if (count == n) form_->ui.Button5->click();
+    };
+  }
+};
+
+struct OrderCase {
+  const char* name;
+  int order;     // RadioGroup1: 0 "連続", 1 "逆連", 2 "単独", 3 "ﾗﾝﾀﾞﾑ"
+  bool endless;  // CheckBox1
+  int position;  // ListBox4's play position before the press (-1: none)
+  enum { Play, Skip, DoubleClick } press;
+  int backAt;  // "BS" when this many files have started (0: never)
+  int stopAt;  // "中断" when this many files have started (0: never)
+  Names expected;
+};
+
+TEST_F(SequencerTest, OrdersAndWrapRules) {
+  const OrderCase cases[] = {
+      {"sequential, endless",
+       0,
+       true,
+       -1,
+       OrderCase::Play,
+       0,
+       5,
+       {"A.WAV", "B.WAV", "C.WAV", "A.WAV", "B.WAV"}},
+      {"sequential, once", 0, false, -1, OrderCase::Play, 0, 0, {"A.WAV", "B.WAV", "C.WAV"}},
+      {"reverse from no entry, endless",
+       1,
+       true,
+       -1,
+       OrderCase::Play,
+       0,
+       4,
+       {"A.WAV", "C.WAV", "B.WAV", "A.WAV"}},
+      {"reverse from no entry, once", 1, false, -1, OrderCase::Play, 0, 0, {"A.WAV"}},
+      {"BS in reverse moves forward",
+       1,
+       false,
+       1,
+       OrderCase::Play,
+       1,
+       0,
+       {"B.WAV", "C.WAV", "B.WAV", "A.WAV"}},
+      {"BS in sequential goes back",
+       0,
+       false,
+       1,
+       OrderCase::Play,
+       2,
+       0,
+       {"B.WAV", "C.WAV", "B.WAV", "C.WAV"}},
+      {"double click, once", 0, false, 1, OrderCase::DoubleClick, 0, 0, {"B.WAV"}},
+      {"double click, endless repeats",
+       0,
+       true,
+       1,
+       OrderCase::DoubleClick,
+       0,
+       3,
+       {"B.WAV", "B.WAV", "B.WAV"}},
+      {"Skip while idle starts", 0, false, -1, OrderCase::Skip, 0, 0, {"A.WAV", "B.WAV", "C.WAV"}},
+  };
+  ThreeFiles();
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    started_.clear();
+    WriteIni("SAISEIM=" + std::to_string(c.order) + "," + (c.endless ? "1" : "0") +
+             ",0,0,0,1,1,0\r\nINDEX=-1," + std::to_string(c.position) + "\r\n");
+    TForm1& f = Start();
+    ASSERT_EQ(f.ui.ListBox4->Count(), 3);
+    ASSERT_EQ(f.ui.ListBox4->Tag(), c.position);
+    onStart_ = [&](int count) {
+      if (count == c.backAt) f.ui.Button3->click();
+      if (count == c.stopAt) f.ui.Button5->click();
+    };
+    switch (c.press) {
+      case OrderCase::Play:
+        f.ui.Button2->click();
+        break;
+      case OrderCase::Skip:
+        f.ui.Button10->click();
+        break;
+      case OrderCase::DoubleClick: {
+        const QRect item = f.ui.ListBox4->visualRect(f.ui.ListBox4->model()->index(c.position, 0));
+        QTest::mouseDClick(f.ui.ListBox4->viewport(), Qt::LeftButton, {}, item.center());
+        break;
+      }
+    }
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(started_, c.expected);
+    if (c.press == OrderCase::DoubleClick) {
+      EXPECT_EQ(f.sequencer->PlayOrder(), 2);
+      EXPECT_EQ(f.st.PlayStep, 0);
+    }
+    EXPECT_EQ(f.windowTitle(), Q(f.st.IdleTitle));
+    TearDown();
+  }
+}
+
+TEST_F(SequencerTest, RandomOrderNeverEndsByItselfAndDrawsFromTheList) {
+  ThreeFiles();
+  WriteIni("SAISEIM=3,0,0,0,0,1,1,0\r\n");
+  TForm1& f = Start();
+  StopAfter(7);
+  f.ui.Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_EQ(started_.size(), 7u) << "endless play off does not end a random run";
+  for (const std::string& name : started_)
+    EXPECT_TRUE(name == "A.WAV" || name == "B.WAV" || name == "C.WAV") << name;
+}
+
+TEST_F(SequencerTest, CaptionMinimizeHistoryAndSound) {
+  ThreeFiles();
+  WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\nFILEHIS=10\r\n");
+  TForm1& f = Start();
+  f.ui.Start2->setChecked(true);
+  ASSERT_FALSE(f.isMinimized());
+  QStringList titles;
+  onStart_ = [&](int) { titles << f.windowTitle(); };
+  f.ui.Button2->click();
+  EXPECT_TRUE(f.isMinimized()) << "最小化立ち上げ minimizes on play";
+  ASSERT_TRUE(WaitIdle());
+  const QString prefix = Q(f.st.TitlePrefix);
+  EXPECT_EQ(titles, QStringList({prefix + U("A.WAV (再生中)"), prefix + U("B.WAV (再生中)"),
+                                 prefix + U("C.WAV (再生中)")}));
+  EXPECT_EQ(f.windowTitle(), Q(f.st.IdleTitle));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), Q(f.st.IdleTitle));
+  ASSERT_EQ(f.st.HisList.size(), 3u);
+  EXPECT_EQ(UpperCaseName(f.st.HisList[2]), "C:\\MUSIC\\C.WAV");
+  const std::string audio = Audio();
+  ASSERT_GE(audio.size(), 640u);
+  int peak = 0;
+  for (std::size_t i = 0; i + 1 < audio.size(); i += 2) {
+    const auto s = static_cast<std::int16_t>(static_cast<unsigned char>(audio[i]) |
+                                             static_cast<unsigned char>(audio[i + 1]) << 8);
+    peak = std::max(peak, std::abs(static_cast<int>(s)));
+  }
+  EXPECT_GT(peak, 4000) << "the tone came out";
+}
+
+TEST_F(SequencerTest, ExtensionCheckFollowsKcAndTheBoxes) {
+  Wav("MUSIC/A.WAV", 40);
+  Midi("MUSIC/B.MID", 40);
+  Wav("MUSIC/C.WAV", 40);
+  drives_.WriteFile("c/MUSIC/D.TXT", "text");
+  const std::vector<std::string> entries = {"C:\\MUSIC\\A.WAV", "C:\\MUSIC\\B.MID",
+                                            "C:\\MUSIC\\C.WAV", "C:\\MUSIC\\D.TXT"};
+  // KAKUCHOSHI with WAV (tag 7) unchecked and MID, RMI checked.
+  const std::string noWav =
+      "KAKUCHOSHI=0,0,0,0,0,0,0,0,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+  const struct {
+    const char* name;
+    const char* saiseim;
+    Names expected;
+  } cases[] = {
+      {"KC on, WAV unchecked", "0,0,0,0,1,1,1,0", {"B.MID"}},
+      {"KC off", "0,0,0,0,0,1,1,0", {"A.WAV", "B.MID", "C.WAV"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    started_.clear();
+    TForm1& f = StartWithMemoryList(c.saiseim, noWav, entries);
+    f.ui.Button2->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(started_, c.expected);
+    TearDown();
+  }
+}
+
+TEST_F(SequencerTest, NothingPlayableStopsAfterTwoWrapsWithAMessage) {
+  Wav("MUSIC/GOOD.WAV", 40);
+  drives_.WriteFile("c/MUSIC/BAD.WAV", "RIFF\x10\0\0\0WAVEjunk");
+  drives_.WriteFile("c/MUSIC/NOTE.TXT", "text");
+  const std::vector<std::string> entries = {"C:\\MUSIC\\BAD.WAV", "C:\\MUSIC\\GONE.MID",
+                                            "C:\\MUSIC\\NOTE.TXT", "C:\\MUSIC"};
+  MessageCatcher messages;
+  const int beeps = desktop::BeepCount();
+  TForm1& f = StartWithMemoryList("0,1,0,0,0,1,1,0", "", entries);
+  f.ui.Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_TRUE(started_.empty());
+  EXPECT_EQ(messages.Texts(), QStringList({U("再生対象データがありません・・・")}));
+  EXPECT_EQ(desktop::BeepCount(), beeps + 1);
+
+  // One playable entry keeps an endless run going past the wraps.
+  TearDown();
+  started_.clear();
+  TForm1& g =
+      StartWithMemoryList("0,1,0,0,0,1,1,0", "", {"C:\\MUSIC\\BAD.WAV", "C:\\MUSIC\\GOOD.WAV"});
+  StopAfter(3);
+  g.ui.Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names({"GOOD.WAV", "GOOD.WAV", "GOOD.WAV"}));
+  EXPECT_EQ(messages.Texts().size(), 1);
+}
+
+TEST_F(SequencerTest, EmptyListEndsWithABeepAndNoMessage) {
+  MessageCatcher messages;
+  const int beeps = desktop::BeepCount();
+  TForm1& f = StartWithMemoryList("0,1,0,0,0,1,1,0", "", {});
+  f.ui.Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(desktop::BeepCount(), beeps + 1);
+  EXPECT_TRUE(messages.Texts().isEmpty());
+}
+
+TEST_F(SequencerTest, PlayRightAfterStopWaitsForTheOldChain) {
+  // "中断" clears Playing at once; a play pressed before the chain has wound down must not run
+  // a second chain beside the first.
+  ThreeFiles();
+  WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
+  TForm1& f = Start();
+  onStart_ = [&](int count) {
+    if (count != 1) return;
+    f.ui.Button5->click();
+    QTimer::singleShot(0, f.ui.Button2, &QPushButton::click);
+  };
+  f.ui.Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names({"A.WAV", "A.WAV", "B.WAV", "C.WAV"}));
+}
+
+TEST_F(SequencerTest, PlayWhileBusyIsRefusedWithABeep) {
+  ThreeFiles();
+  WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
+  TForm1& f = Start();
+  f.st.Busy = 1;
+  const int beeps = desktop::BeepCount();
+  f.ui.Button2->click();
+  EXPECT_EQ(desktop::BeepCount(), beeps + 1);
+  EXPECT_TRUE(Idle());
+  f.st.Busy = 0;
+}
+
+TEST_F(SequencerTest, AutomaticStartPressesPlay) {
+  ThreeFiles();
+  WriteIni("SAISEIM=0,0,1,0,0,1,1,0\r\n");
+  TForm1& f = Start();
+  EXPECT_TRUE(f.Timer1.isActive());
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names({"A.WAV", "B.WAV", "C.WAV"}));
+}
+
+TEST_F(SequencerTest, FileNamesWithBlanksAndQuotes) {
+  // A blank stays inside the one file name; a double quote cannot be passed as one name, so
+  // that file is skipped like one that cannot be opened.
+  Wav("MUSIC/A B.WAV", 40);
+  Wav("MUSIC/Q\"1.WAV", 40);
+  Wav("MUSIC/Z alias x.WAV", 40);
+  WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
+  TForm1& f = Start();
+  ASSERT_EQ(f.ui.ListBox4->Count(), 3);
+  f.ui.Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names({"A B.WAV", "Z ALIAS X.WAV"}));
+}
+
+}  // namespace
+}  // namespace velok::test
