@@ -53,7 +53,7 @@ TEST_F(Form1Test, FreshStartWritesTheFreshStartValues) {
       {"ALL", "0"},
       {"SAISEIBAR", "0"},
       {"SAISEIM", "3,1,0,0,0,1,1,0"},
-      {"INDEX", "-1,-1"},
+      {"INDEX", "-1,0"},  // the empty memory list; the first demo piece in the Windows folder
       {"FOLDERHIS", "0"},
       {"FILEHIS", "0"},
       {"Lower", "1"},
