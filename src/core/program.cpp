@@ -87,8 +87,7 @@ int RunProgram(int argc, char** argv) {
   if (desktop::SetupWindowOpen(scope)) return 0;
   desktop::MarkSetupWindowOpen(scope);
   TBGMSETUPForm setup;
-  setup.show();
-  app.exec();
+  setup.exec();
   // 5.
   return 0;
 }

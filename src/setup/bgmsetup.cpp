@@ -1,6 +1,7 @@
 #include "setup/bgmsetup.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 
 #include "dialogs/fonts.h"
 #include "platform/dos/dos.h"
@@ -26,11 +27,16 @@ TBGMSETUPForm::TBGMSETUPForm(QWidget* parent) : QDialog(parent) {
 
 void TBGMSETUPForm::Button2Click() {
   ZorpaBoxDlg1.ShowMsg(sjis::J("インスツールを中止します。"));
-  close();
+  done(Rejected);
 }
 
 void TBGMSETUPForm::reject() {
   Button2Click();
+}
+
+// The close box closes at once (the dialog's own close would run the cancel button).
+void TBGMSETUPForm::closeEvent(QCloseEvent* event) {
+  event->accept();
 }
 
 }  // namespace velok

@@ -21,6 +21,7 @@ class TBGMSETUPForm : public QDialog {
 
  protected:
   void reject() override;  // Esc is the cancel button
+  void closeEvent(QCloseEvent* event) override;
 };
 
 }  // namespace velok
