@@ -1,5 +1,6 @@
 #include "playback/defaultbuttons.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 #include "core/form1.h"
@@ -16,10 +17,13 @@ bool DefaultButtons::eventFilter(QObject* watched, QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->modifiers() & ~Qt::KeypadModifier) return false;
   QPushButton* button = nullptr;
-  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-    button = f_.ui.Button2;
-  else if (key->key() == Qt::Key_Escape)
+  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    // A push button with the focus takes Enter itself, as the default does elsewhere.
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    button = focused && f_.isAncestorOf(focused) ? focused : f_.ui.Button2;
+  } else if (key->key() == Qt::Key_Escape) {
     button = f_.ui.Button5;
+  }
   if (!button || !button->isVisible() || !button->isEnabled()) return false;
   button->click();
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's default and cancel buttons: Enter presses "再生" (Button2) and Esc presses
-// "中断" (Button5) wherever the focus is, unless the focused control takes the key itself.
+// "中断" (Button5) wherever the focus is, unless the focused control takes the key itself; a push
+// button with the focus takes Enter.
 
 #include <QObject>
 

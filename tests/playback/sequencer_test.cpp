@@ -8,6 +8,7 @@
 #include "browser/uitext.h"
 #include "core/listbox.h"
 #include "dialogs/mkbox.h"
+#include "memory/memorylists.h"
 #include "messages.h"
 #include "platform/desktop/desktop.h"
 #include "playback/playbackcontrol.h"
@@ -211,12 +212,40 @@ TEST_F(SequencerTest, ExtensionCheckFollowsKcAndTheBoxes) {
   }
 }
 
+TEST_F(SequencerTest, NameOnlyTwinGivesThePlayPosition) {
+  // With file names only (SSN) the user clicks in ListBox8; the paths come from ListBox2.
+  ThreeFiles();
+  WriteIni("MEMORY=0,0,0,1,0,1,1\r\nSAISEIM=0,0,0,0,0,1,1,0\r\n");
+  TForm1& f = Start();
+  f.ui.ListBox2->SetItems({"C:\\MUSIC\\A.WAV", "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\C.WAV"});
+  f.memoryLists->RefreshMemoryNameView();
+  ASSERT_EQ(f.ui.ListBox8->Count(), 3);
+  ASSERT_TRUE(f.ui.ListBox8->isVisible());
+  const auto row = [&](int i) {
+    return f.ui.ListBox8->visualRect(f.ui.ListBox8->model()->index(i, 0)).center();
+  };
+  QTest::mouseClick(f.ui.ListBox8->viewport(), Qt::LeftButton, {}, row(1));
+  f.ui.Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names({"B.WAV", "C.WAV"}));
+  EXPECT_EQ(f.ui.ListBox8->Tag(), 2);
+
+  started_.clear();
+  QTest::mouseDClick(f.ui.ListBox8->viewport(), Qt::LeftButton, {}, row(0));
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names({"A.WAV"}));
+  EXPECT_EQ(f.ui.ListBox2->Tag(), 0);
+  EXPECT_TRUE(f.ui.ListBox8->Selected(0));
+}
+
 TEST_F(SequencerTest, NothingPlayableStopsAfterTwoWrapsWithAMessage) {
   Wav("MUSIC/GOOD.WAV", 40);
   drives_.WriteFile("c/MUSIC/BAD.WAV", "RIFF\x10\0\0\0WAVEjunk");
   drives_.WriteFile("c/MUSIC/NOTE.TXT", "text");
+  drives_.WriteFile("c/MUSIC/SONGS.LZH", "not listed yet");
   const std::vector<std::string> entries = {"C:\\MUSIC\\BAD.WAV", "C:\\MUSIC\\GONE.MID",
-                                            "C:\\MUSIC\\NOTE.TXT", "C:\\MUSIC"};
+                                            "C:\\MUSIC\\NOTE.TXT", "C:\\MUSIC",
+                                            "C:\\MUSIC\\SONGS.LZH"};
   MessageCatcher messages;
   const int beeps = desktop::BeepCount();
   TForm1& f = StartWithMemoryList("0,1,0,0,0,1,1,0", "", entries);
@@ -225,6 +254,7 @@ TEST_F(SequencerTest, NothingPlayableStopsAfterTwoWrapsWithAMessage) {
   EXPECT_TRUE(started_.empty());
   EXPECT_EQ(messages.Texts(), QStringList({U("再生対象データがありません・・・")}));
   EXPECT_EQ(desktop::BeepCount(), beeps + 1);
+  EXPECT_EQ(f.st.PendingArchive.str(), "C:\\MUSIC\\SONGS.LZH") << "kept for listing";
 
   // One playable entry keeps an endless run going past the wraps.
   TearDown();
@@ -274,6 +304,31 @@ TEST_F(SequencerTest, PlayWhileBusyIsRefusedWithABeep) {
   EXPECT_EQ(desktop::BeepCount(), beeps + 1);
   EXPECT_TRUE(Idle());
   f.st.Busy = 0;
+}
+
+TEST_F(SequencerTest, EnterIsTheDefaultButtonAndEscTheCancelButton) {
+  ThreeFiles();
+  WriteIni("SAISEIM=0,1,0,0,0,1,1,0\r\n");
+  TForm1& f = Start();
+  const auto firstStart = [&] {
+    while (started_.empty() && f.st.Playing == 1) QTest::qWait(1);
+    return !started_.empty();
+  };
+  QTest::keyClick(f.ui.ListBox4, Qt::Key_Return);
+  ASSERT_TRUE(firstStart()) << "Enter in the file list presses 再生";
+  QTest::keyClick(f.ui.ListBox4, Qt::Key_Escape);
+  EXPECT_EQ(f.st.Playing, 0) << "Esc presses 中断";
+  ASSERT_TRUE(WaitIdle());
+
+  // A push button with the focus takes Enter itself: 中断 stops instead of a new start.
+  started_.clear();
+  f.ui.Button2->click();
+  ASSERT_TRUE(firstStart());
+  f.ui.Button5->setFocus();
+  QTest::keyClick(f.ui.Button5, Qt::Key_Return);
+  EXPECT_EQ(f.st.Playing, 0);
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_LE(started_.size(), 2u);
 }
 
 TEST_F(SequencerTest, AutomaticStartPressesPlay) {
