@@ -266,7 +266,12 @@ void Sequencer::Timer2Timer() {
     return;
   }
 
-  // 11. The extension check.
+  // 11. The extension check. Without the extension lists (a start-up that failed, a close
+  // under way) nothing counts as playable.
+  if (st.ExtensionNames.size() <= kLzh || st.PlayExtensions.size() <= kLzh) {
+    f_.Timer4.start();
+    return;
+  }
   const std::string ext = Extension(path);
   for (int t : {kWav, kMid, kRmi, kLzh}) {
     const auto i = static_cast<std::size_t>(t);

@@ -331,6 +331,17 @@ TEST_F(SequencerTest, EnterIsTheDefaultButtonAndEscTheCancelButton) {
   EXPECT_LE(started_.size(), 2u);
 }
 
+TEST_F(SequencerTest, WithoutTheExtensionListsNothingPlaysAndNothingBreaks) {
+  // The close sequence frees the lists; a step of the chain that comes after must not fail.
+  ThreeFiles();
+  WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
+  TForm1& f = Start();
+  f.st.PlayExtensions.clear();
+  f.ui.Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_TRUE(started_.empty());
+}
+
 TEST_F(SequencerTest, AutomaticStartPressesPlay) {
   ThreeFiles();
   WriteIni("SAISEIM=0,0,1,0,0,1,1,0\r\n");
