@@ -20,6 +20,37 @@ using sjis::J;
 
 constexpr int kListLimit = 32700;
 const std::string kGroupEnd = "@";
+constexpr int kRefreshMs = 100;
+
+// Holds the updates of some views off for as long as it lives, and lets the memory lists lay out
+// their rows a batch at a time in idle time, so that appending to a long list costs no pass over
+// all of its rows.
+class UpdatesHeld {
+ public:
+  UpdatesHeld(std::vector<QWidget*> views, std::vector<TListBox*> lists)
+      : views_(std::move(views)), lists_(std::move(lists)) {
+    for (QWidget* w : views_) w->setUpdatesEnabled(false);
+    for (TListBox* l : lists_) l->setLayoutMode(QListView::Batched);
+  }
+  ~UpdatesHeld() {
+    for (TListBox* l : lists_) {
+      l->setLayoutMode(QListView::SinglePass);
+      l->doItemsLayout();
+    }
+    for (QWidget* w : views_) w->setUpdatesEnabled(true);
+  }
+  UpdatesHeld(const UpdatesHeld&) = delete;
+  UpdatesHeld& operator=(const UpdatesHeld&) = delete;
+
+ private:
+  std::vector<QWidget*> views_;
+  std::vector<TListBox*> lists_;
+};
+
+void ScrollToCurrent(TListBox* list) {
+  if (list->Tag() >= 0 && list->Tag() < list->Count())
+    list->scrollTo(list->model()->index(list->Tag(), 0));
+}
 
 }  // namespace
 
@@ -49,10 +80,15 @@ void BulkRegistration::Button7Click() {
   ui.ListBox1->show();
   // 5.
   try {
+    const UpdatesHeld held(Views(), {ui.ListBox2, ui.ListBox8});
+    shown_.start();
     SearchTree(start);
   } catch (const FolderError&) {
     f_.fileList->ReportFolderError("sh");
   }
+  // The last registered entry is the current one, as a click on it would leave it.
+  for (TListBox* l : {ui.ListBox2, ui.SSN->isChecked() ? ui.ListBox8 : nullptr})
+    if (l != nullptr && l->Tag() >= 0) l->SelectOnly(l->Tag());
   // 6.
   st.Busy = 0;
   stack_.clear();
@@ -145,6 +181,28 @@ void BulkRegistration::SearchTree(const std::string& start) {
   st.StopRequested = 0;
 }
 
+std::vector<QWidget*> BulkRegistration::Views() const {
+  auto& ui = f_.ui;
+  return {ui.ListBox1, ui.Outline1, ui.Label19,  ui.Label1,
+          ui.ListBox4, ui.ListBox2, ui.ListBox8, ui.ComboBox1};
+}
+
+void BulkRegistration::ShowProgress() {
+  if (shown_.elapsed() < kRefreshMs) return;
+  for (TListBox* l : {f_.ui.ListBox2, f_.ui.ListBox8}) {
+    l->setLayoutMode(QListView::SinglePass);
+    l->doItemsLayout();
+    ScrollToCurrent(l);
+    l->setLayoutMode(QListView::Batched);
+  }
+  for (QWidget* w : Views()) {
+    w->setUpdatesEnabled(true);
+    w->repaint();
+    w->setUpdatesEnabled(false);
+  }
+  shown_.restart();
+}
+
 int BulkRegistration::RegisterFolder(const std::string& path) {
   auto& ui = f_.ui;
   auto& st = f_.st;
@@ -154,9 +212,7 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
   const std::string base = AddTrailingBackslash(path);
   // 2.
   ui.Label1->setText(QStringLiteral("     "));
-  ui.Label1->repaint();
   f_.fileList->ListFiles(path);
-  ui.ListBox4->repaint();
   // 3. The folder's files, in the file list's order, up to the limit, in one step.
   bool full = false;
   const int room = ui.ListBox2->Count() >= kListLimit ? 1 : kListLimit - ui.ListBox2->Count();
@@ -172,19 +228,19 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
     ui.ListBox2->InsertItems(ui.ListBox2->Count(), std::move(entries));
     const int last = ui.ListBox2->Count() - 1;
     ui.ListBox2->SetTag(last);
-    ui.ListBox2->SelectOnly(last);
+    ui.ListBox2->ClearSelection();
+    ui.ListBox2->SetSelected(last, true);
     if (ssn) {
       ui.ListBox8->InsertItems(ui.ListBox8->Count(), std::move(names));
       ui.ListBox8->SetTag(ui.ListBox8->Count() - 1);
-      ui.ListBox8->SelectOnly(ui.ListBox8->Count() - 1);
+      ui.ListBox8->ClearSelection();
+      ui.ListBox8->SetSelected(ui.ListBox8->Count() - 1, true);
     }
     full = ui.ListBox2->Count() >= kListLimit;
   }
   // 4.
-  ui.ListBox2->repaint();
-  ui.ListBox8->repaint();
   f_.memoryLists->ShowCount();
-  ui.ComboBox1->repaint();
+  ShowProgress();
   // 5-6. The subfolders, sorted without regard to case, then the group's end.
   std::vector<std::string> subfolders;
   dos::SearchRec rec;

@@ -3,9 +3,11 @@
 // file-list filters is appended to the memory list on show, folder by folder in pre-order, until
 // the tree is done, the list is full or the stop button is pressed.
 
-#include <array>
+#include <QElapsedTimer>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace velok {
 
@@ -27,9 +29,15 @@ class BulkRegistration {
   int RegisterFolder(const std::string& path);
 
  private:
+  // The views a run changes: drawn again at most ten times a second while it runs (every
+  // folder's view would cost more than registering it), and at its end.
+  std::vector<QWidget*> Views() const;
+  void ShowProgress();
+
   TForm1& f_;
   // Folder names and "@" group ends; exists during a run only.
   std::vector<std::string> stack_;
+  QElapsedTimer shown_;
 };
 
 }  // namespace velok

@@ -1,0 +1,185 @@
+// The memory-list figures on the main window: bulk registration of a tree of 50,000 files in
+// 5,000 folders against find on the same tree, and against the 0.3 s target: copying all of
+// 32,000 file-list entries into the memory list, switching to a 32,700-entry list and saving it.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "core/form1.h"
+#include "core/listbox.h"
+#include "memory/bulkregistration.h"
+#include "memory/memorylists.h"
+#include "memory/transfers.h"
+#include "platform/dos/dos.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// The median of runs timings of run, each after an untimed prepare.
+template <class P, class F>
+double Median(int runs, P&& prepare, F&& run) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    const auto start = Clock::now();
+    run();
+    times.push_back(Seconds(Clock::now() - start));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void RunQuiet(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+void Print(const char* name, double ours, double ref, const char* refCmd) {
+  std::printf("BENCH %s ours=%.4f ref=%.4f ratio=%.2f ref_cmd=\"%s\"\n", name, ours, ref,
+              ours / ref, refCmd);
+  std::fflush(stdout);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  const std::string root = dir.path().toStdString();
+  const std::string c = root + "/c";
+  fs::create_directories(c + "/WINDOWS");
+  fs::create_directories(c + "/VELOK");
+  velok::dos::SetDriveMap({{'C', c, velok::dos::dtFixed, {}}});
+  velok::dos::SetProgramFileName(c + "/VELOK/VELOK.EXE");
+
+  // The start, 50 folders of 98 folders each and 49 more: 5,000 folders of 10 files, 6 of them
+  // music that the default filters take.
+  const std::string tree = c + "/TREE";
+  const char* kinds[] = {".mid", ".MID", ".wav", ".WAV", ".rmi",
+                         ".Rmi", ".txt", ".doc", ".lzh", ""};
+  const auto fill = [&](const std::string& folder) {
+    fs::create_directories(folder);
+    for (int k = 0; k < 10; ++k) WriteFile(folder + "/file" + std::to_string(k) + kinds[k], "");
+  };
+  fill(tree);
+  int folders = 1, files = 10;
+  for (int i = 0; i < 50; ++i) {
+    const std::string top = tree + "/TOP" + std::to_string(i);
+    fill(top);
+    ++folders;
+    files += 10;
+    for (int j = 0; j < 98; ++j) {
+      fill(top + "/sub" + std::to_string(j));
+      ++folders;
+      files += 10;
+    }
+  }
+  // 49 more folders bring the count to 5,000.
+  for (int j = 0; j < 49; ++j) {
+    fill(tree + "/TOP0/sub0/deep" + std::to_string(j));
+    ++folders;
+    files += 10;
+  }
+
+  std::string list;
+  for (int i = 0; i < 32700; ++i)
+    list +=
+        "C:\\MUSIC\\FOLDER" + std::to_string(i % 100) + "\\TRACK" + std::to_string(i) + ".MID\r\n";
+  WriteFile(c + "/VELOK/VELOKM1.LIS", list);
+  WriteFile(c + "/WINDOWS/VELOK.INI",
+            "[system]\r\nVersion=16\r\nMEMORY=0,-1,0,0,0,0,0\r\nLower=0\r\n"
+            "TEMPLZH=C:\\WINDOWS\\\r\nCPATH=C:\\TREE\r\n");
+
+  velok::TForm1 form;
+  form.show();
+  QApplication::processEvents();
+  auto& ui = form.ui;
+
+  // Bulk registration into an empty list.
+  const auto clearList = [&] {
+    ui.ListBox2->Clear();
+    form.st.CurrentFolder = "C:\\TREE";
+  };
+  clearList();
+  form.bulkRegistration->Button7Click();
+  if (ui.ListBox2->Count() != 30000 || folders != 5000 || files != 50000)
+    std::fprintf(stderr, "registered %d of %d files in %d folders\n", ui.ListBox2->Count(), files,
+                 folders);
+  const double bulk = Median(3, clearList, [&] { form.bulkRegistration->Button7Click(); });
+  const double find = Median(
+      3, [] {},
+      [&] {
+        RunQuiet(
+            {"find", tree, "-iname", "*.mid", "-o", "-iname", "*.wav", "-o", "-iname", "*.rmi"});
+      });
+  Print("bulk_register_50000", bulk, find,
+        "find DIR -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
+
+  // "すべてコピー" of 32,000 file-list entries into the empty memory list.
+  std::vector<std::string> names;
+  for (int i = 0; i < 32000; ++i) names.push_back("TRACK" + std::to_string(i) + ".MID");
+  const double copy = Median(
+      5,
+      [&] {
+        ui.ListBox2->Clear();
+        ui.ListBox4->SetItems(names);
+        form.st.ListFolder = "C:\\MUSIC";
+        form.transfers->ListBox2DragDrop(ui.ListBox2, ui.ListBox4, QPoint(100, 100));
+        form.transfers->PopupMenu1->hide();
+        ui.ListBox2->SetTag(-1);
+      },
+      [&] { form.transfers->P0Click(form.transfers->P3); });
+  if (ui.ListBox2->Count() != 32000) std::fprintf(stderr, "copied %d\n", ui.ListBox2->Count());
+  Print("copy_all_32000", copy, 0.3, "target");
+
+  // Switching from an empty M0 to the 32,700 entries of M1, and saving M1.
+  const double switching = Median(
+      5,
+      [&] {
+        ui.ComboBox1->setCurrentIndex(0);
+        form.memoryLists->ComboBox1Click();
+        ui.ListBox2->Clear();
+        ui.ComboBox1->setCurrentIndex(1);
+      },
+      [&] { form.memoryLists->ComboBox1Click(); });
+  if (ui.ListBox2->Count() != 32700) std::fprintf(stderr, "switched to %d\n", ui.ListBox2->Count());
+  Print("switch_list_32700", switching, 0.3, "target");
+
+  const double save = Median(
+      5, [] {}, [&] { form.memoryLists->SaveLists(); });
+  Print("save_list_32700", save, 0.3, "target");
+  return 0;
+}
