@@ -113,10 +113,18 @@ void MemoryLists::ComboBox1Click() {
   // 2.
   const int chosen = ui.ComboBox1->currentIndex();
   // 3. The list on show goes back where it lives.
-  if (st.CurrentMemory == 10)
+  if (!loaded_) {
+    // The start-up stopped before its load step: the files still hold the lists, and HIS gets
+    // what was played since.
+    std::vector<std::string> his = Fetch(10).value_or(std::vector<std::string>{});
+    his.insert(his.end(), st.HisList.begin(), st.HisList.end());
+    st.HisList = std::move(his);
+    loaded_ = true;
+  } else if (st.CurrentMemory == 10) {
     st.HisList = ui.ListBox2->Items();
-  else
+  } else {
     Store(st.CurrentMemory, ui.ListBox2->Items());
+  }
   // 4.
   if (chosen < 0) {
     ui.ComboBox1->setCurrentIndex(st.CurrentMemory);
@@ -286,6 +294,7 @@ void MemoryLists::LoadLists() {
   auto& st = f_.st;
   ui.ListBox2->SetItems(Fetch(st.CurrentMemory).value_or(std::vector<std::string>{}));
   if (st.CurrentMemory != 10) st.HisList = Fetch(10).value_or(std::vector<std::string>{});
+  loaded_ = true;
   ShowCount();
   RefreshMemoryNameView();
 }
@@ -293,6 +302,7 @@ void MemoryLists::LoadLists() {
 void MemoryLists::SaveLists() {
   auto& ui = f_.ui;
   auto& st = f_.st;
+  if (!loaded_) return;
   // Each list is written once, from where it lives now.
   std::array<const std::vector<std::string>*, 11> lists{};
   for (std::size_t n = 0; n < lists.size(); ++n)

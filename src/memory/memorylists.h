@@ -53,6 +53,9 @@ class MemoryLists {
   std::vector<memoryui::Hook> hooks_;
   std::array<std::optional<std::vector<std::string>>, 11> held_;
   std::array<bool, 11> warned_{};
+  // False until the list on show came from its file: a start-up that stopped before the load
+  // step must not write its empty lists over the files.
+  bool loaded_ = false;
 };
 
 }  // namespace velok

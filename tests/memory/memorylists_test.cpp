@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/listbox.h"
+#include "memory/histories.h"
 #include "memoryfixture.h"
 
 namespace velok::test {
@@ -164,6 +165,29 @@ TEST_F(MemoryTest, UnwritableListIsKeptInMemoryAndTheUserIsTold) {
   ASSERT_EQ(messages.Texts().size(), 2);
   EXPECT_TRUE(messages.Texts()[1].contains(Q("C:\\VELOK\\VELOKM0.LIS")));
   EXPECT_EQ(ReadList(1), "");
+}
+
+// A settings file that stops the start-up before the lists are loaded: closing, or the first
+// switch, must not write the empty list over the files.
+TEST_F(MemoryTest, StartUpThatStoppedBeforeLoadingKeepsTheListFiles) {
+  WriteList(0, "C:\\A.MID\r\n");
+  WriteList(10, "C:\\H.MID\r\n");
+  {
+    TForm1& f = Start("DirNo=abc\nFILEHIS=5");
+    ASSERT_EQ(messages.Texts().size(), 1);  // the settings pass failed
+    EXPECT_EQ(f.ui.ListBox2->Count(), 0);
+    ASSERT_TRUE(Close());
+  }
+  EXPECT_EQ(ReadList(0), "C:\\A.MID\r\n");
+  EXPECT_EQ(ReadList(10), "C:\\H.MID\r\n");
+
+  TForm1& f = Start("DirNo=abc\nFILEHIS=5");
+  f.histories->AddFileToHistory("C:\\P.MID");
+  Choose(f, 0);
+  EXPECT_EQ(Items(f.ui.ListBox2), U({"C:\\A.MID"}));
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(ReadList(0), "C:\\A.MID\r\n");
+  EXPECT_EQ(ReadList(10), "C:\\H.MID\r\nC:\\P.MID\r\n");
 }
 
 }  // namespace
