@@ -83,8 +83,8 @@ TEST_F(BulkTest, StopEndsAfterTheFolderBeingRegisteredAndBusyIsHeld) {
   bool closed = true;
   QTimer::singleShot(0, &f, [&] {
     busySeen = f.st.Busy;
-    closed = f.close();  // refused while the search runs
-    f.st.StopRequested = 1;
+    closed = f.close();     // refused while the search runs
+    f.ui.Button5->click();  // "中断"
   });
   f.bulkRegistration->Button7Click();
   EXPECT_EQ(busySeen, 1);
