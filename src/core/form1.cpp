@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QScreen>
-#include <QToolTip>
 
 #include "browser/browsercontext.h"
 #include "browser/filelist.h"
@@ -15,6 +14,7 @@
 #include "browser/paths.h"
 #include "core/settings.h"
 #include "core/uifonts.h"
+#include "core/waitpass.h"
 #include "dialogs/mkbox.h"
 #include "dialogs/placement.h"
 #include "memory/bulkregistration.h"
@@ -618,7 +618,7 @@ bool TForm1::FormCloseQuery() {
   // 6. Wait for the sequence to stop.
   while (st.Playing == 1) {
     st.StopRequested = 1;
-    QCoreApplication::processEvents();
+    WaitPass();
     if (++st.Busy > 60000) {
       desktop::MessageBeep();
       break;
@@ -709,20 +709,7 @@ void TForm1::paintEvent(QPaintEvent* event) {
 }
 
 void TForm1::FormPaint() {
-  const bool lightText = desktop::WindowTextColor() != 0;
-  QPalette tips = QToolTip::palette();
-  const QColor hint = lightText ? QColor(0, 0, 255) : QColor(255, 255, 0);
-  if (tips.color(QPalette::ToolTipBase) != hint) {
-    tips.setColor(QPalette::ToolTipBase, hint);
-    tips.setColor(QPalette::ToolTipText, lightText ? QColor(255, 255, 255) : QColor(0, 0, 0));
-    QToolTip::setPalette(tips);
-  }
-  const QColor face = lightText ? desktop::WindowColor() : desktop::ButtonFaceColor();
-  if (palette().color(QPalette::Window) != face) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, face);
-    setPalette(p);
-  }
+  dialogs::ApplyDialogColors(this);
 }
 
 }  // namespace velok

@@ -5,7 +5,7 @@
 
 #include "core/form1.h"
 #include "playback/playbackcontrol.h"
-#include "playback/waitpass.h"
+#include "core/waitpass.h"
 
 namespace velok {
 

@@ -13,7 +13,7 @@
 #include "platform/desktop/desktop.h"
 #include "playback/archiveplayer.h"
 #include "playback/playbackcontrol.h"
-#include "playback/waitpass.h"
+#include "core/waitpass.h"
 
 namespace velok {
 namespace {

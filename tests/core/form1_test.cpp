@@ -6,16 +6,19 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "core/waitpass.h"
 #include "messages.h"
 #include "platform/desktop/desktop.h"
-#include "playback/sequencer.h"
 #include "platform/profile/profile.h"
+#include "playback/sequencer.h"
 #include "tempdrives.h"
 
 namespace velok {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
 
 class Form1Test : public ::testing::Test {
  protected:
@@ -151,7 +154,9 @@ TEST_F(Form1Test, CloseIsRefusedWhileBusyOrStillPlaying) {
 
   form.st.Busy = 0;
   form.st.Playing = 1;  // a sequence that never stops
+  SetWaitPassMilliseconds(0);
   EXPECT_FALSE(form.close());
+  SetWaitPassMilliseconds(1);
   ASSERT_TRUE(messages.WaitFor(1));
   EXPECT_EQ(messages.Texts()[0], U("音楽を中断しないと終了出来ません☆☆"));
   EXPECT_EQ(desktop::BeepCount(), beeps + 2);
