@@ -65,9 +65,7 @@ wait_title "ヴェロク B-G-M 1"
 xdotool key Return
 wait_playing
 
-# "中断" again, then the window closes and saves.
-xdotool key Escape
-wait_title "ヴェロク B-G-M 1"
+# SIGTERM while a file plays: the close sequence stops the run and saves.
 kill -TERM "$E2E_PID"
 wait_exit "$E2E_PID"
 grep -aq '^SAISEIM=' "$ini" || fail "settings not written at close"
