@@ -148,6 +148,15 @@ TEST_F(TransfersTest, MovesIntoTheTrashAndClearFirstMode) {
   f.ui.ListBox2->SelectAll();
   Drop(f.ui.ListBox2, f.ui.ListBox6, ItemPoint(f.ui.ListBox6, 0), f.transfers->P1);
   EXPECT_EQ(Items(f.ui.ListBox6), U({"A", "D", "A"}));  // the open list inserts, never clears
+
+  // Taken back: the selected trash entry moves before the memory entry dropped on.
+  f.ui.ListBox6->ClearSelection();
+  f.ui.ListBox6->SetSelected(1, true);
+  Drop(f.ui.ListBox6, f.ui.ListBox2, ItemPoint(f.ui.ListBox2, 0), f.transfers->P0);
+  EXPECT_EQ(Items(f.ui.ListBox2), U({"D", "A", "D"}));
+  EXPECT_EQ(Items(f.ui.ListBox6), U({"A", "A"}));
+  EXPECT_EQ(f.ui.ListBox6->Tag(), 1);
+  EXPECT_EQ(f.ui.Label7->text(), Q("2ｺ"));
 }
 
 TEST_F(TransfersTest, TheNameViewsFollowAndTheLimitStopsTheTransfer) {
