@@ -178,8 +178,11 @@ int main(int argc, char** argv) {
   if (ui.ListBox2->Count() != 32700) std::fprintf(stderr, "switched to %d\n", ui.ListBox2->Count());
   Print("switch_list_32700", switching, 0.3, "target");
 
+  // Each save has a changed entry to write (an unchanged list is not written again).
+  int edits = 0;
   const double save = Median(
-      5, [] {}, [&] { form.memoryLists->SaveLists(); });
+      5, [&] { ui.ListBox2->SetItem(0, "C:\\EDIT" + std::to_string(++edits) + ".MID"); },
+      [&] { form.memoryLists->SaveLists(); });
   Print("save_list_32700", save, 0.3, "target");
   return 0;
 }

@@ -51,7 +51,12 @@ std::optional<std::vector<std::string>> Read(const std::string& dosPath) {
 
 bool Write(const std::string& dosPath, const std::vector<std::string>& entries) {
   const auto host = dos::ToHostPath(dosPath);
-  return host && profile::ReplaceHostFile(*host, Format(entries));
+  if (!host) return false;
+  const std::string text = Format(entries);
+  // A file that already holds the list is left alone, so that unchanged lists in a folder that
+  // cannot be written cost nothing and say nothing.
+  if (profile::ReadHostFile(*host) == text) return true;
+  return profile::ReplaceHostFile(*host, text);
 }
 
 }  // namespace velok::listfile

@@ -18,7 +18,8 @@ std::string Format(const std::vector<std::string>& entries);
 // The entries of the list file at a DOS path; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> Read(const std::string& dosPath);
 // Writes the list file at a DOS path: the new text is written completely beside it and then put
-// in its place, so a failed write leaves the old file as it was. false on failure.
+// in its place, so a failed write leaves the old file as it was; a file that already holds these
+// bytes is not written again. false on failure.
 bool Write(const std::string& dosPath, const std::vector<std::string>& entries);
 
 }  // namespace velok::listfile

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
@@ -50,6 +51,18 @@ TEST(ListFileTest, WritingEndsEveryLineWithCrLfAndReadsBackTheSame) {
   EXPECT_EQ(drives.ReadFile("c/L.LIS"), "");
   EXPECT_EQ(listfile::Read("C:\\MISSING.LIS"), std::nullopt);
   EXPECT_EQ(listfile::Read("Q:\\L.LIS"), std::nullopt);  // no such drive
+}
+
+TEST(ListFileTest, AFileThatAlreadyHoldsTheListIsNotWrittenAgain) {
+  test::TempDrives drives;
+  const std::string host = drives.WriteFile("c/L.LIS", "C:\\A.MID\r\n");
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(host, old);
+  ASSERT_TRUE(listfile::Write("C:\\L.LIS", {"C:\\A.MID"}));
+  EXPECT_EQ(std::filesystem::last_write_time(host), old);
+  ASSERT_TRUE(listfile::Write("C:\\L.LIS", {"C:\\B.MID"}));
+  EXPECT_NE(std::filesystem::last_write_time(host), old);
+  EXPECT_EQ(drives.ReadFile("c/L.LIS"), "C:\\B.MID\r\n");
 }
 
 // A write that fails part-way (here the file-size limit is reached after a few bytes) leaves the
