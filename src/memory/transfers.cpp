@@ -139,10 +139,18 @@ void Transfers::MarkInsertionPoint(TListBox* over, QPoint pos, TListBox* list, T
   }
 }
 
+bool Transfers::FromHere(QObject* source) const {
+  auto& ui = f_.ui;
+  for (QObject* o : std::initializer_list<QObject*>{ui.ListBox4, ui.ListBox2, ui.ListBox8,
+                                                    ui.ListBox6, ui.ListBox9, ui.Image1})
+    if (source == o) return true;
+  return false;
+}
+
 bool Transfers::ListBox2DragOver(QObject* source, TListBox* over, QPoint pos) {
   auto& ui = f_.ui;
   f_.st.IgnoreNextClick = 0;
-  if (source == over) return false;
+  if (source == over || !FromHere(source)) return false;
   if (source == ui.Image1) source = ui.ListBox6;
   for (TListBox* l : {ui.ListBox6, ui.ListBox9, ui.ListBox4})
     if (source == l && l->Count() == 0) return false;
@@ -153,7 +161,7 @@ bool Transfers::ListBox2DragOver(QObject* source, TListBox* over, QPoint pos) {
 bool Transfers::ListBox6DragOver(QObject* source, TListBox* over, QPoint pos) {
   auto& ui = f_.ui;
   f_.st.IgnoreNextClick = 0;
-  if (source == over) return false;
+  if (source == over || !FromHere(source)) return false;
   for (TListBox* l : {ui.ListBox2, ui.ListBox8})
     if (source == l && l->Count() == 0) return false;
   MarkInsertionPoint(over, pos, ui.ListBox6, ui.ListBox9);
@@ -163,7 +171,7 @@ bool Transfers::ListBox6DragOver(QObject* source, TListBox* over, QPoint pos) {
 bool Transfers::Image1DragOver(QObject* source) {
   auto& ui = f_.ui;
   f_.st.IgnoreNextClick = 0;
-  if (source == ui.Image1 || source == ui.ListBox4) return false;
+  if (source == ui.Image1 || source == ui.ListBox4 || !FromHere(source)) return false;
   for (TListBox* l : {ui.ListBox2, ui.ListBox8})
     if (source == l && l->Count() == 0) return false;
   return true;

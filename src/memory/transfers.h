@@ -41,6 +41,8 @@ class Transfers {
   std::uint8_t MoveEntries = 0;
 
  private:
+  // Drags come only from this window's lists and icon (not from another copy of the program).
+  bool FromHere(QObject* source) const;
   void MarkInsertionPoint(TListBox* over, QPoint pos, TListBox* list, TListBox* twin);
   void StartIconDrag();
 

@@ -95,6 +95,8 @@ TEST_F(TransfersTest, WhatTheTargetsRefuse) {
   EXPECT_FALSE(t.Image1DragOver(f.ui.ListBox2));
   EXPECT_FALSE(t.Image1DragOver(f.ui.ListBox4));  // files never to the trash
   EXPECT_FALSE(t.Image1DragOver(f.ui.Image1));
+  EXPECT_FALSE(t.ListBox2DragOver(nullptr, f.ui.ListBox2, p));  // another copy's drag
+  EXPECT_FALSE(t.ListBox2DragOver(f.ui.ListBox1, f.ui.ListBox2, p));
   EXPECT_FALSE(t.ListBox2DragOver(f.ui.Image1, f.ui.ListBox2, p));  // an empty trash
   EXPECT_TRUE(t.ListBox2DragOver(f.ui.ListBox4, f.ui.ListBox2, p));
   f.ui.ListBox2->Add("C:\\A.MID");
