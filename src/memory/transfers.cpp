@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
+#include <initializer_list>
 #include <optional>
 
 #include "browser/paths.h"
