@@ -31,6 +31,7 @@ struct Listing {
   timespec mtime{};
   timespec readAt{};
   std::unordered_map<std::string, std::string> byFoldedName;  // folded CP932 name -> host name
+  std::shared_ptr<const FolderEntries> entries;               // (host, CP932) in host order
 };
 
 struct FolderCache {
@@ -81,9 +82,32 @@ std::optional<Listing> ReadListing(const std::string& folder, const struct stat&
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
-  for (std::string& name : names)
-    l.byFoldedName.try_emplace(FoldCase(sjis::FromHost(name)), std::move(name));
+  auto entries = std::make_shared<FolderEntries>();
+  entries->reserve(names.size());
+  for (std::string& name : names) {
+    std::string dos = sjis::FromHost(name);
+    l.byFoldedName.try_emplace(FoldCase(dos), name);
+    entries->emplace_back(std::move(name), std::move(dos));
+  }
+  l.entries = std::move(entries);
   return l;
+}
+
+// The folder's listing, from the cache while it is current and settled, else read anew.
+const Listing* CurrentListing(const std::string& hostFolder, const struct stat& st) {
+  FolderCache& cache = Cache();
+  auto it = cache.folders.find(hostFolder);
+  if (it != cache.folders.end()) {
+    if (SameFolderState(it->second, st) && Settled(it->second)) return &it->second;
+    cache.names -= it->second.byFoldedName.size();
+    cache.folders.erase(it);
+  }
+  auto listing = ReadListing(hostFolder, st);
+  if (!listing) return nullptr;
+  const std::size_t count = listing->byFoldedName.size();
+  if (cache.folders.size() >= kMaxFolders || cache.names + count > kMaxNames) cache.Clear();
+  cache.names += count;
+  return &cache.folders.insert_or_assign(hostFolder, std::move(*listing)).first->second;
 }
 
 }  // namespace
@@ -115,6 +139,13 @@ std::optional<std::string> FindInFolder(const std::string& hostFolder, const std
   const Listing& stored =
       cache.folders.insert_or_assign(hostFolder, std::move(*listing)).first->second;
   return Look(stored, dosName);
+}
+
+std::shared_ptr<const FolderEntries> ListFolder(const std::string& hostFolder) {
+  struct stat st;
+  if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  const Listing* listing = CurrentListing(hostFolder, st);
+  return listing ? listing->entries : nullptr;
 }
 
 void ClearFolderCache() {

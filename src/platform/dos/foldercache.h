@@ -2,8 +2,11 @@
 // Case-insensitive lookup of a name in a host folder, with the folder's listing cached and checked
 // against its modification time, so that resolving a path is not a folder scan per component.
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velok::dos::detail {
 
@@ -11,6 +14,12 @@ namespace velok::dos::detail {
 // else the first (in byte order of host names) whose CP932 form equals dosName without regard to
 // ASCII letter case. nullopt when there is none or the folder cannot be read.
 std::optional<std::string> FindInFolder(const std::string& hostFolder, const std::string& dosName);
+
+// The names in hostFolder (without "." and ".."), each as its host name and its CP932 form, in
+// byte order of host names. Read once while the folder stays as it was, so that searching one
+// folder with several patterns reads it once. nullptr when the folder cannot be read.
+using FolderEntries = std::vector<std::pair<std::string, std::string>>;
+std::shared_ptr<const FolderEntries> ListFolder(const std::string& hostFolder);
 
 void ClearFolderCache();
 

@@ -10,7 +10,9 @@ namespace velok::dos::detail {
 namespace {
 
 bool Writable(const std::string& hostPath, const struct stat& st) {
-  if (geteuid() == 0) return (st.st_mode & 0222) != 0;
+  // The effective user does not change while the program runs.
+  static const bool root = geteuid() == 0;
+  if (root) return (st.st_mode & 0222) != 0;
   return faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) == 0;
 }
 

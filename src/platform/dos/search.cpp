@@ -1,6 +1,5 @@
 // Find first / find next over one reading of the folder.
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include "platform/dos/dos.h"
@@ -115,17 +114,13 @@ int FindFirst(const std::string& dosPattern, int attr, SearchRec& rec) {
     if (const auto host = detail::FindInFolder(s.folder, namePart))
       s.candidates.push_back({*host, sjis::FromHost(*host)});
   } else {
-    DIR* dir = opendir(s.folder.c_str());
-    if (!dir) return errPathNotFound;
-    while (const dirent* e = readdir(dir)) {
-      const std::string_view host(e->d_name);
-      if (host == "." || host == "..") continue;
-      std::string dos = sjis::FromHost(host);
+    const auto entries = detail::ListFolder(s.folder);
+    if (!entries) return errPathNotFound;
+    for (const auto& [host, dos] : *entries) {
       // The program's strings hold 255 bytes; a longer name could not be used again.
       if (dos.size() > 255 || !pattern.Matches(dos)) continue;
-      s.candidates.push_back({std::string(host), std::move(dos)});
+      s.candidates.push_back({host, dos});
     }
-    closedir(dir);
   }
   const int r = Advance(rec);
   return r == errNoMoreFiles ? errFileNotFound : r;
