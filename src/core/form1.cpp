@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QMenuBar>
 #include <QScreen>
 
 #include "browser/browsercontext.h"
@@ -38,6 +39,8 @@ using sjis::J;
 
 // The form's "System" font height; list lines are laid out in whole lines of it.
 constexpr int kFontHeight = 19;
+// The designed client area.
+constexpr QSize kClientSize(401, 356);
 
 QString Q(std::string_view cp932) {
   return QString::fromStdString(sjis::ToHost(cp932));
@@ -75,6 +78,11 @@ int WholeLines(int available, int fontHeight) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), MKBoxDlg1(new dialogs::TMKBoxDlg) {
   ui.setupUi(this);
   ApplyFonts();
+  // The window takes the designed client area below its menu bar now, so that the creation
+  // measures the lists against it (the layout would place the client only when shown).
+  const int menuHeight = menuBar()->sizeHint().height();
+  resize(kClientSize.width(), kClientSize.height() + menuHeight);
+  ui.client->setGeometry(QRect(QPoint(0, menuHeight), kClientSize));
   dialogs::SetMainWindow(this);
 
   struct {

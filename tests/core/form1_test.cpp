@@ -171,6 +171,16 @@ TEST_F(Form1Test, ListMarginsFollowTheWindowButNeverShrinkTheMemoryList) {
   WriteIni("");
   test::MessageCatcher messages;
   TForm1 form;
+  form.show();
+  QApplication::processEvents();
+  // The memory list fills the client area from its top to the bottom in whole lines, inside the
+  // window.
+  EXPECT_EQ(form.ui.client->size(), QSize(401, 356));
+  const QRect area = form.ui.ListBox2->geometry();
+  EXPECT_EQ(area.left(), 8);
+  EXPECT_EQ(area.width(), 385);
+  EXPECT_LE(area.bottom(), 355);
+  EXPECT_GT(area.bottom(), 355 - 19);
   const QSize list = form.ui.ListBox2->size();
   const QSize client = form.ui.client->size();
   form.resize(form.width() + 100, form.height() + 60);
