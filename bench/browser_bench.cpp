@@ -1,72 +1,31 @@
 // The browser figures: listing a folder of 20,000 files with the default filters against find on
 // the same folder, and building the folder tree for a path 8 levels deep with 200 folders a level
 // against its target of 100 ms per 1,000 folders.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "benchtools.h"
 #include "browser/browsercontext.h"
 #include "browser/filelist.h"
 #include "browser/folderviews.h"
 #include "core/listbox.h"
 #include "platform/dos/dos.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace velok::bench;
 
 constexpr int kRuns = 11;
-
-double Seconds(Clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-template <class F>
-double Median(F&& run) {
-  std::vector<double> times;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = Clock::now();
-    run();
-    times.push_back(Seconds(Clock::now() - start));
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-void RunQuiet(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-}
-
-void Print(const char* name, double ours, double ref, const char* refCmd) {
-  std::printf("BENCH %s ours=%.4f ref=%.4f ratio=%.2f ref_cmd=\"%s\"\n", name, ours, ref,
-              ours / ref, refCmd);
-}
 
 struct Engine {
   QComboBox combo;
@@ -130,11 +89,14 @@ int main(int argc, char** argv) {
   engine.fileList.ListFiles("C:\\BIG");
   if (engine.files.Count() != 15000)
     std::fprintf(stderr, "listed %d files\n", engine.files.Count());
-  const double ours = Median([&] { engine.fileList.ListFiles("C:\\BIG"); });
-  const double ref = Median([&] {
-    RunQuiet({"find", big, "-maxdepth", "1", "-iname", "*.mid", "-o", "-iname", "*.wav", "-o",
-              "-iname", "*.rmi"});
-  });
+  const double ours = Median(
+      kRuns, [] {}, [&] { engine.fileList.ListFiles("C:\\BIG"); });
+  const double ref = Median(
+      kRuns, [] {},
+      [&] {
+        RunQuiet({"find", big, "-maxdepth", "1", "-iname", "*.mid", "-o", "-iname", "*.wav", "-o",
+                  "-iname", "*.rmi"});
+      });
   Print("list_folder_20000", ours, ref,
         "find DIR -maxdepth 1 -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
 
@@ -147,7 +109,8 @@ int main(int argc, char** argv) {
     dosPath += "\\F199";
   }
   engine.views.BuildFolderTree(dosPath);
-  const double tree = Median([&] { engine.views.BuildFolderTree(dosPath); });
+  const double tree = Median(
+      kRuns, [] {}, [&] { engine.views.BuildFolderTree(dosPath); });
   Print("tree_8x200", tree, 0.1 * 1600 / 1000, "target");
   return 0;
 }

@@ -1,20 +1,17 @@
 // The memory-list figures on the main window: bulk registration of a tree of 50,000 files in
 // 5,000 folders against find on the same tree, and against the 0.3 s target: copying all of
 // 32,000 file-list entries into the memory list, switching to a 32,700-entry list and saving it.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "benchtools.h"
 #include "core/form1.h"
 #include "core/listbox.h"
 #include "memory/bulkregistration.h"
@@ -22,51 +19,10 @@
 #include "memory/transfers.h"
 #include "platform/dos/dos.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-// The median of runs timings of run, each after an untimed prepare.
-template <class P, class F>
-double Median(int runs, P&& prepare, F&& run) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    prepare();
-    const auto start = Clock::now();
-    run();
-    times.push_back(Seconds(Clock::now() - start));
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-void RunQuiet(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-}
-
-void Print(const char* name, double ours, double ref, const char* refCmd) {
-  std::printf("BENCH %s ours=%.4f ref=%.4f ratio=%.2f ref_cmd=\"%s\"\n", name, ours, ref,
-              ours / ref, refCmd);
-  std::fflush(stdout);
-}
+using namespace velok::bench;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

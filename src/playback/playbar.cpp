@@ -4,8 +4,8 @@
 #include <QScrollBar>
 
 #include "core/form1.h"
-#include "playback/playbackcontrol.h"
 #include "core/waitpass.h"
+#include "playback/playbackcontrol.h"
 
 namespace velok {
 

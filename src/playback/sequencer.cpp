@@ -9,11 +9,11 @@
 #include "browser/uitext.h"
 #include "core/form1.h"
 #include "core/listbox.h"
+#include "core/waitpass.h"
 #include "dialogs/mkbox.h"
 #include "platform/desktop/desktop.h"
 #include "playback/archiveplayer.h"
 #include "playback/playbackcontrol.h"
-#include "core/waitpass.h"
 
 namespace velok {
 namespace {

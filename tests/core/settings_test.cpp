@@ -12,13 +12,9 @@ TEST(Settings, ListsHaveAFixedNumberOfItemsTheLastTakingTheRest) {
     int count;
     std::optional<V> result;
   } cases[] = {
-      {"100,200", 2, V{100, 200}},
-      {"-5,7", 2, V{-5, 7}},
-      {"100", 2, std::nullopt},    // no comma
+      {"100,200", 2, V{100, 200}}, {"-5,7", 2, V{-5, 7}}, {"100", 2, std::nullopt},  // no comma
       {"1,2,3", 2, std::nullopt},  // the last item "2,3" is no number
-      {"1,,3", 3, std::nullopt},
-      {"", 1, std::nullopt},
-      {"1,0,0,1,1", 5, V{1, 0, 0, 1, 1}},
+      {"1,,3", 3, std::nullopt},   {"", 1, std::nullopt}, {"1,0,0,1,1", 5, V{1, 0, 0, 1, 1}},
       {"x,1", 2, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseNumbers(c.text, c.count), c.result) << c.text;

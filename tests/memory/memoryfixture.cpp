@@ -16,17 +16,9 @@ MemoryTest::MemoryTest() {
 }
 
 TForm1& MemoryTest::Start(const std::string& iniLines) {
-  // The first of two equal keys counts: the given lines come before the defaults.
-  std::string ini = "[system]\r\nVersion=16\r\n";
-  std::size_t start = 0;
-  while (start < iniLines.size()) {
-    std::size_t end = iniLines.find('\n', start);
-    if (end == std::string::npos) end = iniLines.size();
-    ini += sjis::FromHost(iniLines.substr(start, end - start)) + "\r\n";
-    start = end + 1;
-  }
-  ini += "MEMORY=0,-1,0,0,0,0,0\r\nLower=0\r\nTEMPLZH=C:\\WINDOWS\\\r\n";
-  drives.WriteFile("c/WINDOWS/VELOK.INI", ini);
+  drives.WriteFile("c/WINDOWS/VELOK.INI",
+                   MainWindowSettings(
+                       iniLines, "MEMORY=0,-1,0,0,0,0,0\r\nLower=0\r\nTEMPLZH=C:\\WINDOWS\\\r\n"));
   form = std::make_unique<TForm1>();
   return *form;
 }

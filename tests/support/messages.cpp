@@ -17,7 +17,8 @@ void MessageCatcher::Poll() {
     auto* box = qobject_cast<QDialog*>(w);
     if (!box || !box->isVisible()) continue;
     const QString name = box->objectName();
-    const bool message = name.startsWith(QLatin1String("TMK")) || name == QLatin1String("TZorpaBox");
+    const bool message =
+        name.startsWith(QLatin1String("TMK")) || name == QLatin1String("TZorpaBox");
     const bool question = name == QLatin1String("TYesNoBox");
     if (!message && !question) continue;
     auto* msg = box->findChild<QLabel*>(QStringLiteral("Msg"));

@@ -1,5 +1,7 @@
 #include "tempdrives.h"
 
+#include "platform/sjis/sjis.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +58,18 @@ void TempDrives::MakeDir(const std::string& rel) const {
 
 void TempDrives::Install() {
   dos::SetDriveMap(drives_);
+}
+
+std::string MainWindowSettings(const std::string& lines, const std::string& defaults) {
+  std::string ini = "[system]\r\nVersion=16\r\n";
+  std::size_t start = 0;
+  while (start < lines.size()) {
+    std::size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    ini += sjis::FromHost(lines.substr(start, end - start)) + "\r\n";
+    start = end + 1;
+  }
+  return ini + defaults;
 }
 
 std::string SharedFixtures() {

@@ -32,6 +32,11 @@ class TempDrives {
   std::vector<dos::DriveEntry> drives_;
 };
 
+// The text of a VELOK.INI opening the main window: [system], Version=16, then the given lines
+// (UTF-8, one per "\n", written in CP932 with CR LF), then the defaults lines. The first of two
+// equal keys counts, so the given lines win over the defaults.
+std::string MainWindowSettings(const std::string& lines, const std::string& defaults);
+
 // Folder of the shared real-world fixtures (WAV, MIDI, LZH), empty when absent.
 std::string SharedFixtures();
 

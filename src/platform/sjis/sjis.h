@@ -8,10 +8,13 @@
 namespace velok::sjis {
 
 // Lead byte of a double-byte character: 0x81..0x9F, 0xE0..0xFC.
-constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // Host text (UTF-8, possibly invalid) -> CP932 bytes. Every code point CP932 cannot express, and
-// every byte that is not valid UTF-8, becomes a reversible stand-in pair of user-defined characters.
+// every byte that is not valid UTF-8, becomes a reversible stand-in pair of user-defined
+// characters.
 std::string FromHost(std::string_view utf8);
 
 // CP932 bytes -> host text (UTF-8). Stand-in pairs turn back into what they stand for, so that
@@ -29,7 +32,7 @@ class ShortString {
   static constexpr std::size_t kMax = 255;
 
   ShortString() = default;
-  ShortString(std::string_view s) : bytes_(s.substr(0, kMax)) {}  // NOLINT: implicit on purpose
+  ShortString(std::string_view s) : bytes_(s.substr(0, kMax)) {}    // NOLINT: implicit on purpose
   ShortString(const char* s) : ShortString(std::string_view(s)) {}  // NOLINT
   ShortString(const std::string& s) : ShortString(std::string_view(s)) {}  // NOLINT
 
@@ -54,5 +57,7 @@ class ShortString {
 
 namespace velok::sjis {
 // A text literal of the program (UTF-8 in the source) as the CP932 bytes the program works with.
-inline std::string J(std::string_view utf8) { return FromHost(utf8); }
+inline std::string J(std::string_view utf8) {
+  return FromHost(utf8);
+}
 }  // namespace velok::sjis
