@@ -526,8 +526,13 @@ void TForm1::TakeInstanceNumber() {
   st.InstanceNumber = number;
   st.TitlePrefix = J("ヴェロク") + std::to_string(number) + " ";
   st.IdleTitle = J("ヴェロク B-G-M ") + std::to_string(number);
-  setWindowTitle(Q(st.IdleTitle));
-  QGuiApplication::setApplicationDisplayName(Q(st.IdleTitle));
+  SetCaption(Q(st.IdleTitle));
+}
+
+void TForm1::SetCaption(const QString& caption) {
+  // The application title first: on X11 a caption that does not end in it gets it appended.
+  QGuiApplication::setApplicationDisplayName(caption);
+  setWindowTitle(caption);
 }
 
 void TForm1::ReleaseInstanceNumber() {

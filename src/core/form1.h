@@ -66,6 +66,9 @@ class TForm1 : public QMainWindow {
   // SIGTERM, SIGHUP): a running sequence is stopped without asking.
   void CloseFromOutside();
 
+  // The window caption and the application title together.
+  void SetCaption(const QString& caption);
+
   // The instance number taken at start-up (0 before).
   std::uint16_t InstanceNumber() const { return st.InstanceNumber; }
 

@@ -93,15 +93,10 @@ bool Sequencer::ChainArmed() const {
          f_.Timer4.isActive();
 }
 
-void Sequencer::SetCaption(const QString& caption) {
-  QGuiApplication::setApplicationDisplayName(caption);
-  f_.setWindowTitle(caption);
-}
-
 void Sequencer::StopPlayback() {
   f_.ui.PanelBar->hide();
   f_.st.Playing = 0;
-  SetCaption(Q(f_.st.IdleTitle));
+  f_.SetCaption(Q(f_.st.IdleTitle));
 }
 
 void Sequencer::NothingToPlay() {
@@ -289,7 +284,7 @@ void Sequencer::Timer2Timer() {
   }
 
   // 13. Caption.
-  SetCaption(Q(st.TitlePrefix + UpperCaseName(FileNamePart(path)) + J(" (再生中)")));
+  f_.SetCaption(Q(st.TitlePrefix + UpperCaseName(FileNamePart(path)) + J(" (再生中)")));
   // 14.
   st.CurrentFile = path;
   f_.Timer11.start();

@@ -42,7 +42,6 @@ class Sequencer {
  private:
   bool ChainArmed() const;
   void NothingToPlay();
-  void SetCaption(const QString& caption);
   TForm1& f_;
   DefaultButtons defaultButtons_;
   QButtonGroup group_;

@@ -15,8 +15,8 @@ TBGMSETUPForm::TBGMSETUPForm(QWidget* parent) : QDialog(parent) {
   setWindowIcon(QApplication::windowIcon());
   const QString caption = QApplication::applicationDisplayName() +
                           QString::fromStdString(sjis::ToHost(sjis::J(" V1．6 インスツール")));
-  setWindowTitle(caption);
   QGuiApplication::setApplicationDisplayName(caption);
+  setWindowTitle(caption);
   ZorpaBoxDlg1.SourceHandle = this;
   ui.ComboBox1->setEditText(QStringLiteral("ComboBox1"));
   // The default folder: the Windows drive's root + ZORPAPRG\VELOK.
