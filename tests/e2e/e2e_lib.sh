@@ -12,6 +12,8 @@ e2e_setup() {
   chmod 700 "$XDG_RUNTIME_DIR"
   export VELOK_DRIVES="C=$E2E_ROOT/c"
   export QT_QPA_PLATFORM=xcb
+  # xdotool matches window names in the locale's encoding; the titles are Japanese.
+  export LC_ALL=C.UTF-8
 }
 
 start_velok() {
