@@ -334,15 +334,7 @@ void Sequencer::Timer4Timer() {
           f_.Timer4.start();
         return;
       }
-      if (!ui.CheckBox1->isChecked()) {
-        StopPlayback();
-        return;
-      }
-      if (st.WrapGuard == 2) {
-        NothingToPlay();
-        return;
-      }
-      if (st.WrapGuard == 0) st.WrapGuard = 2;
+      if (!GoRound()) return;
       b = b < 0 ? count - 1 : 0;
     }
     list->SetTag(b);
@@ -353,20 +345,24 @@ void Sequencer::Timer4Timer() {
   st.SkipRequest = 1;
 
   // 6. Single: the same entry again, with endless play.
-  if (st.PlayStep == 0) {
-    if (!ui.CheckBox1->isChecked()) {
-      StopPlayback();
-      return;
-    }
-    if (st.WrapGuard == 2) {
-      NothingToPlay();
-      return;
-    }
-    if (st.WrapGuard == 0) st.WrapGuard = 2;
-  }
+  if (st.PlayStep == 0 && !GoRound()) return;
 
   // 7.
   f_.Timer2.start();
+}
+
+bool Sequencer::GoRound() {
+  auto& st = f_.st;
+  if (!f_.ui.CheckBox1->isChecked()) {
+    StopPlayback();
+    return false;
+  }
+  if (st.WrapGuard == 2) {
+    NothingToPlay();
+    return false;
+  }
+  if (st.WrapGuard == 0) st.WrapGuard = 2;
+  return true;
 }
 
 void Sequencer::Button3Click(QObject* sender) {

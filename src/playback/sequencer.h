@@ -42,6 +42,9 @@ class Sequencer {
  private:
   bool ChainArmed() const;
   void NothingToPlay();
+  // The list has been passed, or a single entry has ended: go round again only with endless
+  // play, and not after a whole pass that started no file (false: the run has ended).
+  bool GoRound();
   TForm1& f_;
   DefaultButtons defaultButtons_;
   QButtonGroup group_;
