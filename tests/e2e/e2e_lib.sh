@@ -3,6 +3,13 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Runs the calling script again inside its own Xvfb server (once: the inner run goes on).
+run_under_xvfb() {
+  [ -n "${VELOK_E2E_INNER:-}" ] && return 0
+  export VELOK_E2E_INNER=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$@"
+}
+
 e2e_setup() {
   E2E_ROOT=$(mktemp -d)
   trap 'pkill -P $$ 2>/dev/null || true; rm -rf "$E2E_ROOT"' EXIT

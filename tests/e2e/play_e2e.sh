@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
 # The real binary under Xvfb plays the demo pieces of a fresh install: "再生" puts the file in
 # the caption with " (再生中)" and real sound into SDL's disk output; Esc stops the run and Enter
-# (the default button) starts it again; after a second stop the window closes.
+# (the default button) starts it again; SIGTERM while a file plays stops it and saves.
 set -euo pipefail
 velok=$(readlink -f "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${VELOK_E2E_INNER:-}" ]; then
-  export VELOK_E2E_INNER=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$velok"
-fi
-source "$here/e2e_lib.sh"
+source "$(dirname "$0")/e2e_lib.sh"
+run_under_xvfb "$0" "$velok"
 e2e_setup
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.raw"

@@ -4,12 +4,8 @@
 # window's exit button and through SIGTERM.
 set -euo pipefail
 velok=$(readlink -f "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-if [ -z "${VELOK_E2E_INNER:-}" ]; then
-  export VELOK_E2E_INNER=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$velok"
-fi
-source "$here/e2e_lib.sh"
+source "$(dirname "$0")/e2e_lib.sh"
+run_under_xvfb "$0" "$velok"
 e2e_setup
 
 ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
