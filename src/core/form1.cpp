@@ -18,6 +18,7 @@
 #include "core/waitpass.h"
 #include "dialogs/mkbox.h"
 #include "dialogs/placement.h"
+#include "dialogs/uitext.h"
 #include "memory/bulkregistration.h"
 #include "memory/histories.h"
 #include "memory/memorylists.h"
@@ -42,12 +43,6 @@ constexpr int kFontHeight = 19;
 // The designed client area.
 constexpr QSize kClientSize(401, 356);
 
-QString Q(std::string_view cp932) {
-  return QString::fromStdString(sjis::ToHost(cp932));
-}
-std::string B(const QString& text) {
-  return sjis::FromHost(text.toStdString());
-}
 bool Shown(const QWidget* w) {
   return !w->isHidden();
 }
@@ -67,6 +62,19 @@ std::string DateTimeText(const QDateTime& t) {
   std::snprintf(buf, sizeof buf, " %02d/%02d/%02d %s %02d:%02d:%02d ", d.year() % 100, d.month(),
                 d.day(), kDays[d.dayOfWeek() - 1], tm.hour(), tm.minute(), tm.second());
   return buf;
+}
+
+// The numbers of WN, split at commas; an item that is not a number counts as 0.
+std::vector<int> InstanceNumbers(const std::string& wn) {
+  std::vector<int> numbers;
+  std::size_t start = 0;
+  while (start <= wn.size()) {
+    std::size_t comma = wn.find(',', start);
+    if (comma == std::string::npos) comma = wn.size();
+    numbers.push_back(settings::ParseNumber(wn.substr(start, comma - start)).value_or(0));
+    start = comma + 1;
+  }
+  return numbers;
 }
 
 int WholeLines(int available, int fontHeight) {
@@ -506,15 +514,8 @@ void TForm1::TakeInstanceNumber() {
     } else {
       const std::string wn = settings::Read("WN", "");
       std::array<bool, 301> used{};
-      std::size_t start = 0;
-      while (start <= wn.size()) {
-        std::size_t comma = wn.find(',', start);
-        if (comma == std::string::npos) comma = wn.size();
-        if (const auto n = settings::ParseNumber(wn.substr(start, comma - start));
-            n && *n >= 1 && *n <= 300)
-          used[static_cast<std::size_t>(*n)] = true;
-        start = comma + 1;
-      }
+      for (const int n : InstanceNumbers(wn))
+        if (n >= 1 && n <= 300) used[static_cast<std::size_t>(n)] = true;
       number = 1;
       while (number < 300 && used[number]) ++number;
       // An empty key gets the number alone, not a leading comma.
@@ -540,15 +541,7 @@ void TForm1::ReleaseInstanceNumber() {
   const bool ok = profile::UpdatePrivateProfileString(
       settings::kSection, "WN",
       [me](const std::optional<std::string>& current) -> std::optional<std::string> {
-        const std::string wn = current.value_or("");
-        std::vector<int> numbers;
-        std::size_t start = 0;
-        while (start <= wn.size()) {
-          std::size_t comma = wn.find(',', start);
-          if (comma == std::string::npos) comma = wn.size();
-          numbers.push_back(settings::ParseNumber(wn.substr(start, comma - start)).value_or(0));
-          start = comma + 1;
-        }
+        std::vector<int> numbers = InstanceNumbers(current.value_or(""));
         if (auto it = std::find(numbers.begin(), numbers.end(), me); it != numbers.end()) *it = 0;
         std::erase(numbers, 0);
         if (numbers.empty()) return std::nullopt;
