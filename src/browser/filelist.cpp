@@ -9,7 +9,7 @@
 #include "browser/browsercontext.h"
 #include "browser/namesort.h"
 #include "browser/paths.h"
-#include "browser/uitext.h"
+#include "dialogs/uitext.h"
 #include "core/form1.h"
 #include "core/listbox.h"
 #include "platform/desktop/desktop.h"

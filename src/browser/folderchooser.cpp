@@ -9,7 +9,7 @@
 #include "browser/folderviews.h"
 #include "browser/navigation.h"
 #include "browser/paths.h"
-#include "browser/uitext.h"
+#include "dialogs/uitext.h"
 #include "core/listbox.h"
 #include "core/uifonts.h"
 #include "dialogs/placement.h"

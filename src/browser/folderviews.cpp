@@ -10,7 +10,7 @@
 #include "browser/namesort.h"
 #include "browser/paths.h"
 #include "browser/pictures.h"
-#include "browser/uitext.h"
+#include "dialogs/uitext.h"
 #include "core/form1.h"
 #include "core/listbox.h"
 #include "platform/dos/dos.h"

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 
 #include "browser/paths.h"
-#include "browser/uitext.h"
+#include "dialogs/uitext.h"
 #include "core/form1.h"
 #include "core/listbox.h"
 #include "platform/dos/dos.h"

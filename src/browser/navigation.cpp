@@ -12,7 +12,7 @@
 #include "browser/folderviews.h"
 #include "browser/paths.h"
 #include "browser/pictures.h"
-#include "browser/uitext.h"
+#include "dialogs/uitext.h"
 #include "core/form1.h"
 #include "core/listbox.h"
 #include "platform/desktop/desktop.h"

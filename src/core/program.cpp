@@ -12,6 +12,7 @@
 #include "core/form1.h"
 #include "core/settings.h"
 #include "core/uifonts.h"
+#include "dialogs/uitext.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
@@ -70,8 +71,7 @@ int RunProgram(int argc, char** argv) {
   dos::LoadDriveMap();
 
   // 1. The application title.
-  QGuiApplication::setApplicationDisplayName(
-      QString::fromStdString(sjis::ToHost(sjis::J("ヴェロク"))));
+  QGuiApplication::setApplicationDisplayName(Q(sjis::J("ヴェロク")));
 
   // 2-3. Version 16 opens the main window.
   if (settings::ReadVersion() == 16) {

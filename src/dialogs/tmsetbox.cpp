@@ -7,16 +7,13 @@
 
 #include "dialogs/fonts.h"
 #include "dialogs/placement.h"
+#include "dialogs/uitext.h"
 #include "ui_tmsetbox.h"
 
 namespace velok::dialogs {
 namespace {
 
 constexpr int kMaxValue = 32700;
-
-QString Q(std::string_view cp932) {
-  return QString::fromStdString(sjis::ToHost(cp932));
-}
 
 // An up arrow over a down arrow filling the spin button's place.
 void AddArrows(QWidget* place, const std::function<void(bool up)>& spin) {

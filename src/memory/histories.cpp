@@ -20,7 +20,7 @@ constexpr std::size_t kHistoryLimit = 16000;
 QString Caption(const char* head, int size) {
   const std::string text =
       sjis::J(head) + (size == 0 ? sjis::J("ＯＦＦ") : std::to_string(size) + sjis::J("個"));
-  return QString::fromStdString(sjis::ToHost(text));
+  return Q(text);
 }
 
 }  // namespace
@@ -54,8 +54,7 @@ void Histories::AddFileToHistory(const std::string& path) {
     return count > st.FileHistoryMax || count > kHistoryLimit;
   };
   const auto relabelHis = [&](int count) {
-    ui.ComboBox1->setItemText(
-        10, QString::fromStdString(sjis::ToHost(MemoryLists::MemoryLabel(10, count))));
+    ui.ComboBox1->setItemText(10, Q(MemoryLists::MemoryLabel(10, count)));
   };
   if (st.CurrentMemory != 10) {
     // 2. An M list is on show: HIS lives in HisList.
@@ -77,7 +76,7 @@ void Histories::AddFileToHistory(const std::string& path) {
 }
 
 void Histories::ShowFolderCount() {
-  f_.ui.LabelKaKo->setText(memoryui::Q(std::to_string(f_.ui.ListBoxKaKo->Count()) + "\xBA"));
+  f_.ui.LabelKaKo->setText(Q(std::to_string(f_.ui.ListBoxKaKo->Count()) + "\xBA"));
 }
 
 void Histories::Label19Click() {

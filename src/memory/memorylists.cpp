@@ -13,7 +13,6 @@
 namespace velok {
 namespace {
 
-using memoryui::Q;
 using memoryui::WaitCursor;
 using sjis::J;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers the memory-list classes share: CP932 text for widgets, the hourglass cursor, and
+// Small helpers the memory-list classes share: the hourglass cursor, and
 // clicks on labels (which have no click signal of their own).
 
 #include <QApplication>
@@ -9,15 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sjis/sjis.h"
+#include "dialogs/uitext.h"
 
 class QWidget;
 
 namespace velok::memoryui {
-
-inline QString Q(std::string_view cp932) {
-  return QString::fromStdString(sjis::ToHost(cp932));
-}
 
 // The hourglass over the window for as long as it lives.
 struct WaitCursor {

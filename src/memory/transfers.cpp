@@ -18,7 +18,6 @@
 namespace velok {
 namespace {
 
-using memoryui::Q;
 using sjis::J;
 
 constexpr int kListLimit = 32700;

@@ -12,8 +12,6 @@
 namespace velok {
 namespace {
 
-using memoryui::Q;
-
 constexpr int kIconSize = 24;
 
 std::string CountText(int count) {

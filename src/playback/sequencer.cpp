@@ -6,7 +6,7 @@
 
 #include "browser/infoline.h"
 #include "browser/paths.h"
-#include "browser/uitext.h"
+#include "dialogs/uitext.h"
 #include "core/form1.h"
 #include "core/listbox.h"
 #include "core/waitpass.h"

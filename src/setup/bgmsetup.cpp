@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 
 #include "dialogs/fonts.h"
+#include "dialogs/uitext.h"
 #include "platform/dos/dos.h"
 
 namespace velok {
@@ -13,15 +14,15 @@ TBGMSETUPForm::TBGMSETUPForm(QWidget* parent) : QDialog(parent) {
   setFont(dialogs::SystemFont(13));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setWindowIcon(QApplication::windowIcon());
-  const QString caption = QApplication::applicationDisplayName() +
-                          QString::fromStdString(sjis::ToHost(sjis::J(" V1．6 インスツール")));
+  const QString caption =
+      QApplication::applicationDisplayName() + Q(sjis::J(" V1．6 インスツール"));
   QGuiApplication::setApplicationDisplayName(caption);
   setWindowTitle(caption);
   ZorpaBoxDlg1.SourceHandle = this;
   ui.ComboBox1->setEditText(QStringLiteral("ComboBox1"));
   // The default folder: the Windows drive's root + ZORPAPRG\VELOK.
   const std::string windows = dos::WindowsDirectory().substr(0, 198);
-  ui.Edit1->setText(QString::fromStdString(sjis::ToHost(windows.substr(0, 3) + "ZORPAPRG\\VELOK")));
+  ui.Edit1->setText(Q(windows.substr(0, 3) + "ZORPAPRG\\VELOK"));
   connect(ui.Button2, &QPushButton::clicked, this, &TBGMSETUPForm::Button2Click);
 }
 

@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "browser/uitext.h"
+#include "dialogs/uitext.h"
 #include "platform/mci/mci.h"
 #include "playback/playbackcontrol.h"
 #include "playback/sequencer.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "browser/paths.h"
-#include "browser/uitext.h"
+#include "dialogs/uitext.h"
 #include "core/listbox.h"
 #include "dialogs/mkbox.h"
 #include "memory/memorylists.h"
