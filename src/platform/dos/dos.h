@@ -33,10 +33,10 @@ enum : int { errNone = 0, errFileNotFound = 2, errPathNotFound = 3, errNoMoreFil
 // ---- drive map -------------------------------------------------------------------------------
 
 struct DriveEntry {
-  char letter = 0;        // 'A'..'Z'
-  std::string hostRoot;   // UTF-8 host folder, no trailing slash (except "/")
+  char letter = 0;       // 'A'..'Z'
+  std::string hostRoot;  // UTF-8 host folder, no trailing slash (except "/")
   DriveType type = dtFixed;
-  std::string label;      // CP932; empty: the root folder's own name
+  std::string label;  // CP932; empty: the root folder's own name
 };
 
 // Parses the drive-map syntax: entries LETTER=HOSTFOLDER[,removable|,fixed|,remote][,label=TEXT],
@@ -80,10 +80,10 @@ bool ChDir(const std::string& dosPath);
 // ---- searching ------------------------------------------------------------------------------
 
 struct SearchRec {
-  std::string name;         // CP932, as the host spells it (converted)
+  std::string name;  // CP932, as the host spells it (converted)
   std::uint8_t attr = 0;
   std::int64_t size = 0;
-  std::uint32_t time = 0;   // DOS date << 16 | DOS time
+  std::uint32_t time = 0;  // DOS date << 16 | DOS time
   struct State;
   std::shared_ptr<State> state;
 };
@@ -92,6 +92,10 @@ struct SearchRec {
 // without a dot). Attribute rule as DOS: normal, read-only and archive files are always returned;
 // hidden, system and directory entries only when attr asks for them; attr == faVolumeID returns
 // the drive's volume label only. "." and ".." are returned for folders below a drive root.
+// attr may add searchFoldersOnly: like FindExSearchLimitToDirectories, entries that the folder
+// itself shows are not folders are passed over unread; others still come, so callers go on
+// checking faDirectory.
+constexpr int searchFoldersOnly = 0x100;
 int FindFirst(const std::string& dosPattern, int attr, SearchRec& rec);
 int FindNext(SearchRec& rec);
 void FindClose(SearchRec& rec);
@@ -101,14 +105,14 @@ bool MatchesPattern(const std::string& name, const std::string& pattern);
 
 // ---- files and drives -----------------------------------------------------------------------
 
-bool FileExists(const std::string& dosPath);        // a file (not a folder)
+bool FileExists(const std::string& dosPath);  // a file (not a folder)
 bool DirectoryExists(const std::string& dosPath);
 bool MkDir(const std::string& dosPath);
 bool DeleteFile(const std::string& dosPath);
 std::optional<std::uint32_t> FileDateTime(const std::string& dosPath);  // DOS date << 16 | time
 std::optional<std::uint8_t> FileAttributes(const std::string& dosPath);
 
-int GetDriveType(int driveNumber);     // 0 = A
+int GetDriveType(int driveNumber);       // 0 = A
 std::int64_t DiskFree(int driveNumber);  // 0 = current, 1 = A; -1 when not ready
 std::optional<std::string> VolumeLabel(char letter);
 
@@ -117,11 +121,11 @@ std::uint32_t ToDosDateTime(std::int64_t unixSeconds);
 
 // ---- Windows folders ------------------------------------------------------------------------
 
-std::string WindowsDirectory();   // "C:\WINDOWS"
+std::string WindowsDirectory();  // "C:\WINDOWS"
 // The running program file in DOS terms; its folder is the program's folder. When the executable
 // lies on no mapped drive, the Windows directory stands in for its folder.
 std::string ProgramFileName();
-std::string ProgramFolder();      // with a trailing backslash
+std::string ProgramFolder();                           // with a trailing backslash
 void SetProgramFileName(const std::string& hostPath);  // tests and the launcher
 
 }  // namespace velok::dos

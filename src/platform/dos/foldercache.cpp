@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dosnames.h"
+#include "platform/dos/resolvecache.h"
 #include "platform/sjis/sjis.h"
 
 namespace velok::dos::detail {
@@ -30,8 +31,11 @@ struct Listing {
   ino_t ino = 0;
   timespec mtime{};
   timespec readAt{};
-  std::unordered_map<std::string, std::string> byFoldedName;  // folded CP932 name -> host name
-  std::shared_ptr<const FolderEntries> entries;               // (host, CP932) in host order
+  std::shared_ptr<const FolderEntries> entries;  // in host order
+  // Folded CP932 name -> host name, made when a name is first looked up (a folder that is only
+  // searched never needs it).
+  mutable std::unordered_map<std::string, std::string> byFoldedName;
+  mutable bool mapped = false;
 };
 
 struct FolderCache {
@@ -54,14 +58,24 @@ bool SameFolderState(const Listing& l, const struct stat& st) {
          l.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-bool Settled(const Listing& l) {
+bool SettledAt(const timespec& mtime, const timespec& readAt) {
   const std::int64_t age =
-      (static_cast<std::int64_t>(l.readAt.tv_sec) - l.mtime.tv_sec) * 1'000'000'000 +
-      (l.readAt.tv_nsec - l.mtime.tv_nsec);
-  return age > (l.mtime.tv_nsec == 0 ? kSettleCoarseNs : kSettleFineNs);
+      (static_cast<std::int64_t>(readAt.tv_sec) - mtime.tv_sec) * 1'000'000'000 +
+      (readAt.tv_nsec - mtime.tv_nsec);
+  return age > (mtime.tv_nsec == 0 ? kSettleCoarseNs : kSettleFineNs);
+}
+
+bool Settled(const Listing& l) {
+  return SettledAt(l.mtime, l.readAt);
 }
 
 std::optional<std::string> Look(const Listing& l, const std::string& dosName) {
+  if (!l.mapped) {
+    l.byFoldedName.reserve(l.entries->size());
+    for (const FolderEntry& entry : *l.entries)
+      l.byFoldedName.try_emplace(FoldCase(entry.dos), entry.host);
+    l.mapped = true;
+  }
   const auto found = l.byFoldedName.find(FoldCase(dosName));
   if (found == l.byFoldedName.end()) return std::nullopt;
   return found->second;
@@ -75,20 +89,15 @@ std::optional<Listing> ReadListing(const std::string& folder, const struct stat&
   l.ino = st.st_ino;
   l.mtime = st.st_mtim;
   clock_gettime(CLOCK_REALTIME, &l.readAt);
-  std::vector<std::string> names;
+  auto entries = std::make_shared<FolderEntries>();
   while (const dirent* e = readdir(dir)) {
     const std::string_view name(e->d_name);
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") entries->push_back({std::string(name), {}, e->d_type});
   }
   closedir(dir);
-  std::sort(names.begin(), names.end());
-  auto entries = std::make_shared<FolderEntries>();
-  entries->reserve(names.size());
-  for (std::string& name : names) {
-    std::string dos = sjis::FromHost(name);
-    l.byFoldedName.try_emplace(FoldCase(dos), name);
-    entries->emplace_back(std::move(name), std::move(dos));
-  }
+  std::sort(entries->begin(), entries->end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.host < b.host; });
+  for (FolderEntry& entry : *entries) entry.dos = sjis::FromHost(entry.host);
   l.entries = std::move(entries);
   return l;
 }
@@ -99,12 +108,12 @@ const Listing* CurrentListing(const std::string& hostFolder, const struct stat& 
   auto it = cache.folders.find(hostFolder);
   if (it != cache.folders.end()) {
     if (SameFolderState(it->second, st) && Settled(it->second)) return &it->second;
-    cache.names -= it->second.byFoldedName.size();
+    cache.names -= it->second.entries->size();
     cache.folders.erase(it);
   }
   auto listing = ReadListing(hostFolder, st);
   if (!listing) return nullptr;
-  const std::size_t count = listing->byFoldedName.size();
+  const std::size_t count = listing->entries->size();
   if (cache.folders.size() >= kMaxFolders || cache.names + count > kMaxNames) cache.Clear();
   cache.names += count;
   return &cache.folders.insert_or_assign(hostFolder, std::move(*listing)).first->second;
@@ -128,12 +137,12 @@ std::optional<std::string> FindInFolder(const std::string& hostFolder, const std
     if (found && lstat(JoinHost(hostFolder, *found).c_str(), &entry) == 0) return found;
   }
   if (it != cache.folders.end()) {
-    cache.names -= it->second.byFoldedName.size();
+    cache.names -= it->second.entries->size();
     cache.folders.erase(it);
   }
   auto listing = ReadListing(hostFolder, st);
   if (!listing) return std::nullopt;
-  const std::size_t count = listing->byFoldedName.size();
+  const std::size_t count = listing->entries->size();
   if (cache.folders.size() >= kMaxFolders || cache.names + count > kMaxNames) cache.Clear();
   cache.names += count;
   const Listing& stored =
@@ -141,15 +150,22 @@ std::optional<std::string> FindInFolder(const std::string& hostFolder, const std
   return Look(stored, dosName);
 }
 
-std::shared_ptr<const FolderEntries> ListFolder(const std::string& hostFolder) {
-  struct stat st;
-  if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
-  const Listing* listing = CurrentListing(hostFolder, st);
+std::shared_ptr<const FolderEntries> ListFolder(const std::string& hostFolder,
+                                                const struct stat& folder) {
+  if (!S_ISDIR(folder.st_mode)) return nullptr;
+  const Listing* listing = CurrentListing(hostFolder, folder);
   return listing ? listing->entries : nullptr;
+}
+
+bool IsSettledNow(const timespec& mtime) {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return SettledAt(mtime, now);
 }
 
 void ClearFolderCache() {
   Cache().Clear();
+  ClearResolutionCache();
 }
 
 }  // namespace velok::dos::detail

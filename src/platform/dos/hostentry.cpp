@@ -16,19 +16,26 @@ bool Writable(const std::string& hostPath, const struct stat& st) {
   return faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+bool Hidden(std::string_view hostName, bool isRoot) {
+  return !isRoot && !hostName.empty() && hostName[0] == '.';
+}
+
 }  // namespace
 
 std::optional<HostEntry> InspectHostEntry(const std::string& hostPath, std::string_view hostName,
                                           bool isRoot) {
-  HostEntry e;
   struct stat st;
-  const bool hidden = !isRoot && !hostName.empty() && hostName[0] == '.';
-  if (stat(hostPath.c_str(), &st) != 0) {
-    if (lstat(hostPath.c_str(), &st) != 0) return std::nullopt;
-    e.attr = faSysFile | (hidden ? faHidden : 0);
-    e.mtime = st.st_mtime;
-    return e;
-  }
+  if (stat(hostPath.c_str(), &st) == 0) return DescribeHostEntry(hostPath, hostName, isRoot, st);
+  if (lstat(hostPath.c_str(), &st) != 0) return std::nullopt;
+  HostEntry e;
+  e.attr = faSysFile | (Hidden(hostName, isRoot) ? faHidden : 0);
+  e.mtime = st.st_mtime;
+  return e;
+}
+
+HostEntry DescribeHostEntry(const std::string& hostPath, std::string_view hostName, bool isRoot,
+                            const struct stat& st) {
+  HostEntry e;
   if (S_ISDIR(st.st_mode)) {
     e.attr = faDirectory;
   } else if (S_ISREG(st.st_mode)) {
@@ -37,7 +44,7 @@ std::optional<HostEntry> InspectHostEntry(const std::string& hostPath, std::stri
   } else {
     e.attr = faSysFile;
   }
-  if (hidden) e.attr |= faHidden;
+  if (Hidden(hostName, isRoot)) e.attr |= faHidden;
   if (!Writable(hostPath, st)) e.attr |= faReadOnly;
   e.mtime = st.st_mtime;
   return e;

@@ -1,6 +1,8 @@
 #pragma once
 // DOS attributes, size and time of one host entry.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,5 +23,8 @@ struct HostEntry {
 // entry does not exist.
 std::optional<HostEntry> InspectHostEntry(const std::string& hostPath, std::string_view hostName,
                                           bool isRoot);
+// The same for an entry that stat has just described as st.
+HostEntry DescribeHostEntry(const std::string& hostPath, std::string_view hostName, bool isRoot,
+                            const struct stat& st);
 
 }  // namespace velok::dos::detail

@@ -11,6 +11,7 @@
 #include "platform/dos/dosnames.h"
 #include "platform/dos/dosstate.h"
 #include "platform/dos/foldercache.h"
+#include "platform/dos/resolvecache.h"
 #include "platform/sjis/sjis.h"
 
 namespace velok::dos {
@@ -74,23 +75,88 @@ FullPath Expand(const std::string& dosPath) {
   return full;
 }
 
-std::optional<std::string> Resolve(const DriveEntry& drive, const std::vector<std::string>& parts) {
+namespace {
+
+// The resolution, and in st what it names (st_mode 0 when it does not exist yet).
+std::optional<std::string> ResolveAndStat(const DriveEntry& drive,
+                                          const std::vector<std::string>& parts, struct stat& st) {
   std::string host = drive.hostRoot;
-  if (parts.empty()) return IsFolder(host) ? std::optional(host) : std::nullopt;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+  st = {};
+  if (parts.empty()) {
+    if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return host;
+  }
+  std::string key = host;
+  for (const std::string& part : parts) key.append(1, '\0').append(part);
+  if (auto cached = CachedResolution(key, st)) return std::move(cached->host);
+  // A component found by its exact name stays right while the path exists; one chosen by letter
+  // case alone, while the listing that chose it is unchanged.
+  std::vector<ListingWitness> witnesses;
+  bool lasting = true;
+  std::size_t i = 0;
+  // Folders are mostly entered one below the other: go on from the parent when it is known.
+  if (parts.size() > 1) {
+    struct stat parentStat;
+    const std::string parentKey = key.substr(0, key.size() - parts.back().size() - 1);
+    if (auto parent = CachedResolution(parentKey, parentStat)) {
+      host = std::move(parent->host);
+      witnesses = std::move(parent->witnesses);
+      i = parts.size() - 1;
+    }
+  }
+  for (; i < parts.size(); ++i) {
     auto name = FindInFolder(host, parts[i]);
     if (!name) {
       if (i + 1 < parts.size() || !IsFolder(host)) return std::nullopt;
       name = HostComponent(parts[i]);
       if (!name) return std::nullopt;
+      lasting = false;  // a file still to be made
+    } else if (sjis::FromHost(*name) != parts[i]) {
+      auto witness = WitnessFolder(host);
+      if (witness)
+        witnesses.push_back(std::move(*witness));
+      else
+        lasting = false;
     }
     host = JoinHost(host, *name);
+  }
+  if (stat(host.c_str(), &st) != 0) {
+    st = {};
+  } else if (lasting) {
+    StoreResolution(key, host, st, std::move(witnesses));
   }
   return host;
 }
 
+// Whether the folder may be read and searched. Its owner's rights are its mode bits (access
+// lists leave the owner's entry to them) and the superuser may read and search any folder, so
+// only others need to ask the kernel; a denial the bits do not show (a security module, a
+// network server) still makes reading the folder fail.
+bool MayEnter(const std::string& hostFolder, const struct stat& st) {
+  static const uid_t user = geteuid();
+  if (user == 0) return true;
+  if (st.st_uid == user) return (st.st_mode & (S_IRUSR | S_IXUSR)) == (S_IRUSR | S_IXUSR);
+  return faccessat(AT_FDCWD, hostFolder.c_str(), R_OK | X_OK, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> Resolve(const DriveEntry& drive, const std::vector<std::string>& parts) {
+  struct stat st;
+  return ResolveAndStat(drive, parts, st);
+}
+
+std::optional<std::string> ResolveEnterableFolder(const DriveEntry& drive,
+                                                  const std::vector<std::string>& parts,
+                                                  struct stat& st) {
+  auto host = ResolveAndStat(drive, parts, st);
+  if (!host || !S_ISDIR(st.st_mode) || !MayEnter(*host, st)) return std::nullopt;
+  return host;
+}
+
 bool IsEnterableFolder(const std::string& hostPath) {
-  return IsFolder(hostPath) && faccessat(AT_FDCWD, hostPath.c_str(), R_OK | X_OK, AT_EACCESS) == 0;
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && MayEnter(hostPath, st);
 }
 
 }  // namespace detail
@@ -169,8 +235,8 @@ bool ChDir(const std::string& dosPath) {
   detail::FullPath full = detail::Expand(dosPath);
   const DriveEntry* drive = FindDrive(full.letter);
   if (!drive) return false;
-  const auto host = detail::Resolve(*drive, full.parts);
-  if (!host || !detail::IsEnterableFolder(*host)) return false;
+  struct stat st;
+  if (!detail::ResolveEnterableFolder(*drive, full.parts, st)) return false;
   State().currentFolders[drive->letter - 'A'] = std::move(full.parts);
   State().currentDrive = drive->letter;
   return true;

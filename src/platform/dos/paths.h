@@ -1,6 +1,8 @@
 #pragma once
 // DOS paths taken apart: the drive and the folder components of a full path.
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,11 @@ FullPath Expand(const std::string& dosPath);
 
 // The host path of a full path on a mapped drive, as ToHostPath describes it.
 std::optional<std::string> Resolve(const DriveEntry& drive, const std::vector<std::string>& parts);
+// The host path of a full path that names an existing folder that can be read and searched, with
+// what stat says of it in st.
+std::optional<std::string> ResolveEnterableFolder(const DriveEntry& drive,
+                                                  const std::vector<std::string>& parts,
+                                                  struct stat& st);
 
 // An existing folder that can be read and searched.
 bool IsEnterableFolder(const std::string& hostPath);

@@ -1,5 +1,6 @@
 // Find first / find next over one reading of the folder.
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "platform/dos/dos.h"
@@ -13,12 +14,13 @@
 namespace velok::dos {
 
 struct SearchRec::State {
-  std::string folder;  // host path of the searched folder
-  struct Candidate {
-    std::string host;  // host name; "." and ".." stand for the folder and its parent
-    std::string dos;
-  };
-  std::vector<Candidate> candidates;
+  std::string folder;         // host path of the searched folder
+  struct stat folderStat {};  // what stat said of it when the search began
+  // The matching entries, in the folder listing that holds them (kept alive by the search) or,
+  // for one name looked up, in single.
+  std::shared_ptr<const detail::FolderEntries> listing;
+  detail::FolderEntry single;
+  std::vector<const detail::FolderEntry*> candidates;
   std::size_t next = 0;
   int attr = 0;
 };
@@ -47,16 +49,21 @@ std::string LabelAsEntryName(const std::string& label) {
   return label.substr(0, cut) + "." + label.substr(cut);
 }
 
+const detail::FolderEntry kDot{".", ".", DT_DIR};
+const detail::FolderEntry kDotDot{"..", "..", DT_DIR};
+
 // Fills rec from the next candidate that exists and passes the attribute rule.
 int Advance(SearchRec& rec) {
   SearchRec::State& s = *rec.state;
   while (s.next < s.candidates.size()) {
-    const SearchRec::State::Candidate& c = s.candidates[s.next++];
-    const bool dotEntry = c.host == "." || c.host == "..";
-    const std::string path =
-        dotEntry ? s.folder + (c.host == "." ? "" : "/..") : detail::JoinHost(s.folder, c.host);
-    auto e = detail::InspectHostEntry(
-        path, dotEntry ? std::string_view() : std::string_view(c.host), dotEntry);
+    const detail::FolderEntry& c = *s.candidates[s.next++];
+    std::optional<detail::HostEntry> e;
+    if (&c == &kDot)
+      e = detail::DescribeHostEntry(s.folder, {}, true, s.folderStat);
+    else if (&c == &kDotDot)
+      e = detail::InspectHostEntry(s.folder + "/..", {}, true);
+    else
+      e = detail::InspectHostEntry(detail::JoinHost(s.folder, c.host), c.host, false);
     if (!e || (e->attr & kAskedOnly & ~s.attr) != 0) continue;
     rec.name = c.dos;
     rec.attr = e->attr;
@@ -65,6 +72,12 @@ int Advance(SearchRec& rec) {
     return errNone;
   }
   return errNoMoreFiles;
+}
+
+// Whether a folders-only search passes over an entry: the folder shows it is neither a folder
+// nor a link that may lead to one.
+bool PassedOver(const detail::FolderEntry& e, int attr) {
+  return (attr & searchFoldersOnly) && e.type != DT_DIR && e.type != DT_LNK && e.type != DT_UNKNOWN;
 }
 
 int VolumeSearch(const DriveEntry& drive, SearchRec& rec) {
@@ -99,27 +112,30 @@ int FindFirst(const std::string& dosPattern, int attr, SearchRec& rec) {
   const DriveEntry* drive = FindDrive(full.letter);
   if (!drive) return errPathNotFound;
   if (attr == faVolumeID) return VolumeSearch(*drive, rec);
-  const auto folder = detail::Resolve(*drive, full.parts);
-  if (!folder || !detail::IsEnterableFolder(*folder)) return errPathNotFound;
-  if (namePart.empty()) return errFileNotFound;
   SearchRec::State& s = *rec.state;
+  const auto folder = detail::ResolveEnterableFolder(*drive, full.parts, s.folderStat);
+  if (!folder) return errPathNotFound;
+  if (namePart.empty()) return errFileNotFound;
   s.folder = *folder;
   const detail::Wildcard pattern(namePart);
   if ((attr & faDirectory) && !full.parts.empty()) {
-    for (const char* dot : {".", ".."})
-      if (pattern.Matches(dot)) s.candidates.push_back({dot, dot});
+    for (const detail::FolderEntry* dot : {&kDot, &kDotDot})
+      if (pattern.Matches(dot->dos)) s.candidates.push_back(dot);
   }
   if (!pattern.HasWildcards() && namePart.back() != '.') {
     // One name: the case-insensitive lookup spares reading a large folder.
-    if (const auto host = detail::FindInFolder(s.folder, namePart))
-      s.candidates.push_back({*host, sjis::FromHost(*host)});
+    if (auto host = detail::FindInFolder(s.folder, namePart)) {
+      s.single = {std::move(*host), {}, DT_UNKNOWN};
+      s.single.dos = sjis::FromHost(s.single.host);
+      s.candidates.push_back(&s.single);
+    }
   } else {
-    const auto entries = detail::ListFolder(s.folder);
-    if (!entries) return errPathNotFound;
-    for (const auto& [host, dos] : *entries) {
+    s.listing = detail::ListFolder(s.folder, s.folderStat);
+    if (!s.listing) return errPathNotFound;
+    for (const detail::FolderEntry& e : *s.listing) {
       // The program's strings hold 255 bytes; a longer name could not be used again.
-      if (dos.size() > 255 || !pattern.Matches(dos)) continue;
-      s.candidates.push_back({host, dos});
+      if (PassedOver(e, attr) || e.dos.size() > 255 || !pattern.Matches(e.dos)) continue;
+      s.candidates.push_back(&e);
     }
   }
   const int r = Advance(rec);

@@ -1,6 +1,7 @@
 #include "platform/dos/wildcard.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dosnames.h"
@@ -48,13 +49,34 @@ Wildcard::Wildcard(std::string_view pattern) {
 }
 
 bool Wildcard::Matches(std::string_view nameBytes) const {
-  const std::vector<std::string> name = Characters(nameBytes);
-  std::size_t lastDot = name.size();
-  for (std::size_t j = 0; j < name.size(); ++j)
-    if (name[j] == ".") lastDot = j;
+  // The name's characters as (start, length) pairs, and the memo of (token, character)
+  // positions (0 unknown, 1 no, 2 yes), in buffers kept between calls: a folder search matches
+  // every name of the folder against each pattern.
+  thread_local std::vector<std::pair<std::uint32_t, std::uint32_t>> name;
+  thread_local std::vector<std::uint8_t> memo;
+  name.clear();
+  std::size_t lastDot = std::string_view::npos;
+  for (std::size_t i = 0; i < nameBytes.size();) {
+    const std::size_t n = CharLength(nameBytes, i);
+    if (n == 1 && nameBytes[i] == '.') lastDot = name.size();
+    name.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(n));
+    i += n;
+  }
+  if (lastDot == std::string_view::npos) lastDot = name.size();
   const std::size_t width = name.size() + 1;
-  // 0 unknown, 1 no, 2 yes; for (token, character) positions.
-  std::vector<std::uint8_t> memo((tokens_.size() + 1) * width, 0);
+  memo.assign((tokens_.size() + 1) * width, 0);
+  const auto isDot = [&](std::size_t j) {
+    return name[j].second == 1 && nameBytes[name[j].first] == '.';
+  };
+  // Letters compare without case; a double-byte character compares by its bytes.
+  const auto same = [&](std::size_t j, const std::string& text) {
+    const auto [at, n] = name[j];
+    if (n != text.size()) return false;
+    if (n > 1) return nameBytes.compare(at, n, text) == 0;
+    char c = nameBytes[at];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return c == text[0];
+  };
   auto match = [&](auto& self, std::size_t i, std::size_t j) -> bool {
     std::uint8_t& m = memo[i * width + j];
     if (m) return m == 2;
@@ -65,7 +87,7 @@ bool Wildcard::Matches(std::string_view nameBytes) const {
       const bool atEnd = j == name.size();
       switch (tokens_[i].kind) {
         case Kind::kLiteral:
-          r = !atEnd && name[j] == tokens_[i].text && self(self, i + 1, j + 1);
+          r = !atEnd && same(j, tokens_[i].text) && self(self, i + 1, j + 1);
           break;
         case Kind::kStar:
           r = self(self, i + 1, j) || (!atEnd && self(self, i, j + 1));
@@ -74,7 +96,7 @@ bool Wildcard::Matches(std::string_view nameBytes) const {
           r = self(self, i + 1, j) || (!atEnd && j != lastDot && self(self, i, j + 1));
           break;
         case Kind::kOneOrNone:
-          if (!atEnd && name[j] != ".") {
+          if (!atEnd && !isDot(j)) {
             r = self(self, i + 1, j + 1);
           } else {
             std::size_t k = i;
@@ -83,7 +105,7 @@ bool Wildcard::Matches(std::string_view nameBytes) const {
           }
           break;
         case Kind::kDotOrEnd:
-          r = atEnd ? self(self, i + 1, j) : (name[j] == "." && self(self, i + 1, j + 1));
+          r = atEnd ? self(self, i + 1, j) : (isDot(j) && self(self, i + 1, j + 1));
           break;
       }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/dos/dos.h"
@@ -45,6 +46,53 @@ TEST(DosPaths, SeesFilesMadeAfterTheFolderWasCached) {
   std::filesystem::rename(t.Host("c/Box/Late.wav"), t.Host("c/Box/Other.wav"));
   EXPECT_FALSE(FileExists("C:\\BOX\\LATE.WAV"));
   EXPECT_TRUE(FileExists("C:\\box\\other.WAV"));
+}
+
+TEST(DosPaths, ResolvedFoldersFollowRenamesAndNewExactNames) {
+  TempDrives t;
+  t.WriteFile("c/Box/Sub/a.mid", "x");
+  // Settled folders, so that what was resolved is kept and must be checked again; each change
+  // leaves another time, as a real one would.
+  auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto settle = [&] {
+    old += std::chrono::seconds(1);
+    for (const char* f : {"c", "c/Box"}) std::filesystem::last_write_time(t.Host(f), old);
+  };
+  settle();
+  SearchRec r;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(ToHostPath("C:\\box\\sub\\A.MID"), t.Host("c/Box/Sub/a.mid"));
+    ASSERT_TRUE(ChDir("C:\\box\\sub"));
+    EXPECT_EQ(FindFirst("C:\\box\\sub\\*.MID", 0, r), errNone);
+  }
+  // The exact name now exists: it wins over the one chosen by letter case.
+  std::filesystem::create_directory(t.Host("c/Box/sub"));
+  EXPECT_EQ(ToHostPath("C:\\box\\sub\\A.MID"), t.Host("c/Box/sub/A.MID"));
+  EXPECT_EQ(FindFirst("C:\\box\\sub\\*.MID", 0, r), errFileNotFound);
+  std::filesystem::remove(t.Host("c/Box/sub"));
+  settle();
+  EXPECT_EQ(ToHostPath("C:\\box\\sub\\A.MID"), t.Host("c/Box/Sub/a.mid"));
+  // Renamed: the old spelling goes on to the new name; removed: the folder is gone.
+  std::filesystem::rename(t.Host("c/Box/Sub"), t.Host("c/Box/SUB"));
+  settle();
+  EXPECT_EQ(ToHostPath("C:\\box\\sub\\A.MID"), t.Host("c/Box/SUB/a.mid"));
+  std::filesystem::rename(t.Host("c/Box/SUB"), t.Host("c/Box/Other"));
+  settle();
+  EXPECT_FALSE(ChDir("C:\\box\\sub"));
+  EXPECT_EQ(FindFirst("C:\\box\\sub\\*.MID", 0, r), errPathNotFound);
+  // A folder made anew under the same name is a new folder.
+  t.WriteFile("c/Box/Sub/b.mid", "x");
+  settle();
+  EXPECT_EQ(FindFirst("C:\\box\\sub\\*.MID", 0, r), errNone);
+  EXPECT_EQ(r.name, "b.mid");
+  FindClose(r);
+  // Going on from a known parent keeps what the parent's names depend on.
+  t.MakeDir("c/Box/Deep");
+  settle();
+  ASSERT_TRUE(ChDir("C:\\box"));
+  ASSERT_TRUE(ChDir("C:\\box\\deep"));
+  std::filesystem::create_directory(t.Host("c/box"));
+  EXPECT_FALSE(ChDir("C:\\box\\deep"));
 }
 
 TEST(DosPaths, NamesOutsideCp932RoundTripThroughTheirDosForm) {

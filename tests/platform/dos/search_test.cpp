@@ -181,6 +181,30 @@ TEST(FindFirst, LinkLoopsAndLongNamesDoNotStopTheSearch) {
   EXPECT_TRUE(ChDir("C:\\L\\SELF\\SELF\\SELF"));
 }
 
+TEST(FindFirst, FoldersOnlySearchKeepsEveryFolderAndItsAttributes) {
+  TempDrives t;
+  t.WriteFile("c/f/song.mid", "x");
+  t.MakeDir("c/f/Sub");
+  t.MakeDir("c/f/.dot");
+  symlink("Sub", t.Host("c/f/to-sub").c_str());
+  symlink("song.mid", t.Host("c/f/to-song").c_str());
+  symlink("nowhere", t.Host("c/f/dangling").c_str());
+  mkfifo(t.Host("c/f/pipe").c_str(), 0644);
+  chmod(t.Host("c/f/Sub").c_str(), 0555);
+  const int folders = faDirectory | faHidden | searchFoldersOnly;
+  // What the folder shows as plain files is passed over; links still come and are looked at.
+  EXPECT_EQ(Found("C:\\F\\*.*", folders), (Names{".", "..", ".dot", "Sub", "to-song", "to-sub"}));
+  EXPECT_EQ(Found("C:\\F\\*.*", faDirectory | searchFoldersOnly),
+            (Names{".", "..", "Sub", "to-song", "to-sub"}));
+  SearchRec r;
+  ASSERT_EQ(FindFirst("C:\\F\\S*", folders, r), errNone);
+  EXPECT_EQ(r.name, "Sub");
+  EXPECT_EQ(r.attr, faDirectory | faReadOnly);
+  EXPECT_EQ(FindNext(r), errNoMoreFiles);
+  EXPECT_EQ(FindFirst("C:\\F\\*.MID", folders, r), errFileNotFound);
+  FindClose(r);
+}
+
 TEST(FindFirst, NamesTooLongForTheProgramAreSkipped) {
   // The host allows 255 UTF-8 bytes; a stand-in makes a name longer in CP932.
   TempDrives t;
