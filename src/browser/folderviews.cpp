@@ -10,9 +10,9 @@
 #include "browser/namesort.h"
 #include "browser/paths.h"
 #include "browser/pictures.h"
-#include "dialogs/uitext.h"
 #include "core/form1.h"
 #include "core/listbox.h"
+#include "dialogs/uitext.h"
 #include "platform/dos/dos.h"
 
 namespace velok {
@@ -75,7 +75,8 @@ std::string FolderViews::EnterFolder(std::string_view path) {
 
 std::vector<std::string> FolderViews::Subfolders(const std::string& folder, bool skipDotNames) {
   std::vector<std::string> names;
-  const int attr = dos::faDirectory | (c_.HiddenFolders() ? dos::faHidden : 0);
+  const int attr =
+      dos::faDirectory | (c_.HiddenFolders() ? dos::faHidden : 0) | dos::searchFoldersOnly;
   dos::SearchRec rec;
   for (int r = dos::FindFirst(folder + "*.*", attr, rec); r == dos::errNone;
        r = dos::FindNext(rec)) {

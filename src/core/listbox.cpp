@@ -59,9 +59,10 @@ class TListBox::Delegate : public QStyledItemDelegate {
   explicit Delegate(TListBox* owner) : QStyledItemDelegate(owner), owner_(owner) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (owner_->itemHeight_ > 0) size.setHeight(owner_->itemHeight_);
-    return size;
+    // A fixed-height item is a whole line of the list: measuring its text (which the view does
+    // on every layout) would only cost time.
+    if (owner_->itemHeight_ > 0) return {owner_->viewport()->width(), owner_->itemHeight_};
+    return QStyledItemDelegate::sizeHint(option, index);
   }
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -218,6 +219,20 @@ void TListBox::SelectOnly(int index) {
   const QModelIndex i = model_->index(index);
   selectionModel()->setCurrentIndex(i, QItemSelectionModel::Select);
   scrollTo(i);
+}
+
+void TListBox::HoldLayout() {
+  layoutHeld_ = true;
+}
+
+void TListBox::ReleaseLayout() {
+  layoutHeld_ = false;
+  if (layoutPending_) doItemsLayout();
+}
+
+void TListBox::doItemsLayout() {
+  layoutPending_ = layoutHeld_;
+  if (!layoutHeld_) QListView::doItemsLayout();
 }
 
 void TListBox::SetItemHeight(int pixels) {

@@ -53,6 +53,12 @@ class TListBox : public QListView {
   // Clears the selection and selects index alone (nothing for -1), scrolled into view.
   void SelectOnly(int index);
 
+  // While held, the list lays out no rows (a long list being filled would otherwise lay out all
+  // of its rows after every change); releasing lays it out once if anything changed.
+  void HoldLayout();
+  void ReleaseLayout();
+  void doItemsLayout() override;
+
   // Fixed item height in pixels (owner-drawn lists and the whole-line layout use it).
   void SetItemHeight(int pixels);
   int ItemHeight() const { return itemHeight_; }
@@ -100,6 +106,8 @@ class TListBox : public QListView {
   bool pressedOnItem_ = false;
   bool autoDrag_ = false;
   bool deferredPress_ = false;
+  bool layoutHeld_ = false;
+  bool layoutPending_ = false;
   std::optional<QPoint> dragStart_;
   DragOver dragOver_;
   DragDrop dragDrop_;

@@ -21,21 +21,17 @@ constexpr int kListLimit = 32700;
 const std::string kGroupEnd = "@";
 constexpr int kRefreshMs = 100;
 
-// Holds the updates of some views off for as long as it lives, and lets the memory lists lay out
-// their rows a batch at a time in idle time, so that appending to a long list costs no pass over
-// all of its rows.
+// Holds the painting of some views and the row layout of some lists off for as long as it lives,
+// so that filling a long list costs no pass over all of its rows per folder.
 class UpdatesHeld {
  public:
   UpdatesHeld(std::vector<QWidget*> views, std::vector<TListBox*> lists)
       : views_(std::move(views)), lists_(std::move(lists)) {
     for (QWidget* w : views_) w->setUpdatesEnabled(false);
-    for (TListBox* l : lists_) l->setLayoutMode(QListView::Batched);
+    for (TListBox* l : lists_) l->HoldLayout();
   }
   ~UpdatesHeld() {
-    for (TListBox* l : lists_) {
-      l->setLayoutMode(QListView::SinglePass);
-      l->doItemsLayout();
-    }
+    for (TListBox* l : lists_) l->ReleaseLayout();
     for (QWidget* w : views_) w->setUpdatesEnabled(true);
   }
   UpdatesHeld(const UpdatesHeld&) = delete;
@@ -79,7 +75,7 @@ void BulkRegistration::Button7Click() {
   ui.ListBox1->show();
   // 5.
   try {
-    const UpdatesHeld held(Views(), {ui.ListBox2, ui.ListBox8});
+    const UpdatesHeld held(Views(), Lists());
     shown_.start();
     SearchTree(start);
   } catch (const FolderError&) {
@@ -186,19 +182,23 @@ std::vector<QWidget*> BulkRegistration::Views() const {
           ui.ListBox4, ui.ListBox2, ui.ListBox8, ui.ComboBox1};
 }
 
+std::vector<TListBox*> BulkRegistration::Lists() const {
+  auto& ui = f_.ui;
+  return {ui.ListBox1, ui.ListBox4, ui.ListBox2, ui.ListBox8};
+}
+
 void BulkRegistration::ShowProgress() {
   if (shown_.elapsed() < kRefreshMs) return;
-  for (TListBox* l : {f_.ui.ListBox2, f_.ui.ListBox8}) {
-    l->setLayoutMode(QListView::SinglePass);
-    l->doItemsLayout();
+  for (TListBox* l : Lists()) {
+    l->ReleaseLayout();
     ScrollToCurrent(l);
-    l->setLayoutMode(QListView::Batched);
   }
   for (QWidget* w : Views()) {
     w->setUpdatesEnabled(true);
     w->repaint();
     w->setUpdatesEnabled(false);
   }
+  for (TListBox* l : Lists()) l->HoldLayout();
   shown_.restart();
 }
 
@@ -243,7 +243,8 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
   // 5-6. The subfolders, sorted without regard to case, then the group's end.
   std::vector<std::string> subfolders;
   dos::SearchRec rec;
-  const int attr = ui.K6->isChecked() ? dos::faDirectory | dos::faHidden : dos::faDirectory;
+  const int attr = (ui.K6->isChecked() ? dos::faDirectory | dos::faHidden : dos::faDirectory) |
+                   dos::searchFoldersOnly;
   bool first = true;
   for (int r = dos::FindFirst(base + "*.*", attr, rec); r == dos::errNone;
        r = dos::FindNext(rec), first = false) {

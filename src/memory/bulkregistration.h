@@ -12,6 +12,7 @@ class QWidget;
 namespace velok {
 
 class TForm1;
+class TListBox;
 
 class BulkRegistration {
  public:
@@ -32,6 +33,8 @@ class BulkRegistration {
   // The views a run changes: drawn again at most ten times a second while it runs (every
   // folder's view would cost more than registering it), and at its end.
   std::vector<QWidget*> Views() const;
+  // The lists a run fills, laid out only when they are drawn.
+  std::vector<TListBox*> Lists() const;
   void ShowProgress();
 
   TForm1& f_;
