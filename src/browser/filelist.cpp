@@ -9,9 +9,9 @@
 #include "browser/browsercontext.h"
 #include "browser/namesort.h"
 #include "browser/paths.h"
-#include "dialogs/uitext.h"
 #include "core/form1.h"
 #include "core/listbox.h"
+#include "dialogs/uitext.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
 
@@ -100,11 +100,13 @@ std::vector<std::string> FileList::CollectMainWindowFiles(const std::string& fol
   SortUniqueNames(patterns);
   const bool everyFile = c_.NormalFiles();
   const int mask = c_.AttributeMask;
+  // When every found file is listed, its name is all that is wanted of it.
+  const int flags = everyFile ? dos::searchNamesOnly : 0;
   std::vector<std::string> names;
   for (const std::string& pattern : patterns) {
     if (pattern.empty()) continue;
     dos::SearchRec rec;
-    for (int r = dos::FindFirst(folder + pattern, mask, rec); r == dos::errNone;
+    for (int r = dos::FindFirst(folder + pattern, mask | flags, rec); r == dos::errNone;
          r = dos::FindNext(rec)) {
       if (rec.attr & (dos::faDirectory | dos::faVolumeID)) continue;
       if (everyFile || (rec.attr & mask) != 0) names.push_back(c_.Display(rec.name));
@@ -120,8 +122,8 @@ std::vector<std::string> FileList::CollectChooserFiles(const std::string& folder
   for (const std::string& pattern : SplitPatterns(c_.FilePattern.str())) {
     if (pattern.empty()) continue;
     dos::SearchRec rec;
-    for (int r = dos::FindFirst(folder + pattern, kChooserMask, rec); r == dos::errNone;
-         r = dos::FindNext(rec)) {
+    for (int r = dos::FindFirst(folder + pattern, kChooserMask | dos::searchNamesOnly, rec);
+         r == dos::errNone; r = dos::FindNext(rec)) {
       if (rec.attr & (dos::faDirectory | dos::faVolumeID)) continue;
       names.push_back(c_.Display(rec.name));
     }

@@ -92,10 +92,15 @@ struct SearchRec {
 // without a dot). Attribute rule as DOS: normal, read-only and archive files are always returned;
 // hidden, system and directory entries only when attr asks for them; attr == faVolumeID returns
 // the drive's volume label only. "." and ".." are returned for folders below a drive root.
-// attr may add searchFoldersOnly: like FindExSearchLimitToDirectories, entries that the folder
-// itself shows are not folders are passed over unread; others still come, so callers go on
-// checking faDirectory.
+// attr may add search flags, which are not attributes:
+// - searchFoldersOnly: like FindExSearchLimitToDirectories, entries that the folder itself shows
+//   are not folders are passed over unread; others still come, so callers go on checking
+//   faDirectory.
+// - searchNamesOnly: entries that the folder shows are plain files come unread, with faArchive
+//   (and faHidden by their name) but without faReadOnly, size or time; for callers that want
+//   only names, so that a large folder costs no look at each file.
 constexpr int searchFoldersOnly = 0x100;
+constexpr int searchNamesOnly = 0x200;
 int FindFirst(const std::string& dosPattern, int attr, SearchRec& rec);
 int FindNext(SearchRec& rec);
 void FindClose(SearchRec& rec);

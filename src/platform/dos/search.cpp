@@ -58,7 +58,10 @@ int Advance(SearchRec& rec) {
   while (s.next < s.candidates.size()) {
     const detail::FolderEntry& c = *s.candidates[s.next++];
     std::optional<detail::HostEntry> e;
-    if (&c == &kDot)
+    if ((s.attr & searchNamesOnly) && c.type == DT_REG)
+      e = detail::HostEntry{
+          static_cast<std::uint8_t>(faArchive | (c.host.starts_with('.') ? faHidden : 0))};
+    else if (&c == &kDot)
       e = detail::DescribeHostEntry(s.folder, {}, true, s.folderStat);
     else if (&c == &kDotDot)
       e = detail::InspectHostEntry(s.folder + "/..", {}, true);
@@ -111,7 +114,7 @@ int FindFirst(const std::string& dosPattern, int attr, SearchRec& rec) {
   const detail::FullPath full = detail::Expand(folderPart.empty() ? GetCurrentDir() : folderPart);
   const DriveEntry* drive = FindDrive(full.letter);
   if (!drive) return errPathNotFound;
-  if (attr == faVolumeID) return VolumeSearch(*drive, rec);
+  if ((attr & 0xFF) == faVolumeID) return VolumeSearch(*drive, rec);
   SearchRec::State& s = *rec.state;
   const auto folder = detail::ResolveEnterableFolder(*drive, full.parts, s.folderStat);
   if (!folder) return errPathNotFound;

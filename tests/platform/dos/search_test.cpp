@@ -205,6 +205,30 @@ TEST(FindFirst, FoldersOnlySearchKeepsEveryFolderAndItsAttributes) {
   FindClose(r);
 }
 
+TEST(FindFirst, NamesOnlySearchTakesPlainFilesUnreadAndLooksAtTheRest) {
+  TempDrives t;
+  t.WriteFile("c/n/plain.mid", "12345");
+  chmod(t.WriteFile("c/n/ro.mid", "x").c_str(), 0444);
+  t.WriteFile("c/n/.hidden.mid", "x");
+  symlink("plain.mid", t.Host("c/n/link.mid").c_str());
+  symlink("nowhere", t.Host("c/n/dangling.mid").c_str());
+  t.MakeDir("c/n/sub.mid");
+  // The same names as a full search, by the same attribute rule.
+  for (const int attr : {0, int{faHidden}, faSysFile | faDirectory})
+    EXPECT_EQ(Found("C:\\N\\*.MID", attr | searchNamesOnly), Found("C:\\N\\*.MID", attr))
+        << attr;
+  SearchRec r;
+  ASSERT_EQ(FindFirst("C:\\N\\RO.*", searchNamesOnly, r), errNone);
+  EXPECT_EQ(r.attr, faArchive);
+  EXPECT_EQ(r.size, 0);
+  // A link is still looked at, and the volume search is still the label's.
+  ASSERT_EQ(FindFirst("C:\\N\\LINK.*", searchNamesOnly, r), errNone);
+  EXPECT_EQ(r.size, 5);
+  EXPECT_EQ(FindFirst("C:\\*.*", faVolumeID | searchNamesOnly, r),
+            FindFirst("C:\\*.*", faVolumeID, r));
+  FindClose(r);
+}
+
 TEST(FindFirst, NamesTooLongForTheProgramAreSkipped) {
   // The host allows 255 UTF-8 bytes; a stand-in makes a name longer in CP932.
   TempDrives t;
