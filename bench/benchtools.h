@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -34,6 +35,25 @@ double Median(int runs, P&& prepare, F&& run) {
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+// The medians of ours and of a reference timed in turn, runs times each, so that both meet the
+// same spells of a busy machine.
+template <class P, class F, class R>
+std::pair<double, double> MedianInTurn(int runs, P&& prepare, F&& ours, R&& reference) {
+  std::vector<double> a, b;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    auto start = Clock::now();
+    ours();
+    a.push_back(Seconds(Clock::now() - start));
+    start = Clock::now();
+    reference();
+    b.push_back(Seconds(Clock::now() - start));
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return {a[a.size() / 2], b[b.size() / 2]};
 }
 
 // Runs a reference command with its output thrown away, waiting for it to end.

@@ -94,9 +94,8 @@ int main(int argc, char** argv) {
   if (ui.ListBox2->Count() != 30000 || folders != 5000 || files != 50000)
     std::fprintf(stderr, "registered %d of %d files in %d folders\n", ui.ListBox2->Count(), files,
                  folders);
-  const double bulk = Median(3, clearList, [&] { form.bulkRegistration->Button7Click(); });
-  const double find = Median(
-      3, [] {},
+  const auto [bulk, find] = MedianInTurn(
+      5, clearList, [&] { form.bulkRegistration->Button7Click(); },
       [&] {
         RunQuiet(
             {"find", tree, "-iname", "*.mid", "-o", "-iname", "*.wav", "-o", "-iname", "*.rmi"});

@@ -121,19 +121,25 @@ const Listing* CurrentListing(const std::string& hostFolder, const struct stat& 
 
 }  // namespace
 
-std::optional<std::string> FindInFolder(const std::string& hostFolder, const std::string& dosName) {
+std::optional<std::string> FindInFolder(const std::string& hostFolder, const std::string& dosName,
+                                        struct stat* listedFolder) {
+  struct stat unused;
+  struct stat& st = listedFolder ? *listedFolder : unused;
+  st = {};
   const auto host = HostComponent(dosName);
   if (!host) return std::nullopt;
-  struct stat st;
-  if (sjis::FromHost(*host) == dosName && lstat(JoinHost(hostFolder, *host).c_str(), &st) == 0)
+  struct stat entry;
+  if (sjis::FromHost(*host) == dosName && lstat(JoinHost(hostFolder, *host).c_str(), &entry) == 0)
     return host;
-  if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    st = {};
+    return std::nullopt;
+  }
   FolderCache& cache = Cache();
   auto it = cache.folders.find(hostFolder);
   if (it != cache.folders.end() && SameFolderState(it->second, st)) {
     auto found = Look(it->second, dosName);
     if (Settled(it->second)) return found;
-    struct stat entry;
     if (found && lstat(JoinHost(hostFolder, *found).c_str(), &entry) == 0) return found;
   }
   if (it != cache.folders.end()) {

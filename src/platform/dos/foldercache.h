@@ -15,7 +15,10 @@ namespace velok::dos::detail {
 // The host name in hostFolder that the DOS name dosName stands for: the exact name when it exists,
 // else the first (in byte order of host names) whose CP932 form equals dosName without regard to
 // ASCII letter case. nullopt when there is none or the folder cannot be read.
-std::optional<std::string> FindInFolder(const std::string& hostFolder, const std::string& dosName);
+// When the listing decided, listedFolder (if given) receives what stat said of the folder;
+// otherwise its st_mode is 0.
+std::optional<std::string> FindInFolder(const std::string& hostFolder, const std::string& dosName,
+                                        struct stat* listedFolder = nullptr);
 
 // The names in hostFolder (without "." and ".."), each as its host name, its CP932 form and the
 // entry type the folder gives (DT_DIR, DT_REG, ...; DT_UNKNOWN when it gives none), in byte order

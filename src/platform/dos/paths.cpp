@@ -105,14 +105,15 @@ std::optional<std::string> ResolveAndStat(const DriveEntry& drive,
     }
   }
   for (; i < parts.size(); ++i) {
-    auto name = FindInFolder(host, parts[i]);
+    struct stat listed;
+    auto name = FindInFolder(host, parts[i], &listed);
     if (!name) {
       if (i + 1 < parts.size() || !IsFolder(host)) return std::nullopt;
       name = HostComponent(parts[i]);
       if (!name) return std::nullopt;
       lasting = false;  // a file still to be made
     } else if (sjis::FromHost(*name) != parts[i]) {
-      auto witness = WitnessFolder(host);
+      auto witness = WitnessFolder(host, listed);
       if (witness)
         witnesses.push_back(std::move(*witness));
       else

@@ -39,10 +39,8 @@ bool StillHolds(const Resolution& r, struct stat& st) {
 
 }  // namespace
 
-std::optional<ListingWitness> WitnessFolder(const std::string& hostFolder) {
-  struct stat st;
-  if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !IsSettledNow(st.st_mtim))
-    return std::nullopt;
+std::optional<ListingWitness> WitnessFolder(const std::string& hostFolder, const struct stat& st) {
+  if (!S_ISDIR(st.st_mode) || !IsSettledNow(st.st_mtim)) return std::nullopt;
   return ListingWitness{hostFolder, st.st_dev, st.st_ino, st.st_mtim};
 }
 

@@ -22,9 +22,9 @@ struct ListingWitness {
   timespec mtime{};
 };
 
-// The witness of hostFolder as it is now; nullopt when it cannot be read or changed so recently
-// that a later change could leave its time as it is.
-std::optional<ListingWitness> WitnessFolder(const std::string& hostFolder);
+// The witness of hostFolder, which stat has just described as st; nullopt when it is no folder or
+// changed so recently that a later change could leave its time as it is.
+std::optional<ListingWitness> WitnessFolder(const std::string& hostFolder, const struct stat& st);
 
 struct CachedPath {
   std::string host;

@@ -46,9 +46,40 @@ Wildcard::Wildcard(std::string_view pattern) {
     }
     if (c == "?" || c == "*") hasWildcards_ = true;
   }
+  // The common shapes, matched without the general search: "*" takes every name, and "*.EXT"
+  // with a plain ASCII extension takes the names whose last dot is followed by it (no ASCII byte
+  // starts a double-byte character, so after the dot the bytes compare as characters).
+  if (tokens_.size() == 1 && tokens_[0].kind == Kind::kStar) {
+    shape_ = Shape::kEverything;
+  } else if (tokens_.size() >= 2 && tokens_[0].kind == Kind::kStarToLastDot &&
+             tokens_[1].kind == Kind::kLiteral && tokens_[1].text == ".") {
+    std::string suffix;
+    for (std::size_t k = 1; k < tokens_.size(); ++k) {
+      const Token& t = tokens_[k];
+      if (t.kind != Kind::kLiteral || t.text.size() != 1 || t.text[0] & 0x80 ||
+          (k > 1 && t.text == "."))
+        return;
+      suffix += t.text;
+    }
+    shape_ = Shape::kExtension;
+    suffix_ = std::move(suffix);
+  }
 }
 
 bool Wildcard::Matches(std::string_view nameBytes) const {
+  if (shape_ == Shape::kEverything) return true;
+  if (shape_ == Shape::kExtension) {
+    std::size_t dot = std::string_view::npos;
+    for (std::size_t i = 0; i < nameBytes.size(); i += CharLength(nameBytes, i))
+      if (nameBytes[i] == '.') dot = i;
+    if (dot == std::string_view::npos || nameBytes.size() - dot != suffix_.size()) return false;
+    for (std::size_t k = 0; k < suffix_.size(); ++k) {
+      char c = nameBytes[dot + k];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != suffix_[k]) return false;
+    }
+    return true;
+  }
   // The name's characters as (start, length) pairs, and the memo of (token, character)
   // positions (0 unknown, 1 no, 2 yes), in buffers kept between calls: a folder search matches
   // every name of the folder against each pattern.

@@ -30,6 +30,9 @@ class Wildcard {
   };
   std::vector<Token> tokens_;
   bool hasWildcards_ = false;
+  enum class Shape { kGeneral, kEverything, kExtension };
+  Shape shape_ = Shape::kGeneral;
+  std::string suffix_;  // kExtension: "." and the extension, ASCII upper-cased
 };
 
 }  // namespace velok::dos::detail

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
@@ -31,6 +32,12 @@ TEST(Wildcards, MatchAsWindowsDoesForLongNames) {
       {"*.MID", "a.b.mid", true},
       {"*.MID", "mid", false},
       {"*.mid", "A.MID", true},
+      {"*.MID", ".mid", true},
+      {"*.MID", "a.mid.", false},
+      {"*.MID", "\x83\x41.mid", true},  // ア.mid
+      {"*.MID", "a\x83.MID", false},    // the dot is the second byte of a character
+      {"*.MID", "a.\x83MID", false},
+      {"*.*", "\x83\x41", true},
       {"*.", "noext", true},
       {"*.", "a.mid", false},
       {"?", "a", true},
@@ -63,6 +70,16 @@ TEST(Wildcards, MatchAsWindowsDoesForLongNames) {
   EXPECT_TRUE(MatchesPattern(J("表a.mid"), J("表A.MID")));
   // A stand-in is one character too.
   EXPECT_TRUE(MatchesPattern(J("é.mid"), "?.MID"));
+
+  // "*" and "*.EXT" have a quick path; "**" and "**.EXT" mean the same and take the general one.
+  std::mt19937 random(7);
+  const char* pieces[] = {"a", ".", "mid", "MId", ".mid", ".MID", "\x83", "\x83\x41", "\xF0"};
+  for (int n = 0; n < 3000; ++n) {
+    std::string name;
+    for (std::size_t k = random() % 5; k > 0; --k) name += pieces[random() % std::size(pieces)];
+    EXPECT_EQ(MatchesPattern(name, "*.MID"), MatchesPattern(name, "**.MID")) << name;
+    EXPECT_EQ(MatchesPattern(name, "*.*"), MatchesPattern(name, "**")) << name;
+  }
 }
 
 // Names a search returns, sorted.
@@ -215,8 +232,7 @@ TEST(FindFirst, NamesOnlySearchTakesPlainFilesUnreadAndLooksAtTheRest) {
   t.MakeDir("c/n/sub.mid");
   // The same names as a full search, by the same attribute rule.
   for (const int attr : {0, int{faHidden}, faSysFile | faDirectory})
-    EXPECT_EQ(Found("C:\\N\\*.MID", attr | searchNamesOnly), Found("C:\\N\\*.MID", attr))
-        << attr;
+    EXPECT_EQ(Found("C:\\N\\*.MID", attr | searchNamesOnly), Found("C:\\N\\*.MID", attr)) << attr;
   SearchRec r;
   ASSERT_EQ(FindFirst("C:\\N\\RO.*", searchNamesOnly, r), errNone);
   EXPECT_EQ(r.attr, faArchive);
