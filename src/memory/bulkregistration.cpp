@@ -42,9 +42,10 @@ class UpdatesHeld {
   std::vector<TListBox*> lists_;
 };
 
+// A memory list shows its last entry (its Tag), a browser list its current item.
 void ScrollToCurrent(TListBox* list) {
-  if (list->Tag() >= 0 && list->Tag() < list->Count())
-    list->scrollTo(list->model()->index(list->Tag(), 0));
+  const int at = list->Tag() >= 0 ? list->Tag() : list->ItemIndex();
+  if (at >= 0 && at < list->Count()) list->scrollTo(list->model()->index(at, 0));
 }
 
 }  // namespace
