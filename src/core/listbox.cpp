@@ -235,6 +235,21 @@ void TListBox::doItemsLayout() {
   if (!layoutHeld_) QListView::doItemsLayout();
 }
 
+QModelIndex TListBox::indexAt(const QPoint& point) const {
+  if (layoutHeld_) {
+    // Rows changed while held are laid out first (which changes no item, only where the view
+    // puts them), so that the point finds its row.
+    auto* self = const_cast<TListBox*>(this);
+    self->layoutHeld_ = false;
+    if (layoutPending_)
+      self->doItemsLayout();
+    else
+      self->executeDelayedItemsLayout();
+    self->layoutHeld_ = true;
+  }
+  return QListView::indexAt(point);
+}
+
 void TListBox::SetItemHeight(int pixels) {
   itemHeight_ = pixels;
   doItemsLayout();

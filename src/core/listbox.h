@@ -58,6 +58,8 @@ class TListBox : public QListView {
   void HoldLayout();
   void ReleaseLayout();
   void doItemsLayout() override;
+  // A point is looked up in rows laid out as they are now, held or not.
+  QModelIndex indexAt(const QPoint& point) const override;
 
   // Fixed item height in pixels (owner-drawn lists and the whole-line layout use it).
   void SetItemHeight(int pixels);

@@ -125,15 +125,18 @@ TEST_F(BulkTest, UnreadableStartFolderReportsTheFolderError) {
 TEST_F(BulkTest, DropWhileRegistering) {
   TForm1& f = Start("CPATH=C:\\MUSIC");
   f.ui.ListBox6->SetItems({"C:\\TRASH.MID"});
+  // After the first folder, the trash icon is dragged over the second entry and dropped there.
   QTimer::singleShot(0, &f, [&] {
+    const int h = f.ui.ListBox2->ItemHeight();
+    EXPECT_TRUE(f.transfers->ListBox2DragOver(f.ui.Image1, f.ui.ListBox2, QPoint(5, h + h / 2)));
     f.transfers->ListBox2DragDrop(f.ui.ListBox2, f.ui.Image1, QPoint(10, 10));
     f.transfers->P0Click(f.transfers->P2);
   });
   f.bulkRegistration->Button7Click();
-  EXPECT_EQ(f.ui.ListBox2->Count(), 6);
+  EXPECT_EQ(Items(f.ui.ListBox2),
+            U({"C:\\MUSIC\\A.MID", "C:\\TRASH.MID", "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\ALPHA\\Z.WAV",
+               "C:\\MUSIC\\BETA\\X.MID", "C:\\MUSIC\\BETA\\DEEP\\Y.RMI"}));
   EXPECT_EQ(f.ui.ListBox6->Count(), 0);
-  EXPECT_TRUE(Items(f.ui.ListBox2).contains(Q("C:\\TRASH.MID")));
-  EXPECT_EQ(Items(f.ui.ListBox2).last(), Q("C:\\MUSIC\\BETA\\DEEP\\Y.RMI"));
 }
 
 }  // namespace
