@@ -11,6 +11,7 @@
 #include "browser/paths.h"
 #include "core/form1.h"
 #include "core/listbox.h"
+#include "core/listlimits.h"
 #include "dialogs/uitext.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
@@ -21,7 +22,6 @@ namespace {
 using sjis::J;
 
 constexpr char kCount[] = "\xBA";  // ｺ
-constexpr std::size_t kHistoryLimit = 16000;
 constexpr int kChooserMask = 0x66;
 
 std::vector<std::string> SplitPatterns(std::string_view list) {

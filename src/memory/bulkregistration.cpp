@@ -7,6 +7,7 @@
 #include "browser/namesort.h"
 #include "browser/paths.h"
 #include "core/form1.h"
+#include "core/listlimits.h"
 #include "dialogs/mkbox.h"
 #include "memory/memorylists.h"
 #include "memory/memoryui.h"
@@ -17,7 +18,6 @@ namespace {
 
 using sjis::J;
 
-constexpr int kListLimit = 32700;
 const std::string kGroupEnd = "@";
 constexpr int kRefreshMs = 100;
 

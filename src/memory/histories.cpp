@@ -6,6 +6,7 @@
 #include "browser/navigation.h"
 #include "browser/paths.h"
 #include "core/form1.h"
+#include "core/listlimits.h"
 #include "dialogs/mkbox.h"
 #include "memory/memorylists.h"
 #include "memory/memoryui.h"
@@ -13,9 +14,6 @@
 
 namespace velok {
 namespace {
-
-// Both histories hold at most this many entries, whatever their setting.
-constexpr std::size_t kHistoryLimit = 16000;
 
 QString Caption(const char* head, int size) {
   const std::string text =

@@ -10,6 +10,7 @@
 
 #include "browser/paths.h"
 #include "core/form1.h"
+#include "core/listlimits.h"
 #include "dialogs/mkbox.h"
 #include "memory/memorylists.h"
 #include "memory/memoryui.h"
@@ -20,7 +21,6 @@ namespace {
 
 using sjis::J;
 
-constexpr int kListLimit = 32700;
 // The menu opens up and to the left of the mouse by half the main window's font height (19).
 constexpr int kMenuOffset = 19 / 2;
 
