@@ -9,10 +9,10 @@
 #include "browser/folderviews.h"
 #include "browser/navigation.h"
 #include "browser/paths.h"
-#include "dialogs/uitext.h"
 #include "core/listbox.h"
 #include "core/uifonts.h"
 #include "dialogs/placement.h"
+#include "dialogs/uitext.h"
 #include "platform/dos/dos.h"
 
 namespace velok {

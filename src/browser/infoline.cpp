@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 
 #include "browser/paths.h"
-#include "dialogs/uitext.h"
 #include "core/form1.h"
 #include "core/listbox.h"
+#include "dialogs/uitext.h"
 #include "platform/dos/dos.h"
 
 namespace velok {

@@ -12,9 +12,9 @@
 #include "browser/folderviews.h"
 #include "browser/paths.h"
 #include "browser/pictures.h"
-#include "dialogs/uitext.h"
 #include "core/form1.h"
 #include "core/listbox.h"
+#include "dialogs/uitext.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
 

@@ -6,11 +6,11 @@
 
 #include "browser/infoline.h"
 #include "browser/paths.h"
-#include "dialogs/uitext.h"
 #include "core/form1.h"
 #include "core/listbox.h"
 #include "core/waitpass.h"
 #include "dialogs/mkbox.h"
+#include "dialogs/uitext.h"
 #include "platform/desktop/desktop.h"
 #include "playback/archiveplayer.h"
 #include "playback/playbackcontrol.h"

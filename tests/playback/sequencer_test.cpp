@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "browser/paths.h"
-#include "dialogs/uitext.h"
 #include "core/listbox.h"
 #include "dialogs/mkbox.h"
+#include "dialogs/uitext.h"
 #include "memory/memorylists.h"
 #include "messages.h"
 #include "platform/desktop/desktop.h"
