@@ -49,7 +49,7 @@ choose() {
 
 # "メモリーon" (Button9 at 312,168, 81 × 22, below the 24-pixel menu bar).
 click_in_window "$title" 352 203
-sleep 0.5
+sleep 1
 
 # File list (ListBox4) -> memory list (ListBox2): copy and copy all are enabled, move is not.
 drag 200 60 100 290
