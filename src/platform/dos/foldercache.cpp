@@ -102,12 +102,10 @@ std::optional<Listing> ReadListing(const std::string& folder, const struct stat&
   return l;
 }
 
-// The folder's listing, from the cache while it is current and settled, else read anew.
-const Listing* CurrentListing(const std::string& hostFolder, const struct stat& st) {
+// Reads the folder anew and keeps its listing in place of an older one.
+const Listing* ReadAndKeep(const std::string& hostFolder, const struct stat& st) {
   FolderCache& cache = Cache();
-  auto it = cache.folders.find(hostFolder);
-  if (it != cache.folders.end()) {
-    if (SameFolderState(it->second, st) && Settled(it->second)) return &it->second;
+  if (auto it = cache.folders.find(hostFolder); it != cache.folders.end()) {
     cache.names -= it->second.entries->size();
     cache.folders.erase(it);
   }
@@ -117,6 +115,15 @@ const Listing* CurrentListing(const std::string& hostFolder, const struct stat& 
   if (cache.folders.size() >= kMaxFolders || cache.names + count > kMaxNames) cache.Clear();
   cache.names += count;
   return &cache.folders.insert_or_assign(hostFolder, std::move(*listing)).first->second;
+}
+
+// The folder's listing, from the cache while it is current and settled, else read anew.
+const Listing* CurrentListing(const std::string& hostFolder, const struct stat& st) {
+  FolderCache& cache = Cache();
+  const auto it = cache.folders.find(hostFolder);
+  if (it != cache.folders.end() && SameFolderState(it->second, st) && Settled(it->second))
+    return &it->second;
+  return ReadAndKeep(hostFolder, st);
 }
 
 }  // namespace
@@ -142,18 +149,8 @@ std::optional<std::string> FindInFolder(const std::string& hostFolder, const std
     if (Settled(it->second)) return found;
     if (found && lstat(JoinHost(hostFolder, *found).c_str(), &entry) == 0) return found;
   }
-  if (it != cache.folders.end()) {
-    cache.names -= it->second.entries->size();
-    cache.folders.erase(it);
-  }
-  auto listing = ReadListing(hostFolder, st);
-  if (!listing) return std::nullopt;
-  const std::size_t count = listing->entries->size();
-  if (cache.folders.size() >= kMaxFolders || cache.names + count > kMaxNames) cache.Clear();
-  cache.names += count;
-  const Listing& stored =
-      cache.folders.insert_or_assign(hostFolder, std::move(*listing)).first->second;
-  return Look(stored, dosName);
+  const Listing* stored = ReadAndKeep(hostFolder, st);
+  return stored ? Look(*stored, dosName) : std::nullopt;
 }
 
 std::shared_ptr<const FolderEntries> ListFolder(const std::string& hostFolder,
