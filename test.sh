@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds VELOK and its tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test (the end-to-end ones under Xvfb).
+# Installs what is missing, checks the folders' dependency graph, builds VELOK and its tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test (the end-to-end ones under
+# Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps
+./scripts/check-layers --quiet
 jobs=$(nproc)
 cmake --preset asan -DVELOK_BENCH=OFF >/dev/null
 cmake --build --preset asan -j "$jobs"

@@ -17,8 +17,8 @@
 #include "browser/browsercontext.h"
 #include "browser/filelist.h"
 #include "browser/folderviews.h"
-#include "core/listbox.h"
 #include "platform/dos/dos.h"
+#include "ui/listbox.h"
 
 namespace {
 
@@ -32,13 +32,16 @@ struct Engine {
   velok::TListBox folders, files;
   QTreeWidget tree;
   QLabel folderCount, fileCount;
-  velok::ShortString currentFolder, listFolder, filePattern = "*.WAV;*.MID;*.RMI;";
-  std::uint8_t attributeMask = 0x21, viewMode = 1, treeBuilding = 0, revisiting = 0;
-  std::array<std::uint8_t, 512> levels{};
-  int currentIndex = 0;
-  std::vector<std::string> driveFolders;
-  velok::ShortString windowsFolder = "C:\\WINDOWS";
+  velok::BrowserState st = [] {
+    velok::BrowserState s;
+    s.FilePattern = "*.WAV;*.MID;*.RMI;";
+    s.AttributeMask = 0x21;
+    s.FolderViewMode = velok::FolderView::Tree;
+    s.WindowsFolder = "C:\\WINDOWS";
+    return s;
+  }();
   std::uint16_t historyMax = 0;
+  bool revisiting = false, searching = false;
   velok::BrowserContext ctx{
       .ComboBox2 = &combo,
       .ListBox1 = &folders,
@@ -48,18 +51,11 @@ struct Engine {
       .Label1 = &fileCount,
       .ListBoxKaKo = nullptr,
       .LabelKaKo = nullptr,
-      .CurrentFolder = currentFolder,
-      .ListFolder = listFolder,
-      .FilePattern = filePattern,
-      .AttributeMask = attributeMask,
-      .FolderViewMode = viewMode,
-      .TreeBuilding = treeBuilding,
-      .FolderLevels = levels,
-      .CurrentFolderIndex = currentIndex,
-      .DriveFolders = driveFolders,
-      .WindowsFolder = windowsFolder,
+      .Button1 = nullptr,
+      .st = st,
       .FolderHistoryMax = historyMax,
       .RevisitingHistory = revisiting,
+      .Searching = searching,
       .LowerCase = [] { return false; },
       .HiddenFolders = [] { return false; },
       .NormalFiles = [] { return true; },
@@ -67,8 +63,8 @@ struct Engine {
       .ShowTimedMsg = [](std::string_view) {},
       .options = {},
   };
-  velok::FolderViews views{ctx, nullptr};
-  velok::FileList fileList{ctx, nullptr};
+  velok::FolderViews views{ctx};
+  velok::FileList fileList{ctx};
 };
 
 }  // namespace

@@ -11,13 +11,14 @@
 #include <fstream>
 #include <vector>
 
+#include "app/form1.h"
 #include "benchtools.h"
-#include "core/form1.h"
-#include "core/listbox.h"
+#include "mainwindowaccess.h"
 #include "memory/bulkregistration.h"
 #include "memory/memorylists.h"
 #include "memory/transfers.h"
 #include "platform/dos/dos.h"
+#include "ui/listbox.h"
 
 namespace {
 
@@ -82,20 +83,22 @@ int main(int argc, char** argv) {
   velok::TForm1 form;
   form.show();
   QApplication::processEvents();
-  auto& ui = form.ui;
+  using Access = velok::test::MainWindowAccess;
+  auto& ui = Access::Ui(form);
+  auto& st = Access::State(form);
 
   // Bulk registration into an empty list.
   const auto clearList = [&] {
     ui.ListBox2->Clear();
-    form.st.CurrentFolder = "C:\\TREE";
+    st.browser.CurrentFolder = "C:\\TREE";
   };
   clearList();
-  form.bulkRegistration->Button7Click();
+  Access::bulkRegistration(form).Button7Click();
   if (ui.ListBox2->Count() != 30000 || folders != 5000 || files != 50000)
     std::fprintf(stderr, "registered %d of %d files in %d folders\n", ui.ListBox2->Count(), files,
                  folders);
   const auto [bulk, find] = MedianInTurn(
-      5, clearList, [&] { form.bulkRegistration->Button7Click(); },
+      5, clearList, [&] { Access::bulkRegistration(form).Button7Click(); },
       [&] {
         RunQuiet(
             {"find", tree, "-iname", "*.mid", "-o", "-iname", "*.wav", "-o", "-iname", "*.rmi"});
@@ -111,12 +114,12 @@ int main(int argc, char** argv) {
       [&] {
         ui.ListBox2->Clear();
         ui.ListBox4->SetItems(names);
-        form.st.ListFolder = "C:\\MUSIC";
-        form.transfers->ListBox2DragDrop(ui.ListBox2, ui.ListBox4, QPoint(100, 100));
-        form.transfers->PopupMenu1->hide();
+        st.browser.ListFolder = "C:\\MUSIC";
+        Access::transfers(form).ListBox2DragDrop(ui.ListBox2, ui.ListBox4, QPoint(100, 100));
+        Access::transfers(form).PopupMenu1->hide();
         ui.ListBox2->SetTag(-1);
       },
-      [&] { form.transfers->P0Click(form.transfers->P3); });
+      [&] { Access::transfers(form).P0Click(Access::transfers(form).P3); });
   if (ui.ListBox2->Count() != 32000) std::fprintf(stderr, "copied %d\n", ui.ListBox2->Count());
   Print("copy_all_32000", copy, 0.3, "target");
 
@@ -125,11 +128,11 @@ int main(int argc, char** argv) {
       5,
       [&] {
         ui.ComboBox1->setCurrentIndex(0);
-        form.memoryLists->ComboBox1Click();
+        Access::memoryLists(form).ComboBox1Click();
         ui.ListBox2->Clear();
         ui.ComboBox1->setCurrentIndex(1);
       },
-      [&] { form.memoryLists->ComboBox1Click(); });
+      [&] { Access::memoryLists(form).ComboBox1Click(); });
   if (ui.ListBox2->Count() != 32700) std::fprintf(stderr, "switched to %d\n", ui.ListBox2->Count());
   Print("switch_list_32700", switching, 0.3, "target");
 
@@ -137,7 +140,7 @@ int main(int argc, char** argv) {
   int edits = 0;
   const double save = Median(
       5, [&] { ui.ListBox2->SetItem(0, "C:\\EDIT" + std::to_string(++edits) + ".MID"); },
-      [&] { form.memoryLists->SaveLists(); });
+      [&] { Access::memoryLists(form).SaveLists(); });
   Print("save_list_32700", save, 0.3, "target");
   return 0;
 }

@@ -1,11 +1,11 @@
 #include "browser/browsercontext.h"
 
-#include "browser/paths.h"
+#include "platform/dos/pathtext.h"
 
 namespace velok {
 
 std::string BrowserContext::Display(std::string_view s) const {
-  return DisplayCase(s, LowerCase());
+  return dos::DisplayCase(s, LowerCase());
 }
 
 }  // namespace velok

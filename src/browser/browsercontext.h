@@ -4,18 +4,17 @@
 // differ. FolderViews, Navigation and FileList work only through this, so both windows run the
 // same code.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/sjis/sjis.h"
+#include "core/mainstate.h"
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTreeWidget;
 
 namespace velok {
@@ -43,7 +42,7 @@ struct BrowserOptions {
 };
 
 struct BrowserContext {
-  // Controls; Outline1, ListBoxKaKo and LabelKaKo may be null.
+  // Controls; Outline1, ListBoxKaKo, LabelKaKo and Button1 may be null.
   QComboBox* ComboBox2;
   TListBox* ListBox1;
   QTreeWidget* Outline1;
@@ -52,20 +51,13 @@ struct BrowserContext {
   QLabel* Label1;
   TListBox* ListBoxKaKo;
   QLabel* LabelKaKo;
+  QPushButton* Button1;  // the view toggle
 
   // State, owned by the window.
-  ShortString& CurrentFolder;
-  ShortString& ListFolder;
-  ShortString& FilePattern;
-  std::uint8_t& AttributeMask;
-  std::uint8_t& FolderViewMode;
-  std::uint8_t& TreeBuilding;
-  std::array<std::uint8_t, 512>& FolderLevels;
-  int& CurrentFolderIndex;
-  std::vector<std::string>& DriveFolders;
-  const ShortString& WindowsFolder;  // its first byte names the drive recovery falls back to
+  BrowserState& st;
   const std::uint16_t& FolderHistoryMax;
-  const std::uint8_t& RevisitingHistory;
+  const bool& RevisitingHistory;
+  const bool& Searching;  // folder clicks only beep while a bulk registration runs
 
   // Settings read at the moment they are needed.
   std::function<bool()> LowerCase;      // DisplayCase mode

@@ -1,20 +1,15 @@
 #include "browser/filelist.h"
 
-#include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <algorithm>
 
 #include "browser/browsercontext.h"
 #include "browser/namesort.h"
-#include "browser/paths.h"
-#include "core/form1.h"
-#include "core/listbox.h"
 #include "core/listlimits.h"
-#include "dialogs/uitext.h"
-#include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/pathtext.h"
+#include "ui/listbox.h"
+#include "ui/text.h"
 
 namespace velok {
 namespace {
@@ -37,37 +32,9 @@ std::vector<std::string> SplitPatterns(std::string_view list) {
   return patterns;
 }
 
-QColor WindowTextColour() {
-  const std::uint32_t ref = desktop::WindowTextColor();
-  return QColor(static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF),
-                static_cast<int>((ref >> 16) & 0xFF));
-}
-
-void SetColours(QWidget* w, QPalette::ColorRole background, const QColor& colour,
-                const QColor& text) {
-  QPalette p = w->palette();
-  p.setColor(background, colour);
-  if (text.isValid()) p.setColor(QPalette::WindowText, text);
-  w->setPalette(p);
-}
-
 }  // namespace
 
-FileList::FileList(BrowserContext& ctx, TForm1* mainWindow) : c_(ctx), main_(mainWindow) {
-  if (!main_) return;
-  auto& ui = main_->ui;
-  for (QCheckBox* box : {ui.CB1, ui.CB2, ui.CB3, ui.CB4, ui.CB5})
-    QObject::connect(box, &QCheckBox::toggled, main_, [this] { CB1Click(); });
-  for (QCheckBox* box : ui.client->findChildren<QCheckBox*>()) {
-    const QVariant tag = box->property("Tag");
-    if (!tag.isValid()) continue;
-    QObject::connect(box, &QCheckBox::toggled, main_, [this, t = tag.toInt()] { CB6Click(t); });
-  }
-  QObject::connect(ui.CB32, &QCheckBox::toggled, main_, [this] { CB32Click(); });
-  QObject::connect(ui.Edit1, &QLineEdit::textChanged, main_, [this] { Edit1Change(); });
-  QObject::connect(ui.Button13, &QPushButton::clicked, main_, [this] { Button13Click(); });
-  QObject::connect(ui.Button14, &QPushButton::clicked, main_, [this] { Button14Click(); });
-}
+FileList::FileList(BrowserContext& ctx) : c_(ctx) {}
 
 void FileList::ShowListingBusy() {
   c_.Label1->setText(Q(" ---" + std::string(kCount)));
@@ -81,12 +48,12 @@ void FileList::ReportFolderError(std::string_view code) {
 
 void FileList::ListFiles(std::string_view path) {
   ShowListingBusy();
-  const std::string folder = RemoveTrailingBackslash(path);
+  const std::string folder = dos::RemoveTrailingBackslash(path);
   if (folder.empty() || !dos::ChDir(folder)) throw FolderError("cannot enter the folder");
-  c_.ListFolder = c_.Display(folder);
-  if (c_.options.folderHistory) RecordFolderHistory(c_.ListFolder.str());
+  c_.st.ListFolder = c_.Display(folder);
+  if (c_.options.folderHistory) RecordFolderHistory(c_.st.ListFolder.str());
 
-  const std::string searched = WithTrailingBackslash(c_.ListFolder.str());
+  const std::string searched = dos::WithTrailingBackslash(c_.st.ListFolder.str());
   std::vector<std::string> names = c_.options.patternsSortedWithMask
                                        ? CollectMainWindowFiles(searched)
                                        : CollectChooserFiles(searched);
@@ -96,10 +63,10 @@ void FileList::ListFiles(std::string_view path) {
 }
 
 std::vector<std::string> FileList::CollectMainWindowFiles(const std::string& folder) {
-  std::vector<std::string> patterns = SplitPatterns(c_.FilePattern.str());
+  std::vector<std::string> patterns = SplitPatterns(c_.st.FilePattern.str());
   SortUniqueNames(patterns);
   const bool everyFile = c_.NormalFiles();
-  const int mask = c_.AttributeMask;
+  const int mask = c_.st.AttributeMask;
   // When every found file is listed, its name is all that is wanted of it.
   const int flags = everyFile ? dos::searchNamesOnly : 0;
   std::vector<std::string> names;
@@ -119,7 +86,7 @@ std::vector<std::string> FileList::CollectMainWindowFiles(const std::string& fol
 
 std::vector<std::string> FileList::CollectChooserFiles(const std::string& folder) {
   std::vector<std::string> names;
-  for (const std::string& pattern : SplitPatterns(c_.FilePattern.str())) {
+  for (const std::string& pattern : SplitPatterns(c_.st.FilePattern.str())) {
     if (pattern.empty()) continue;
     dos::SearchRec rec;
     for (int r = dos::FindFirst(folder + pattern, kChooserMask | dos::searchNamesOnly, rec);
@@ -156,154 +123,6 @@ void FileList::RecordFolderHistory(const std::string& folder) {
   history->SetItemIndex(0);
   history->SetSelected(0, true);
   if (c_.LabelKaKo) c_.LabelKaKo->setText(Q(std::to_string(history->Count()) + kCount));
-}
-
-// ---- the filter handlers of the main window ----------------------------------------------------
-
-void FileList::CB1Click() {
-  auto& st = main_->st;
-  if (st.RestoringSettings) return;
-  try {
-    ShowListingBusy();
-    st.AttributeMask = 0;
-    for (int i = 0; i < 4; ++i)
-      if (st.AttributeBoxes[static_cast<std::size_t>(i)] &&
-          st.AttributeBoxes[static_cast<std::size_t>(i)]->isChecked())
-        st.AttributeMask |= st.AttributeBits[static_cast<std::size_t>(i)];
-    ListFiles(st.ListFolder.str());
-  } catch (const std::exception&) {
-    st.RestoringSettings = 1;
-    auto& ui = main_->ui;
-    for (QCheckBox* box : {ui.CB1, ui.CB2, ui.CB3, ui.CB4, ui.CB5}) box->setChecked(false);
-    st.RestoringSettings = 0;
-    ReportFolderError("zk");
-  }
-}
-
-void FileList::UncheckCB32() {
-  auto& ui = main_->ui;
-  ui.CB32->setChecked(false);
-  SetColours(ui.CB32, QPalette::Window, main_->palette().color(QPalette::Window),
-             WindowTextColour());
-}
-
-void FileList::UncheckExtensionBoxes() {
-  auto& st = main_->st;
-  st.FilterUpdating = 1;
-  for (QCheckBox* box : st.ExtensionBoxes)
-    if (box) box->setChecked(false);
-  st.FilterUpdating = 0;
-}
-
-void FileList::CB6Click(int tag) {
-  auto& st = main_->st;
-  auto& ui = main_->ui;
-  if (st.FilterUpdating) return;
-  if (ui.Button13->isHidden()) {
-    ui.Button14->hide();
-    ui.Button13->show();
-    ui.Edit1->hide();
-  }
-  if (ui.CB32->isChecked()) UncheckCB32();
-  try {
-    ShowListingBusy();
-    const auto t = static_cast<std::size_t>(tag);
-    const std::string entry = "*." + st.ExtensionNames.at(t) + ";";
-    std::string pattern = st.ExtensionPattern.str();
-    const std::size_t at = pattern.find(entry);
-    const QCheckBox* box = st.ExtensionBoxes.at(t);
-    const bool checked = box ? box->isChecked() : false;
-    if (checked && at == std::string::npos) pattern += entry;
-    if (!checked && at != std::string::npos) pattern.erase(at, entry.size());
-    st.ExtensionPattern = pattern;
-    st.FilePattern = st.ExtensionPattern;
-    ListFiles(st.ListFolder.str());
-  } catch (const std::exception&) {
-    UncheckExtensionBoxes();
-    ReportFolderError("cb");
-  }
-}
-
-void FileList::CB32Click() {
-  auto& st = main_->st;
-  auto& ui = main_->ui;
-  if (st.FilterUpdating) return;
-  ui.Button13->show();
-  ui.Button14->hide();
-  ui.Edit1->hide();
-  try {
-    ShowListingBusy();
-    if (ui.CB32->isChecked()) {
-      SetColours(ui.CB32, QPalette::Window, WindowTextColour(), desktop::WindowColor());
-      st.FilePattern = "*.*";
-    } else {
-      SetColours(ui.CB32, QPalette::Window, main_->palette().color(QPalette::Window),
-                 WindowTextColour());
-      st.FilePattern = st.ExtensionPattern;
-    }
-    ListFiles(st.ListFolder.str());
-  } catch (const std::exception&) {
-    const QColor red(255, 0, 0);
-    SetColours(ui.CB32, QPalette::Window,
-               main_->palette().color(QPalette::Window) == red ? QColor(0, 0, 0) : red, QColor());
-    ReportFolderError("al");
-  }
-}
-
-void FileList::SetEdit1Colour() {
-  const QColor colour =
-      desktop::WindowTextColor() != 0 ? desktop::WindowColor() : desktop::ButtonFaceColor();
-  SetColours(main_->ui.Edit1, QPalette::Base, colour, QColor());
-}
-
-void FileList::ListWithEdit1(std::string_view code) {
-  auto& st = main_->st;
-  auto& ui = main_->ui;
-  try {
-    ShowListingBusy();
-    st.FilePattern = B(ui.Edit1->text());
-    ListFiles(st.ListFolder.str());
-  } catch (const std::exception&) {
-    st.FilterUpdating = 1;
-    const QColor red(255, 0, 0);
-    SetColours(ui.Edit1, QPalette::Base,
-               main_->palette().color(QPalette::Window) == red ? QColor(0, 0, 0) : red, QColor());
-    st.FilterUpdating = 0;
-    ReportFolderError(code);
-  }
-}
-
-void FileList::Button13Click() {
-  auto& ui = main_->ui;
-  if (ui.CB32->isChecked()) UncheckCB32();
-  ui.Button13->hide();
-  ui.Edit1->show();
-  ui.Button14->show();
-  ui.Edit1->setFocus();
-  SetEdit1Colour();
-  ListWithEdit1("eb");
-}
-
-void FileList::Edit1Change() {
-  if (main_->st.FilterUpdating) return;
-  SetEdit1Colour();
-  ListWithEdit1("ec");
-}
-
-void FileList::Button14Click() {
-  auto& st = main_->st;
-  auto& ui = main_->ui;
-  ui.Button13->show();
-  ui.Button14->hide();
-  ui.Edit1->hide();
-  try {
-    ShowListingBusy();
-    st.FilePattern = st.ExtensionPattern;
-    ListFiles(st.ListFolder.str());
-  } catch (const std::exception&) {
-    UncheckExtensionBoxes();
-    ReportFolderError("st");
-  }
 }
 
 }  // namespace velok

@@ -8,12 +8,12 @@
 #include "browser/filelist.h"
 #include "browser/folderviews.h"
 #include "browser/navigation.h"
-#include "browser/paths.h"
-#include "core/listbox.h"
-#include "core/uifonts.h"
 #include "dialogs/placement.h"
-#include "dialogs/uitext.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/pathtext.h"
+#include "ui/fonts.h"
+#include "ui/listbox.h"
+#include "ui/text.h"
 
 namespace velok {
 namespace {
@@ -26,7 +26,7 @@ constexpr std::uint8_t kChooserMask = 0x66;
 
 TDIRVIEWForm::TDIRVIEWForm(QWidget* parent) : QDialog(parent) {
   ui.setupUi(this);
-  setFont(uifonts::FormFont());
+  setFont(fonts::Form());
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   ui.ListBox1->SetItemHeight(18);
@@ -48,18 +48,11 @@ TDIRVIEWForm::TDIRVIEWForm(QWidget* parent) : QDialog(parent) {
       .Label1 = ui.Label1,
       .ListBoxKaKo = nullptr,
       .LabelKaKo = nullptr,
-      .CurrentFolder = CurrentFolder,
-      .ListFolder = ListFolder,
-      .FilePattern = FilePattern,
-      .AttributeMask = AttributeMask,
-      .FolderViewMode = FolderViewMode,
-      .TreeBuilding = TreeBuilding,
-      .FolderLevels = FolderLevels,
-      .CurrentFolderIndex = CurrentFolderIndex,
-      .DriveFolders = DriveFolders,
-      .WindowsFolder = WindowsFolder,
+      .Button1 = nullptr,
+      .st = st,
       .FolderHistoryMax = noHistory_,
       .RevisitingHistory = notRevisiting_,
+      .Searching = notSearching_,
       .LowerCase = [] { return true; },
       .HiddenFolders = [] { return false; },
       .NormalFiles = [] { return true; },
@@ -67,8 +60,8 @@ TDIRVIEWForm::TDIRVIEWForm(QWidget* parent) : QDialog(parent) {
       .ShowTimedMsg = [this](std::string_view msg) { ZorpaBoxDlg1.ShowTimedMsg(msg); },
       .options = options,
   });
-  folderViews_ = std::make_unique<FolderViews>(*ctx_, nullptr);
-  fileList_ = std::make_unique<FileList>(*ctx_, nullptr);
+  folderViews_ = std::make_unique<FolderViews>(*ctx_);
+  fileList_ = std::make_unique<FileList>(*ctx_);
   navigation_ = std::make_unique<Navigation>(*ctx_, *folderViews_, *fileList_, nullptr);
 
   // ComboBox2Click and ListBox1Click: the engine's handlers, then Label2 shows the folder.
@@ -83,16 +76,16 @@ TDIRVIEWForm::TDIRVIEWForm(QWidget* parent) : QDialog(parent) {
 TDIRVIEWForm::~TDIRVIEWForm() = default;
 
 void TDIRVIEWForm::FormCreate() {
-  DriveFolders.clear();
+  st.DriveFolders.clear();
   Result.clear();
-  AttributeMask = kChooserMask;
-  FilePattern = "*.*";
-  WindowsFolder = AddTrailingBackslash(dos::WindowsDirectory().substr(0, 199));
+  st.AttributeMask = kChooserMask;
+  st.FilePattern = "*.*";
+  st.WindowsFolder = dos::AddTrailingBackslash(dos::WindowsDirectory().substr(0, 199));
   raise();
 }
 
 void TDIRVIEWForm::ShowChosenFolder() {
-  chosen_ = CurrentFolder.str();
+  chosen_ = st.CurrentFolder.str();
   ui.Label2->setText(Q(chosen_));
 }
 
@@ -111,7 +104,7 @@ void TDIRVIEWForm::paintEvent(QPaintEvent* event) {
 }
 
 void TDIRVIEWForm::closeEvent(QCloseEvent* event) {
-  DriveFolders.clear();
+  st.DriveFolders.clear();
   QDialog::closeEvent(event);
 }
 
@@ -126,10 +119,10 @@ std::string TDIROPENDLG::Execute() {
       Directory.empty() ? programFolder : Directory.str().substr(0, kDirectoryMax);
   try {
     nav.GoToPath(start);
-  } catch (const std::exception&) {
+  } catch (const FolderError&) {
     try {
       nav.GoToPath(programFolder);
-    } catch (const std::exception&) {
+    } catch (const FolderError&) {
       return {};
     }
   }

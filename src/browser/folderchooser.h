@@ -5,11 +5,10 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "core/mainstate.h"
 #include "dialogs/zorpabox.h"
 #include "platform/sjis/sjis.h"
 #include "ui_folderchooser.h"
@@ -31,16 +30,9 @@ class TDIRVIEWForm : public QDialog {
   Ui::TDIRVIEWForm ui;
   dialogs::TZorpaBoxDlg ZorpaBoxDlg1;
 
-  // The engine's state of this form.
-  ShortString CurrentFolder, ListFolder, FilePattern;
-  std::uint8_t AttributeMask = 0;
-  std::uint8_t FolderViewMode = 0;
-  std::uint8_t TreeBuilding = 0;
-  std::array<std::uint8_t, 512> FolderLevels{};
-  int CurrentFolderIndex = 0;
-  std::vector<std::string> DriveFolders;
-  ShortString WindowsFolder;  // with a trailing backslash
-  std::string Result;         // the chosen folder; empty until "設定"
+  // The engine's state of this form; its WindowsFolder keeps a trailing backslash.
+  BrowserState st;
+  std::string Result;  // the chosen folder; empty until "設定"
 
   Navigation& navigation() { return *navigation_; }
 
@@ -56,8 +48,10 @@ class TDIRVIEWForm : public QDialog {
  private:
   void FormCreate();
 
+  // The chooser keeps no folder history and runs no searches.
   const std::uint16_t noHistory_ = 0;
-  const std::uint8_t notRevisiting_ = 0;
+  const bool notRevisiting_ = false;
+  const bool notSearching_ = false;
   std::string chosen_;  // the bytes shown in Label2
   std::unique_ptr<BrowserContext> ctx_;
   std::unique_ptr<FolderViews> folderViews_;

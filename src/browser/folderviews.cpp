@@ -8,12 +8,11 @@
 
 #include "browser/browsercontext.h"
 #include "browser/namesort.h"
-#include "browser/paths.h"
-#include "browser/pictures.h"
-#include "core/form1.h"
-#include "core/listbox.h"
-#include "dialogs/uitext.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/pathtext.h"
+#include "ui/listbox.h"
+#include "ui/pictures.h"
+#include "ui/text.h"
 
 namespace velok {
 namespace {
@@ -26,16 +25,11 @@ char UpperLetter(char c) {
 
 }  // namespace
 
-FolderViews::FolderViews(BrowserContext& ctx, TForm1* mainWindow) : c_(ctx), main_(mainWindow) {
+FolderViews::FolderViews(BrowserContext& ctx) : c_(ctx) {
   c_.ListBox1->SetDrawItem(
       [this](QPainter& p, const QRect& r, int index, bool) { ListBox1DrawItem(p, r, index); });
   // The outline's indent is narrow, so that deep levels keep their names in view.
   if (c_.Outline1) c_.Outline1->setIndentation(12);
-  if (!main_) return;
-  auto& ui = main_->ui;
-  QObject::connect(ui.ButtonL, &QPushButton::clicked, main_, [this] { ButtonLClick(); });
-  QObject::connect(ui.ButtonM, &QPushButton::clicked, main_, [this] { ButtonMClick(); });
-  QObject::connect(ui.ButtonR, &QPushButton::clicked, main_, [this] { ButtonRClick(); });
 }
 
 std::vector<std::string> FolderViews::SplitPathLevels(std::string_view path) {
@@ -45,8 +39,7 @@ std::vector<std::string> FolderViews::SplitPathLevels(std::string_view path) {
   for (;;) {
     const std::size_t pos = rest.find('\\');
     if (pos == std::string_view::npos) break;
-    if (pos > 0 && sjis::IsLeadByte(static_cast<unsigned char>(rest[pos - 1])) &&
-        BackslashIsTrailByte(rest, pos)) {
+    if (dos::IsTrailByte(rest, pos)) {
       pending.append(rest.substr(0, pos + 1));
       rest.remove_prefix(pos + 1);
       continue;
@@ -66,11 +59,11 @@ void FolderViews::SetFolderCount(const std::string& text) {
 }
 
 std::string FolderViews::EnterFolder(std::string_view path) {
-  const std::string folder = RemoveTrailingBackslash(path);
+  const std::string folder = dos::RemoveTrailingBackslash(path);
   if (folder.empty() || !dos::ChDir(folder)) throw FolderError("cannot enter the folder");
-  c_.CurrentFolder = c_.Display(folder);
-  RememberDriveFolder(c_.CurrentFolder.str());
-  return WithTrailingBackslash(c_.CurrentFolder.str());
+  c_.st.CurrentFolder = c_.Display(folder);
+  RememberDriveFolder(c_.st.CurrentFolder.str());
+  return dos::WithTrailingBackslash(c_.st.CurrentFolder.str());
 }
 
 std::vector<std::string> FolderViews::Subfolders(const std::string& folder, bool skipDotNames) {
@@ -100,16 +93,16 @@ void FolderViews::FillFolderList(std::string_view path) {
   items.reserve(levels + subfolders.size());
   for (std::size_t k = 0; k < levels; ++k) {
     items.push_back(pathItems[k].substr(0, c_.options.folderItemCut));
-    if (k < c_.FolderLevels.size()) c_.FolderLevels[k] = static_cast<std::uint8_t>(k);
+    if (k < c_.st.FolderLevels.size()) c_.st.FolderLevels[k] = static_cast<std::uint8_t>(k);
   }
-  c_.CurrentFolderIndex = static_cast<int>(levels) - 1;
+  c_.st.CurrentFolderIndex = static_cast<int>(levels) - 1;
   for (const std::string& name : subfolders) {
-    if (items.size() < c_.FolderLevels.size())
-      c_.FolderLevels[items.size()] = static_cast<std::uint8_t>(levels);
+    if (items.size() < c_.st.FolderLevels.size())
+      c_.st.FolderLevels[items.size()] = static_cast<std::uint8_t>(levels);
     items.push_back(name);
   }
   c_.ListBox1->SetItems(std::move(items));
-  c_.ListBox1->SetItemIndex(c_.CurrentFolderIndex);
+  c_.ListBox1->SetItemIndex(c_.st.CurrentFolderIndex);
   SetFolderCount(std::to_string(c_.ListBox1->Count()) + kCount);
 }
 
@@ -149,27 +142,27 @@ void FolderViews::BuildFolderTree(std::string_view path) {
   QTreeWidgetItem* parent = NewTreeItem(items[0]);
   tree->addTopLevelItem(parent);
   QTreeWidgetItem* match = parent;
-  std::string nextUpper = UpperCaseName(next);
+  std::string nextUpper = dos::UpperCaseName(next);
   for (std::size_t i = 0; i < n; ++i) {
     QList<QTreeWidgetItem*> children;
     for (const std::string& name : Subfolders(walk, false)) {
       QTreeWidgetItem* child = NewTreeItem(name);
       children.append(child);
-      if (!nextUpper.empty() && UpperCaseName(name) == nextUpper) match = child;
+      if (!nextUpper.empty() && dos::UpperCaseName(name) == nextUpper) match = child;
     }
     parent->addChildren(children);
     if (i + 1 == n) break;
     parent = match;
-    walk = WithTrailingBackslash(walk + next);
+    walk = dos::WithTrailingBackslash(walk + next);
     next = i + 2 < n ? items[i + 2] : std::string();
-    nextUpper = UpperCaseName(next);
+    nextUpper = dos::UpperCaseName(next);
   }
   tree->expandAll();
   tree->setUpdatesEnabled(true);
-  c_.TreeBuilding = 1;
+  c_.st.TreeBuilding = true;
   tree->setCurrentItem(parent);
   tree->scrollToItem(parent);
-  c_.TreeBuilding = 0;
+  c_.st.TreeBuilding = false;
   ShowTreeCount();
 }
 
@@ -179,7 +172,7 @@ void FolderViews::ExpandTreeNode(std::string_view path) {
   QTreeWidgetItem* selected = tree->currentItem();
   if (selected) {
     QList<QTreeWidgetItem*> children;
-    for (const std::string& name : Subfolders(WithTrailingBackslash(path), true))
+    for (const std::string& name : Subfolders(dos::WithTrailingBackslash(path), true))
       children.append(NewTreeItem(name));
     selected->addChildren(children);
   }
@@ -196,7 +189,7 @@ void FolderViews::ShowTreeCount() {
 
 void FolderViews::RememberDriveFolder(std::string_view path) {
   if (path.empty()) return;
-  auto& folders = c_.DriveFolders;
+  auto& folders = c_.st.DriveFolders;
   const char drive = UpperLetter(path[0]);
   for (auto it = folders.begin(); it != folders.end(); ++it) {
     if (!it->empty() && UpperLetter((*it)[0]) == drive) {
@@ -211,40 +204,23 @@ void FolderViews::ListBox1DrawItem(QPainter& painter, const QRect& rect, int ind
   if (index < 0 || index >= c_.ListBox1->Count()) return;
   const auto slot = static_cast<std::size_t>(index);
   const int level =
-      slot < c_.FolderLevels.size() ? c_.FolderLevels[slot] : c_.CurrentFolderIndex + 1;
+      slot < c_.st.FolderLevels.size() ? c_.st.FolderLevels[slot] : c_.st.CurrentFolderIndex + 1;
   int x = level * 4 + 2;
-  const QImage& picture = index <= c_.CurrentFolderIndex ? OpenFolderImage() : ClosedFolderImage();
+  const QImage& picture =
+      index <= c_.st.CurrentFolderIndex ? OpenFolderImage() : ClosedFolderImage();
   DrawKeyed(painter, rect.left() + x, rect.top(), picture);
   x += picture.width();
   painter.drawText(QRect(rect.left() + x, rect.top(), std::max(0, rect.width() - x), rect.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, Q(c_.ListBox1->Item(index)));
 }
 
-void FolderViews::SetViewWidths(int folderWidth, int fileLeft, int fileWidth) {
-  auto& ui = main_->ui;
-  for (QWidget* w : {static_cast<QWidget*>(ui.ListBox1), static_cast<QWidget*>(ui.Outline1),
-                     static_cast<QWidget*>(ui.ListBox3)})
-    w->resize(folderWidth, w->height());
-  ui.ListBox4->setGeometry(fileLeft, ui.ListBox4->y(), fileWidth, ui.ListBox4->height());
-}
-
-void FolderViews::ButtonLClick() {
-  const auto& st = main_->st;
-  const int right = st.FileListLeft + st.FileListWidth;
-  const int width = right - st.FolderViewLeft - st.FolderViewWidth / 2;
-  const int left = st.FolderViewLeft + width;
-  SetViewWidths(width, left, right - left);
-}
-
-void FolderViews::ButtonMClick() {
-  const auto& st = main_->st;
-  SetViewWidths(st.FolderViewWidth, st.FileListLeft, st.FileListWidth);
-}
-
-void FolderViews::ButtonRClick() {
-  const auto& st = main_->st;
-  const int left = st.FolderViewLeft + 2;
-  SetViewWidths(st.FolderViewWidth, left, st.FileListLeft + st.FileListWidth - left);
+void FolderViews::ShowModeView(std::string_view path) {
+  const bool list = c_.st.FolderViewMode == FolderView::List;
+  c_.ListBox1->setVisible(list);
+  if (list)
+    FillFolderList(path);
+  else
+    BuildFolderTree(path);
 }
 
 }  // namespace velok

@@ -1,21 +1,33 @@
 #include "browser/infoline.h"
 
-#include <QDate>
-#include <QEvent>
-#include <QMouseEvent>
+#include <QDateTime>
+#include <QLabel>
 
-#include "browser/paths.h"
-#include "core/form1.h"
-#include "core/listbox.h"
-#include "dialogs/uitext.h"
+#include "core/mainstate.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/pathtext.h"
+#include "ui/listbox.h"
+#include "ui/text.h"
 
 namespace velok {
+namespace {
 
-InfoLine::InfoLine(TForm1& form) : f_(form) {
-  auto& ui = f_.ui;
+// " yy/mm/dd ddd hh:mm:ss " with English weekday names (1 = Monday), whatever the locale.
+std::string Format(int year, int month, int day, int dayOfWeek, int hour, int minute, int second) {
+  static constexpr const char* kDays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  char buf[40];
+  std::snprintf(buf, sizeof buf, " %02d/%02d/%02d %s %02d:%02d:%02d ", year % 100, month, day,
+                kDays[dayOfWeek - 1], hour, minute, second);
+  return buf;
+}
+
+}  // namespace
+
+InfoLine::InfoLine(const InfoLineControls& controls, ListState& lists, const BrowserState& browser,
+                   const ShortString& workFolder)
+    : ui_(controls), lists_(lists), browser_(browser), workFolder_(workFolder) {
   for (TListBox* list :
-       {ui.ListBox4, ui.ListBox2, ui.ListBox8, ui.ListBox3, ui.ListBox6, ui.ListBox9}) {
+       {ui_.ListBox4, ui_.ListBox2, ui_.ListBox8, ui_.ListBox3, ui_.ListBox6, ui_.ListBox9}) {
     connect(list, &TListBox::Click, this, [this, list] { ListBox4Click(list); });
     // A left press on these lists starts the automatic dragging of entries and never reaches
     // the mouse handlers; the other buttons do.
@@ -26,30 +38,22 @@ InfoLine::InfoLine(TForm1& form) : f_(form) {
       if (button != Qt::LeftButton) ListBox4MouseUp();
     });
   }
-  ui.Label4->installEventFilter(this);
 }
 
-bool InfoLine::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == f_.ui.Label4 && event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-      f_.ui.Label4->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-    Label4Click();
-  return QObject::eventFilter(watched, event);
+std::string InfoLine::DateText(const QDateTime& time) {
+  const QDate d = time.date();
+  const QTime t = time.time();
+  return Format(d.year(), d.month(), d.day(), d.dayOfWeek(), t.hour(), t.minute(), t.second());
 }
 
-std::string InfoLine::DateText(std::uint32_t dosDateTime) {
-  static constexpr const char* kDays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+std::optional<std::string> InfoLine::DateText(std::uint32_t dosDateTime) {
   const std::uint32_t date = dosDateTime >> 16;
   const std::uint32_t time = dosDateTime & 0xFFFF;
-  const int year = 1980 + static_cast<int>(date >> 9);
-  const int month = static_cast<int>((date >> 5) & 0x0F);
-  const int day = static_cast<int>(date & 0x1F);
-  const QDate d(year, month, day);
-  if (!d.isValid()) throw std::invalid_argument("bad DOS date");
-  char buf[40];
-  std::snprintf(buf, sizeof buf, " %02d/%02d/%02d %s %02u:%02u:%02u ", year % 100, month, day,
-                kDays[d.dayOfWeek() - 1], time >> 11, (time >> 5) & 0x3F, (time & 0x1F) * 2);
-  return buf;
+  const QDate d(1980 + static_cast<int>(date >> 9), static_cast<int>((date >> 5) & 0x0F),
+                static_cast<int>(date & 0x1F));
+  if (!d.isValid()) return std::nullopt;
+  return Format(d.year(), d.month(), d.day(), d.dayOfWeek(), static_cast<int>(time >> 11),
+                static_cast<int>((time >> 5) & 0x3F), static_cast<int>((time & 0x1F) * 2));
 }
 
 std::string InfoLine::AttributeText(std::uint8_t attr) {
@@ -58,76 +62,72 @@ std::string InfoLine::AttributeText(std::uint8_t attr) {
 }
 
 void InfoLine::ListBox4Click(TListBox* list) {
-  auto& ui = f_.ui;
-  auto& st = f_.st;
-  st.ActiveList = list;
+  lists_.ActiveList = list;
   const int i = list->ItemIndex();
 
+  // The entry becomes the current one of the list and of its name view.
   TListBox* worked = list;
-  if (list == ui.ListBox2 || list == ui.ListBox8) {
-    worked = ui.ListBox2;
-    ui.ListBox2->SetTag(i);
-    if (ui.SSN->isChecked()) ui.ListBox8->SetTag(i);
-  } else if (list == ui.ListBox6 || list == ui.ListBox9) {
-    worked = ui.ListBox6;
-    ui.ListBox6->SetTag(i);
-    if (ui.SSN->isChecked()) ui.ListBox9->SetTag(i);
+  if (list == ui_.ListBox2 || list == ui_.ListBox8) {
+    worked = ui_.ListBox2;
+    ui_.ListBox2->SetTag(i);
+    if (lists_.FileNamesOnly) ui_.ListBox8->SetTag(i);
+  } else if (list == ui_.ListBox6 || list == ui_.ListBox9) {
+    worked = ui_.ListBox6;
+    ui_.ListBox6->SetTag(i);
+    if (lists_.FileNamesOnly) ui_.ListBox9->SetTag(i);
   } else {
     list->SetTag(i);
   }
 
-  if (st.IgnoreNextClick) {
-    st.IgnoreNextClick = 0;
+  // The click that ends a right-button press shows nothing.
+  if (lists_.IgnoreNextClick) {
+    lists_.IgnoreNextClick = false;
     return;
   }
 
-  ui.Label3->setText(QStringLiteral("----------"));
-  ui.Label4->setText(QStringLiteral(" yy/mm/dd day hh:mm:ss ----"));
+  // No file found, until one is.
+  lists_.EntryNotFound = true;
+  ui_.Label3->setText(QStringLiteral("----------"));
+  ui_.Label4->setText(QStringLiteral(" yy/mm/dd day hh:mm:ss ----"));
   const int marker = worked->Tag();
   if (marker < 0 || marker >= worked->Count()) return;
 
+  // The entry's name, and its full path: the archive's entries lie in the work folder, the file
+  // list's in the listed folder, the other lists hold full paths.
   const std::string& item = worked->Item(marker);
   std::string name, path;
-  if (worked == ui.ListBox3) {
+  if (worked == ui_.ListBox3) {
     name = item;
-    path = WithTrailingBackslash(st.WorkFolder.str()) + item;
-  } else if (worked == ui.ListBox4) {
+    path = dos::WithTrailingBackslash(workFolder_.str()) + item;
+  } else if (worked == ui_.ListBox4) {
     name = item;
-    path = WithTrailingBackslash(st.ListFolder.str()) + item;
+    path = dos::WithTrailingBackslash(browser_.ListFolder.str()) + item;
   } else {
     path = item;
-    name = FileNamePart(item);
+    name = dos::FileNamePart(item);
   }
-  ui.Label2->setText(Q(name));
+  ui_.Label2->setText(Q(name));
 
+  // Size, date and attributes of the file, when there is one.
   dos::SearchRec rec;
   const int found =
       dos::FindFirst(path, dos::faReadOnly | dos::faHidden | dos::faSysFile | dos::faArchive, rec);
   dos::FindClose(rec);
   if (found != dos::errNone) return;
 
-  ui.Label3->setText(QString::number(rec.size));
-  std::string dateText;
-  try {
-    dateText = DateText(rec.time);
-  } catch (const std::exception&) {
-    dateText = " yy/mm/dd ddd hh:mm:ss ";
-  }
-  ui.Label4->setText(Q(dateText + AttributeText(rec.attr)));
+  lists_.EntryNotFound = false;
+  ui_.Label3->setText(QString::number(rec.size));
+  ui_.Label4->setText(
+      Q(DateText(rec.time).value_or(" yy/mm/dd ddd hh:mm:ss ") + AttributeText(rec.attr)));
 }
 
 void InfoLine::ListBox4MouseDown() {
-  f_.st.ListMousePressed = 1;
+  lists_.ListMousePressed = true;
 }
 
 void InfoLine::ListBox4MouseUp() {
-  auto& st = f_.st;
-  st.IgnoreNextClick = st.ListMousePressed ? 1 : 0;
-  st.ListMousePressed = 0;
-}
-
-void InfoLine::Label4Click() {
-  if (f_.st.Playing) f_.ui.PanelBar->setVisible(f_.ui.PanelBar->isHidden());
+  lists_.IgnoreNextClick = lists_.ListMousePressed;
+  lists_.ListMousePressed = false;
 }
 
 }  // namespace velok

@@ -1,36 +1,53 @@
 #pragma once
 // The information line under the folder views: name, size, date, weekday and attributes of the
-// file last clicked in one of the six file lists, the one-shot flag of the list mouse handlers,
-// and the play-bar toggle on Label4.
+// file last clicked in one of the six file lists, and the one-shot flag of the list mouse
+// handlers.
 
 #include <QObject>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/sjis/sjis.h"
+
+class QDateTime;
+class QLabel;
 
 namespace velok {
 
-class TForm1;
+struct BrowserState;
+struct ListState;
 class TListBox;
+
+struct InfoLineControls {
+  QLabel *Label2, *Label3, *Label4;
+  // The file list, the memory list and its name view, the archive's entries, the trash and its
+  // name view.
+  TListBox *ListBox4, *ListBox2, *ListBox8, *ListBox3, *ListBox6, *ListBox9;
+};
 
 class InfoLine : public QObject {
  public:
-  explicit InfoLine(TForm1& form);
+  InfoLine(const InfoLineControls& controls, ListState& lists, const BrowserState& browser,
+           const ShortString& workFolder);
 
+  // Shows the current entry of list; EntryNotFound tells when it names no file.
   void ListBox4Click(TListBox* list);
   void ListBox4MouseDown();
   void ListBox4MouseUp();
-  void Label4Click();
 
-  // " yy/mm/dd ddd hh:mm:ss " of a DOS date << 16 | time.
-  static std::string DateText(std::uint32_t dosDateTime);
+  // " yy/mm/dd ddd hh:mm:ss " of a local time, and of a DOS date << 16 | time (nullopt for a
+  // date that does not exist).
+  static std::string DateText(const QDateTime& time);
+  static std::optional<std::string> DateText(std::uint32_t dosDateTime);
   // "rsha" with a space for each attribute bit that is clear.
   static std::string AttributeText(std::uint8_t attr);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  TForm1& f_;
+  InfoLineControls ui_;
+  ListState& lists_;
+  const BrowserState& browser_;
+  const ShortString& workFolder_;
 };
 
 }  // namespace velok

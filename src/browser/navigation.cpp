@@ -10,13 +10,13 @@
 #include "browser/browsercontext.h"
 #include "browser/filelist.h"
 #include "browser/folderviews.h"
-#include "browser/paths.h"
-#include "browser/pictures.h"
-#include "core/form1.h"
-#include "core/listbox.h"
-#include "dialogs/uitext.h"
+#include "browser/viewwidths.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/pathtext.h"
+#include "ui/listbox.h"
+#include "ui/pictures.h"
+#include "ui/text.h"
 
 namespace velok {
 namespace {
@@ -72,8 +72,8 @@ struct DepthGuard {
 
 }  // namespace
 
-Navigation::Navigation(BrowserContext& ctx, FolderViews& views, FileList& files, TForm1* mainWindow)
-    : c_(ctx), views_(views), files_(files), main_(mainWindow) {
+Navigation::Navigation(BrowserContext& ctx, FolderViews& views, FileList& files, ViewWidths* widths)
+    : c_(ctx), views_(views), files_(files), widths_(widths) {
   QComboBox* combo = c_.ComboBox2;
   combo->setItemDelegate(new DriveItemDelegate(*this, c_.options.driveItemHeight, combo));
   combo->setIconSize(QSize(16, 9));
@@ -82,8 +82,8 @@ Navigation::Navigation(BrowserContext& ctx, FolderViews& views, FileList& files,
   if (c_.Outline1)
     QObject::connect(c_.Outline1, &QTreeWidget::itemClicked, c_.Outline1,
                      [this] { Outline1Click(); });
-  if (main_)
-    QObject::connect(main_->ui.Button1, &QPushButton::clicked, main_, [this] { Button1Click(); });
+  if (c_.Button1)
+    QObject::connect(c_.Button1, &QPushButton::clicked, c_.Button1, [this] { Button1Click(); });
 }
 
 std::string Navigation::DriveItem(int index) const {
@@ -150,7 +150,7 @@ void Navigation::ShowVolumeLabel(char letter) {
 }
 
 std::string Navigation::RecoveryRoot() const {
-  const char drive = c_.WindowsFolder.empty() ? 'C' : static_cast<char>(c_.WindowsFolder[0]);
+  const char drive = c_.st.WindowsFolder.empty() ? 'C' : static_cast<char>(c_.st.WindowsFolder[0]);
   return std::string{drive, ':', '\\'};
 }
 
@@ -158,9 +158,9 @@ void Navigation::ChangeDrive(char letter) {
   try {
     CheckDriveReady(letter);
     ShowVolumeLabel(letter);
-  } catch (const std::exception&) {
+  } catch (const FolderError&) {
     c_.ShowTimedMsg(J("ドライブ・エラー発生\n元のドライブに戻します"));
-    const std::string listed = c_.ListFolder.str();
+    const std::string listed = c_.st.ListFolder.str();
     if (listed.empty() || UpperLetter(letter) != UpperLetter(listed[0]))
       RecoverFolder(listed);
     else
@@ -169,51 +169,46 @@ void Navigation::ChangeDrive(char letter) {
   }
   const char drive = UpperLetter(letter);
   std::string target;
-  for (const std::string& folder : c_.DriveFolders) {
+  for (const std::string& folder : c_.st.DriveFolders) {
     if (!folder.empty() && UpperLetter(folder[0]) == drive) {
       target = folder;
       break;
     }
   }
   if (target.empty()) target = dos::GetCurrentDir(drive);
-  if (c_.options.treeView && c_.FolderViewMode == 1)
-    ShowFolderTree(target);
-  else
-    ShowFolderList(target);
+  ShowFolder(c_.options.treeView && c_.st.FolderViewMode == FolderView::Tree, target);
 }
 
 void Navigation::ListCurrentFolder() {
   try {
-    files_.ListFiles(c_.CurrentFolder.str());
-  } catch (const std::exception&) {
+    files_.ListFiles(c_.st.CurrentFolder.str());
+  } catch (const FolderError&) {
     c_.ShowMsg(J("ファイルリスト・エラー発生\n別のドライブか、フォルダーを選択してみて下さい"));
   }
 }
 
-void Navigation::ShowFolderList(std::string_view path) {
+void Navigation::ShowFolder(bool tree, std::string_view path) {
   const std::string folder(path);
   try {
-    views_.FillFolderList(folder);
-  } catch (const std::exception&) {
+    if (tree)
+      views_.BuildFolderTree(folder);
+    else
+      views_.FillFolderList(folder);
+  } catch (const FolderError&) {
     c_.ShowTimedMsg(J("フォルダー・エラー発生\nエラーを回避してみます。"));
     RecoverFolder(folder.empty() ? RecoveryRoot() : std::string{folder[0], ':', '\\'});
     return;
   }
-  c_.ListBox1->viewport()->update();
+  (tree ? static_cast<QAbstractScrollArea*>(c_.Outline1) : c_.ListBox1)->viewport()->update();
   ListCurrentFolder();
 }
 
+void Navigation::ShowFolderList(std::string_view path) {
+  ShowFolder(false, path);
+}
+
 void Navigation::ShowFolderTree(std::string_view path) {
-  const std::string folder(path);
-  try {
-    views_.BuildFolderTree(folder);
-  } catch (const std::exception&) {
-    c_.ShowTimedMsg(J("フォルダー・エラー発生\nエラーを回避してみます。"));
-    RecoverFolder(folder.empty() ? RecoveryRoot() : std::string{folder[0], ':', '\\'});
-    return;
-  }
-  c_.Outline1->viewport()->update();
-  ListCurrentFolder();
+  ShowFolder(true, path);
 }
 
 void Navigation::RecoverFolder(std::string_view path) {
@@ -225,10 +220,10 @@ void Navigation::RecoverFolder(std::string_view path) {
   DepthGuard guard(recoveryDepth_);
   try {
     GoToPath(folder);
-  } catch (const std::exception&) {
+  } catch (const FolderError&) {
     try {
       GoToPath(RecoveryRoot());
-    } catch (const std::exception&) {
+    } catch (const FolderError&) {
       failed();
     }
   }
@@ -247,10 +242,10 @@ void Navigation::SelectDriveItem(char letter) {
 }
 
 void Navigation::GoToPath(std::string_view path) {
-  std::string folder = RemoveTrailingBackslash(path);
+  std::string folder = dos::RemoveTrailingBackslash(path);
   // A path without a drive is taken from the current folder, as DOS does.
   if (!folder.empty() && (folder.size() < 2 || folder[1] != ':'))
-    folder = RemoveTrailingBackslash(dos::ExpandFileName(folder));
+    folder = dos::RemoveTrailingBackslash(dos::ExpandFileName(folder));
   if (folder.empty() || !dos::ChDir(folder)) throw FolderError("cannot enter the folder");
   views_.RememberDriveFolder(folder);
   SelectDriveItem(folder[0]);
@@ -261,10 +256,10 @@ void Navigation::OpenListFolder() {
   TListBox* list = c_.ListBox1;
   const int s = list->ItemIndex();
   if (s < 0 || s >= list->Count()) return;
-  const int k = std::min(s, c_.CurrentFolderIndex);
+  const int k = std::min(s, c_.st.CurrentFolderIndex);
   ShortString path = list->Item(0);
   for (int i = 1; i <= k; ++i) path += list->Item(i) + "\\";
-  if (s > c_.CurrentFolderIndex) path += list->Item(s) + "\\";
+  if (s > c_.st.CurrentFolderIndex) path += list->Item(s) + "\\";
   ShowFolderList(path.str());
 }
 
@@ -276,10 +271,10 @@ void Navigation::OpenTreeFolder() {
     if (!item) throw FolderError("no tree item");
     path = FolderViews::TreeItemPath(item);
     if (path.size() > 3 && path[3] == '\\') path.erase(3, 1);
-    path = RemoveTrailingBackslash(path);
+    path = dos::RemoveTrailingBackslash(path);
     if (!dos::ChDir(path)) throw FolderError("cannot enter the folder");
-    c_.CurrentFolder = c_.Display(path);
-    views_.RememberDriveFolder(c_.CurrentFolder.str());
+    c_.st.CurrentFolder = c_.Display(path);
+    views_.RememberDriveFolder(c_.st.CurrentFolder.str());
     if (item->childCount() > 0) {
       item->setExpanded(true);
       tree->viewport()->update();
@@ -288,7 +283,7 @@ void Navigation::OpenTreeFolder() {
       if (item->childCount() > 0) item->setExpanded(true);
       tree->viewport()->update();
     }
-  } catch (const std::exception&) {
+  } catch (const FolderError&) {
     c_.ShowTimedMsg(J("フォルダー・エラー発生\nエラーを回避してみます。"));
     RecoverFolder(path.empty() ? RecoveryRoot() : std::string{path[0], ':', '\\'});
     return;
@@ -297,23 +292,17 @@ void Navigation::OpenTreeFolder() {
 }
 
 void Navigation::Button1Click() {
-  auto& ui = main_->ui;
   try {
-    c_.FolderViewMode = c_.FolderViewMode == 0 ? 1 : 0;
-    if (c_.FolderViewMode == 0) {
-      ui.ListBox1->show();
-      views_.FillFolderList(c_.CurrentFolder.str());
-    } else {
-      ui.ListBox1->hide();
-      views_.BuildFolderTree(c_.CurrentFolder.str());
-    }
-  } catch (const std::exception&) {
+    c_.st.FolderViewMode =
+        c_.st.FolderViewMode == FolderView::List ? FolderView::Tree : FolderView::List;
+    views_.ShowModeView(c_.st.CurrentFolder.str());
+  } catch (const FolderError&) {
     c_.ShowMsg(J("フォルダーチェンジ・エラー"));
   }
 }
 
 void Navigation::ComboBox2Click() {
-  if (main_ && c_.ListBox1->width() < main_->st.FolderViewWidth) views_.ButtonMClick();
+  if (widths_) widths_->RestoreNarrowFolderView();
   const int index = c_.ComboBox2->currentIndex();
   if (index < 0) return;
   const std::string item = DriveItem(index);
@@ -322,7 +311,7 @@ void Navigation::ComboBox2Click() {
 }
 
 void Navigation::ListBox1Click() {
-  if (main_ && main_->ui.Button7->isHidden()) {
+  if (c_.Searching) {
     desktop::MessageBeep();
     return;
   }
@@ -330,7 +319,7 @@ void Navigation::ListBox1Click() {
 }
 
 void Navigation::Outline1Click() {
-  if (c_.TreeBuilding) return;
+  if (c_.st.TreeBuilding) return;
   OpenTreeFolder();
 }
 

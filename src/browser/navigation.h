@@ -14,13 +14,13 @@ namespace velok {
 struct BrowserContext;
 class FileList;
 class FolderViews;
-class TForm1;
+class ViewWidths;
 
 class Navigation {
  public:
-  // mainWindow: the window whose view toggle and search guard this serves; nullptr for the
-  // folder chooser.
-  Navigation(BrowserContext& ctx, FolderViews& views, FileList& files, TForm1* mainWindow);
+  // widths: the window's layout buttons, which a drive change restores; nullptr where the window
+  // has none (the folder chooser).
+  Navigation(BrowserContext& ctx, FolderViews& views, FileList& files, ViewWidths* widths);
 
   void BuildDriveList();
   void ComboBox2DrawItem(QPainter& painter, const QRect& rect, int index);
@@ -47,11 +47,13 @@ class Navigation {
   void SelectDriveItem(char letter);
   std::string RecoveryRoot() const;
   void ListCurrentFolder();
+  // ShowFolderList or ShowFolderTree: the view filled for path, repainted, then the file list.
+  void ShowFolder(bool tree, std::string_view path);
 
   BrowserContext& c_;
   FolderViews& views_;
   FileList& files_;
-  TForm1* main_;
+  ViewWidths* widths_;
   int recoveryDepth_ = 0;
 };
 

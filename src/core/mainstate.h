@@ -1,6 +1,7 @@
 #pragma once
-// The main window's shared state: the flags, counters, paths and lists that several parts of the
-// program use, under the names the program gives them. Strings are CP932 bytes of at most 255.
+// The main window's state table: the flags, counters, paths and lists that several parts of the
+// program use, under the names the program gives them, grouped by the part that owns them so
+// that a subsystem is handed the groups it works on. Strings are CP932 bytes of at most 255.
 
 #include <array>
 #include <cstdint>
@@ -15,74 +16,115 @@ namespace velok {
 
 class TListBox;
 
-struct MainState {
-  // Playback
-  std::uint8_t Playing = 0;
-  std::uint8_t StopRequested = 0;
+// The play order's step: one entry on, one back, the same entry again, a random one.
+enum class Step : std::int16_t { Reverse = -1, Single = 0, Sequential = 1, Random = 2 };
+// How the file being played ends: at its end, skipped forward, or back to the entry before.
+enum class Skip : std::int16_t { None = 0, EndOfFile = 1, Forward = 2, Back = -1 };
+// A run's guard against going round a list that plays nothing: bit 0 is set when a file has
+// started, and the first time round with nothing started leaves WrappedEmpty.
+enum class Wrap : std::uint8_t { Clear = 0, FileStarted = 1, WrappedEmpty = 2, WrappedStarted = 3 };
+// How far the window's creation got.
+enum class Startup : std::uint16_t { Complete = 0, MakingLists = 1, Creating = 2 };
+// The folder view on show. The settings may hold another number, which is kept as it is.
+enum class FolderView : std::uint8_t { List = 0, Tree = 1 };
+
+// Flags that the running sequence, its waits and the searches poll, and the guards of handlers
+// that must not run while the program itself changes their controls.
+struct RunFlags {
+  bool Playing = false;
+  bool StopRequested = false;
+  // 0 when idle; a play start, the close or a bulk registration is waiting; counts wait passes.
   std::uint16_t Busy = 0;
-  std::int16_t SkipRequest = 0;
-  std::int16_t PlayStep = 0;
-  std::uint8_t WrapGuard = 0;
-  std::uint8_t ArchiveMode = 0;
+  bool Searching = false;  // a bulk registration runs
+  bool RestoringSettings = false;
+  bool MenuBusy = false;
+  bool FilterUpdating = false;
+};
+
+// The play sequence and the file it plays.
+struct PlayState {
+  Skip SkipRequest = Skip::None;
+  Step PlayStep = Step::Single;
+  Wrap WrapGuard = Wrap::Clear;
+  bool ArchiveMode = false;
   ShortString OpenArchive, PendingArchive, LastExtractedFile;
   ShortString CurrentFile;
-  ShortString WorkFolder;
+  ShortString WorkFolder;  // with a trailing separator, or "@@@@@\" while none is set
   std::int32_t TrackLength = 0, TrackPosition = 0;
-  ShortString MciCommand;
-  std::string MciReturn;
-  std::uint16_t MciReturnSize = 0;
-  std::uint16_t MciResult = 0;
   std::int32_t BarScale = 0;
-  std::int16_t ResumePending = 0;
-  std::int16_t PlayingMemoryList = 0;
-
-  // Captions and numbering
-  ShortString TitlePrefix;
-  ShortString IdleTitle;
-  std::uint16_t InstanceNumber = 0;
-
-  // Start-up
-  std::uint16_t InitState = 0;
-  ShortString InitError;
-
-  // Lists and control arrays
-  std::vector<std::string> ExtensionNames;
+  bool ResumePending = false;
+  bool PlayingMemoryList = false;
+  // The extension names followed by "@"; WAV, MID, RMI and LZH are rewritten before each check.
   std::vector<std::string> PlayExtensions;
-  std::vector<std::string> DriveFolders;
-  std::vector<std::string> HisList;
-  std::array<QCheckBox*, 30> ExtensionBoxes{};
-  std::array<QCheckBox*, 5> AttributeBoxes{};
-  std::array<std::uint8_t, 5> AttributeBits{};
+  ShortString TitlePrefix;  // "ヴェロク" + number + " "
+  ShortString IdleTitle;    // the caption while nothing plays
+};
 
-  // Re-entrancy guards
-  std::uint8_t RestoringSettings = 0;
-  std::uint8_t MenuBusy = 0;
-  std::uint8_t FilterUpdating = 0;
-
-  // Browser and filters
-  TListBox* ActiveList = nullptr;
-  ShortString WindowsFolder;
-  ShortString CurrentFolder, ListFolder, FilePattern, ExtensionPattern;
+// One window's folder views and file list: the main window's, and the folder chooser's own.
+struct BrowserState {
+  ShortString CurrentFolder, ListFolder, FilePattern;
   std::uint8_t AttributeMask = 0;
-  std::uint8_t LowerCaseNames = 0;
-  std::uint8_t FolderViewMode = 0;
-  std::uint8_t TreeBuilding = 0;
+  FolderView FolderViewMode = FolderView::List;
+  bool TreeBuilding = false;
   std::array<std::uint8_t, 512> FolderLevels{};
   int CurrentFolderIndex = 0;
+  std::vector<std::string> DriveFolders;
+  ShortString WindowsFolder;  // its first byte names the drive recovery falls back to
+};
 
-  // Memory lists and histories
-  std::uint16_t FolderHistoryMax = 0, FileHistoryMax = 0;
+// The main window's filters.
+struct FilterState {
+  std::vector<std::string> ExtensionNames;  // by check-box tag
+  ShortString ExtensionPattern;
+  // Extension mode: the extension boxes choose the files (else the wildcard field does).
+  bool ExtensionMode = true;
+  std::array<std::uint8_t, 5> AttributeBits{};
+};
+
+// The memory lists, the trash and the current entries of the lists.
+struct ListState {
+  std::uint8_t CurrentMemory = 0;  // 0..9 M0..M9, 10 HIS
+  std::vector<std::string> HisList;
+  bool MemoryMode = false;     // the memory pane shows the memory lists
+  bool FileNamesOnly = false;  // the name views ListBox8 / ListBox9 stand for the lists
+  bool MemoryCountsDone = false;
   std::uint16_t TrashClearFirst = 0;
-  std::uint8_t CurrentMemory = 0;
-  std::uint8_t RevisitingHistory = 0;
-  std::uint8_t MemoryCountsDone = 0;
-  std::uint8_t IgnoreNextClick = 0;
-  std::uint8_t ListMousePressed = 0;
-  ShortString HistoryReturnFolder;
+  TListBox* ActiveList = nullptr;  // the list last clicked
+  bool IgnoreNextClick = false;
+  bool ListMousePressed = false;
+  bool EntryNotFound = false;  // the information line found no file for its entry
+};
 
-  // Layout
+// The folder and file histories.
+struct HistoryState {
+  std::uint16_t FolderHistoryMax = 0, FileHistoryMax = 0;
+  bool RevisitingHistory = false;
+  ShortString HistoryReturnFolder;
+};
+
+// The designed geometry the layout handlers go back to.
+struct LayoutState {
   std::int16_t ListMarginW = 0, ListMarginH = 0, ListMinW = 0, ListMinH = 0;
   std::int16_t FolderViewLeft = 0, FolderViewWidth = 0, FileListLeft = 0, FileListWidth = 0;
+};
+
+// The window's creation and numbering.
+struct StartupState {
+  Startup InitState = Startup::Complete;
+  ShortString InitError;
+  std::uint16_t InstanceNumber = 0;
+};
+
+struct MainState {
+  RunFlags run;
+  PlayState play;
+  BrowserState browser;
+  FilterState filter;
+  ListState lists;
+  HistoryState history;
+  LayoutState layout;
+  StartupState startup;
+  std::uint8_t LowerCaseNames = 0;  // names shown in lower case
 };
 
 }  // namespace velok

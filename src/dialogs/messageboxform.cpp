@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "dialogs/boxlayout.h"
-#include "dialogs/fonts.h"
 #include "dialogs/icons.h"
 #include "dialogs/placement.h"
 #include "platform/sjis/sjis.h"
+#include "ui/fonts.h"
 #include "ui_messageboxform.h"
 
 namespace velok::dialogs {
@@ -28,7 +28,7 @@ MessageBoxForm::MessageBoxForm(const QString& formName, bool countdownOn, std::i
       SecondsLeft(secondsLeft) {
   ui_->setupUi(this);
   setObjectName(formName);
-  setFont(SystemFont(13));
+  setFont(fonts::System(13));
   ApplyDialogTraits(this);
   const QPixmap icon = QPixmap::fromImage(MessageIcon());
   ui_->Image1->setPixmap(icon);

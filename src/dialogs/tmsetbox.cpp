@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "dialogs/fonts.h"
 #include "dialogs/placement.h"
-#include "dialogs/uitext.h"
+#include "ui/fonts.h"
+#include "ui/text.h"
 #include "ui_tmsetbox.h"
 
 namespace velok::dialogs {
@@ -38,7 +38,7 @@ void AddArrows(QWidget* place, const std::function<void(bool up)>& spin) {
 
 TTMSETBox::TTMSETBox() : ui_(std::make_unique<Ui::TTMSETBox>()) {
   ui_->setupUi(this);
-  setFont(SystemFont(13));
+  setFont(fonts::System(13));
   ApplyDialogTraits(this);
   ApplyDialogColors(this);
   AddArrows(ui_->SpinButton1, [this](bool up) { Spin(up ? 1 : -1); });

@@ -4,17 +4,17 @@
 #include <QPixmap>
 
 #include "dialogs/boxlayout.h"
-#include "dialogs/fonts.h"
 #include "dialogs/icons.h"
 #include "dialogs/placement.h"
 #include "platform/sjis/sjis.h"
+#include "ui/fonts.h"
 #include "ui_yesnoboxform.h"
 
 namespace velok::dialogs {
 
 TYesNoBox::TYesNoBox() : ui_(std::make_unique<Ui::TYesNoBox>()) {
   ui_->setupUi(this);
-  setFont(SystemFont(13));
+  setFont(fonts::System(13));
   ApplyDialogTraits(this);
   const QPixmap icon = QPixmap::fromImage(QuestionIcon());
   ui_->Image1->setPixmap(icon);

@@ -1,17 +1,25 @@
 #include "memory/bulkregistration.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
 #include "browser/browsercontext.h"
 #include "browser/filelist.h"
 #include "browser/folderviews.h"
 #include "browser/infoline.h"
 #include "browser/namesort.h"
-#include "browser/paths.h"
-#include "core/form1.h"
 #include "core/listlimits.h"
+#include "core/mainstate.h"
 #include "dialogs/mkbox.h"
 #include "memory/memorylists.h"
-#include "memory/memoryui.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/pathtext.h"
+#include "ui/listbox.h"
+#include "ui/text.h"
+#include "ui/waitcursor.h"
 
 namespace velok {
 namespace {
@@ -50,82 +58,82 @@ void ScrollToCurrent(TListBox* list) {
 
 }  // namespace
 
-BulkRegistration::BulkRegistration(TForm1& form) : f_(form) {
-  QObject::connect(f_.ui.Button7, &QPushButton::clicked, &f_, [this] { Button7Click(); });
+BulkRegistration::BulkRegistration(const BulkRegistrationControls& controls,
+                                   BrowserContext& browser, RunFlags& run, const ListState& lists,
+                                   FolderViews& folderViews, FileList& fileList, InfoLine& infoLine,
+                                   MemoryLists& memoryLists, dialogs::TMKBoxDlg& messages)
+    : ui_(controls),
+      browser_(browser),
+      run_(run),
+      lists_(lists),
+      folderViews_(folderViews),
+      fileList_(fileList),
+      infoLine_(infoLine),
+      memoryLists_(memoryLists),
+      messages_(messages) {
+  QObject::connect(ui_.Button7, &QPushButton::clicked, ui_.Button7, [this] { Button7Click(); });
+}
+
+void BulkRegistration::ShowSearching(bool searching) {
+  run_.Searching = searching;
+  ui_.Button11->setVisible(!searching);
+  ui_.Button7->setVisible(!searching);
+  ui_.Button12->setVisible(searching);
+  ui_.Panel3->setVisible(searching);
+  browser_.Button1->setVisible(!searching);
 }
 
 void BulkRegistration::Button7Click() {
-  auto& ui = f_.ui;
-  auto& st = f_.st;
-  // 1.
-  memoryui::WaitCursor wait;
-  st.StopRequested = 0;
-  // 2. Memory mode cannot be left during a run.
-  ui.Button11->hide();
-  ui.Button7->hide();
-  ui.Button12->show();
-  ui.Button12->repaint();
-  ui.Panel3->show();
-  ui.Button1->hide();
-  // 3.
+  WaitCursor wait;
+  run_.StopRequested = false;
+  // Memory mode cannot be left, nor the folder view switched, during a run.
+  ShowSearching(true);
+  ui_.Button12->repaint();
   stack_.clear();
-  st.Busy = 1;
-  // 4.
-  const std::string start = st.CurrentFolder.str();
-  ui.Panel3->setText(Q(start.substr(0, 1) + J(":ﾄﾞﾗｲﾌﾞ検索中")));
-  ui.ListBox1->show();
-  // 5.
+  run_.Busy = 1;
+  // The drive being searched, and the folder list that follows the search.
+  const std::string start = browser_.st.CurrentFolder.str();
+  ui_.Panel3->setText(Q(start.substr(0, 1) + J(":ﾄﾞﾗｲﾌﾞ検索中")));
+  browser_.ListBox1->show();
+  // The search; a folder that cannot be entered ends it.
   try {
     const UpdatesHeld held(Views(), Lists());
     shown_.start();
     SearchTree(start);
   } catch (const FolderError&) {
-    f_.fileList->ReportFolderError("sh");
+    fileList_.ReportFolderError("sh");
   }
   // The last registered entry is the current one, as a click on it would leave it.
-  for (TListBox* l : {ui.ListBox2, ui.SSN->isChecked() ? ui.ListBox8 : nullptr})
+  for (TListBox* l : {ui_.ListBox2, lists_.FileNamesOnly ? ui_.ListBox8 : nullptr})
     if (l != nullptr && l->Tag() >= 0) l->SelectOnly(l->Tag());
-  // 6.
-  st.Busy = 0;
+  run_.Busy = 0;
   stack_.clear();
-  // 7. The browser goes back to the start folder.
+  // The browser goes back to the start folder.
   try {
-    if (st.FolderViewMode == 0) {
-      ui.ListBox1->show();
-      f_.folderViews->FillFolderList(start);
-    } else {
-      ui.ListBox1->hide();
-      f_.folderViews->BuildFolderTree(start);
-    }
-    f_.fileList->ListFiles(start);
+    folderViews_.ShowModeView(start);
+    fileList_.ListFiles(start);
   } catch (const FolderError&) {
-    f_.fileList->ReportFolderError("sh");
+    fileList_.ReportFolderError("sh");
   }
-  // 8.
-  ui.Panel3->hide();
-  ui.Button1->show();
-  ui.Button7->show();
-  ui.Button12->hide();
-  ui.Button11->show();
-  // 9. The last registered entry shows in the information line.
-  f_.infoLine->ListBox4Click(ui.ListBox2);
+  ShowSearching(false);
+  // The last registered entry shows in the information line.
+  infoLine_.ListBox4Click(ui_.ListBox2);
 }
 
 void BulkRegistration::SearchTree(const std::string& start) {
-  auto& st = f_.st;
   // Level k: the stack position of the folder name at depth k (two look-ahead slots).
   std::vector<int> level(3, 0);
   const auto at = [&level](std::size_t k) -> int& {
     if (k >= level.size()) level.resize(k + 1, 0);
     return level[k];
   };
-  // 1.
-  stack_.push_back(TrimTrailingBackslash(start));
+  // The start folder is the first group, of one.
+  stack_.push_back(dos::TrimTrailingBackslash(start));
   at(0) = 0;
   at(1) = 1;
   std::size_t d = 0;
   enum { kRunning, kDone, kFullState, kStoppedState } state = kRunning;
-  // 2.
+  // Each folder in turn, then into its first subfolder or on to its next sibling.
   while (state == kRunning) {
     std::string path;
     for (std::size_t k = 0; k <= d; ++k) path += stack_[static_cast<std::size_t>(at(k))] + "\\";
@@ -168,24 +176,21 @@ void BulkRegistration::SearchTree(const std::string& start) {
       ++at(d);
     }
   }
-  // 3.
+  // Why the search ended early.
   if (state == kFullState)
-    f_.MKBoxDlg1->ShowMsg(J("バッファーが、いっぱいです。") + "\n" + J("検索を強制終了しました。"));
+    messages_.ShowMsg(J("バッファーが、いっぱいです。") + "\n" + J("検索を強制終了しました。"));
   else if (state == kStoppedState)
-    f_.MKBoxDlg1->ShowMsg(J("中断ボタンが押されました。") + "\n" + J("検索を強制終了します。"));
-  // 4.
-  st.StopRequested = 0;
+    messages_.ShowMsg(J("中断ボタンが押されました。") + "\n" + J("検索を強制終了します。"));
+  run_.StopRequested = false;
 }
 
 std::vector<QWidget*> BulkRegistration::Views() const {
-  auto& ui = f_.ui;
-  return {ui.ListBox1, ui.Outline1, ui.Label19,  ui.Label1,
-          ui.ListBox4, ui.ListBox2, ui.ListBox8, ui.ComboBox1};
+  return {browser_.ListBox1, browser_.Outline1, browser_.Label19, browser_.Label1,
+          browser_.ListBox4, ui_.ListBox2,      ui_.ListBox8,     ui_.ComboBox1};
 }
 
 std::vector<TListBox*> BulkRegistration::Lists() const {
-  auto& ui = f_.ui;
-  return {ui.ListBox1, ui.ListBox4, ui.ListBox2, ui.ListBox8};
+  return {browser_.ListBox1, browser_.ListBox4, ui_.ListBox2, ui_.ListBox8};
 }
 
 void BulkRegistration::ShowProgress() {
@@ -204,65 +209,60 @@ void BulkRegistration::ShowProgress() {
 }
 
 int BulkRegistration::RegisterFolder(const std::string& path) {
-  auto& ui = f_.ui;
-  auto& st = f_.st;
-  const bool lower = st.LowerCaseNames != 0;
-  // 1.
-  f_.folderViews->FillFolderList(path);
-  const std::string base = AddTrailingBackslash(path);
-  // 2.
-  ui.Label1->setText(QStringLiteral("     "));
-  f_.fileList->ListFiles(path);
-  // 3. The folder's files, in the file list's order, up to the limit, in one step.
+  // The folder shows in the folder list, its files in the file list.
+  folderViews_.FillFolderList(path);
+  const std::string base = dos::AddTrailingBackslash(path);
+  browser_.Label1->setText(QStringLiteral("     "));
+  fileList_.ListFiles(path);
+  // The folder's files, in the file list's order, up to the limit, in one step.
   bool full = false;
-  const int room = ui.ListBox2->Count() >= kListLimit ? 1 : kListLimit - ui.ListBox2->Count();
-  const std::vector<std::string>& files = ui.ListBox4->Items();
+  const int room = ui_.ListBox2->Count() >= kListLimit ? 1 : kListLimit - ui_.ListBox2->Count();
+  const std::vector<std::string>& files = browser_.ListBox4->Items();
   const std::size_t take = std::min(files.size(), static_cast<std::size_t>(room));
   if (take > 0) {
     std::vector<std::string> entries, names;
     entries.reserve(take);
     for (std::size_t i = 0; i < take; ++i) entries.push_back(ShortString(base + files[i]).str());
-    const bool ssn = ui.SSN->isChecked();
+    const bool ssn = lists_.FileNamesOnly;
     if (ssn)
-      for (const std::string& e : entries) names.push_back(FileNamePart(e));
-    ui.ListBox2->InsertItems(ui.ListBox2->Count(), std::move(entries));
-    const int last = ui.ListBox2->Count() - 1;
-    ui.ListBox2->SetTag(last);
-    ui.ListBox2->ClearSelection();
-    ui.ListBox2->SetSelected(last, true);
+      for (const std::string& e : entries) names.push_back(dos::FileNamePart(e));
+    ui_.ListBox2->InsertItems(ui_.ListBox2->Count(), std::move(entries));
+    const int last = ui_.ListBox2->Count() - 1;
+    ui_.ListBox2->SetTag(last);
+    ui_.ListBox2->ClearSelection();
+    ui_.ListBox2->SetSelected(last, true);
     if (ssn) {
-      ui.ListBox8->InsertItems(ui.ListBox8->Count(), std::move(names));
-      ui.ListBox8->SetTag(ui.ListBox8->Count() - 1);
-      ui.ListBox8->ClearSelection();
-      ui.ListBox8->SetSelected(ui.ListBox8->Count() - 1, true);
+      ui_.ListBox8->InsertItems(ui_.ListBox8->Count(), std::move(names));
+      ui_.ListBox8->SetTag(ui_.ListBox8->Count() - 1);
+      ui_.ListBox8->ClearSelection();
+      ui_.ListBox8->SetSelected(ui_.ListBox8->Count() - 1, true);
     }
-    full = ui.ListBox2->Count() >= kListLimit;
+    full = ui_.ListBox2->Count() >= kListLimit;
   }
-  // 4.
-  f_.memoryLists->ShowCount();
+  memoryLists_.ShowCount();
   ShowProgress();
-  // 5-6. The subfolders, sorted without regard to case, then the group's end.
+  // The subfolders, sorted without regard to case, then the group's end.
   std::vector<std::string> subfolders;
   dos::SearchRec rec;
-  const int attr = (ui.K6->isChecked() ? dos::faDirectory | dos::faHidden : dos::faDirectory) |
-                   dos::searchFoldersOnly;
+  const int attr =
+      (browser_.HiddenFolders() ? dos::faDirectory | dos::faHidden : dos::faDirectory) |
+      dos::searchFoldersOnly;
   bool first = true;
   for (int r = dos::FindFirst(base + "*.*", attr, rec); r == dos::errNone;
        r = dos::FindNext(rec), first = false) {
     if (!(rec.attr & dos::faDirectory)) continue;
     if ((first && rec.name == ".") || (!first && rec.name == "..")) continue;
-    subfolders.push_back(DisplayCase(rec.name, lower));
+    subfolders.push_back(browser_.Display(rec.name));
   }
   dos::FindClose(rec);
   SortUniqueNames(subfolders);
   for (std::string& name : subfolders) stack_.push_back(std::move(name));
   stack_.push_back(kGroupEnd);
   int result = static_cast<int>(std::min<std::size_t>(stack_.size(), kFull));
-  // 7.
   if (full) result = kFull;
-  // 8. The stop button is heard once per folder.
+  // The stop button is heard once per folder.
   QCoreApplication::processEvents();
-  if (st.StopRequested != 0) result = kStopped;
+  if (run_.StopRequested) result = kStopped;
   return result;
 }
 

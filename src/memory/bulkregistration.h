@@ -4,15 +4,37 @@
 // the tree is done, the list is full or the stop button is pressed.
 
 #include <QElapsedTimer>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class QComboBox;
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace velok {
 
-class TForm1;
+namespace dialogs {
+class TMKBoxDlg;
+}
+struct BrowserContext;
+struct ListState;
+struct RunFlags;
+class FileList;
+class FolderViews;
+class InfoLine;
+class MemoryLists;
 class TListBox;
+
+struct BulkRegistrationControls {
+  QPushButton* Button7;           // "一括登録"
+  QPushButton* Button12;          // "検索中", in its place during a run
+  QPushButton* Button11;          // memory mode off, which a run does not allow
+  QLabel* Panel3;                 // the drive being searched
+  TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view
+  QComboBox* ComboBox1;
+};
 
 class BulkRegistration {
  public:
@@ -20,7 +42,10 @@ class BulkRegistration {
   static constexpr int kFull = 32760;
   static constexpr int kStopped = 32761;
 
-  explicit BulkRegistration(TForm1& form);
+  // browser: the main window's browsing engine, whose views show each folder as it is searched.
+  BulkRegistration(const BulkRegistrationControls& controls, BrowserContext& browser, RunFlags& run,
+                   const ListState& lists, FolderViews& folderViews, FileList& fileList,
+                   InfoLine& infoLine, MemoryLists& memoryLists, dialogs::TMKBoxDlg& messages);
 
   void Button7Click();
   // The depth-first walk from start; throws FolderError when a folder cannot be entered.
@@ -36,8 +61,18 @@ class BulkRegistration {
   // The lists a run fills, laid out only when they are drawn.
   std::vector<TListBox*> Lists() const;
   void ShowProgress();
+  // The search's state shows: "検索中" in place of the buttons that cannot be used meanwhile.
+  void ShowSearching(bool searching);
 
-  TForm1& f_;
+  BulkRegistrationControls ui_;
+  BrowserContext& browser_;
+  RunFlags& run_;
+  const ListState& lists_;
+  FolderViews& folderViews_;
+  FileList& fileList_;
+  InfoLine& infoLine_;
+  MemoryLists& memoryLists_;
+  dialogs::TMKBoxDlg& messages_;
   // Folder names and "@" group ends; exists during a run only.
   std::vector<std::string> stack_;
   QElapsedTimer shown_;

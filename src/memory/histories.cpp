@@ -2,15 +2,23 @@
 
 #include <algorithm>
 
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
 #include "browser/browsercontext.h"
 #include "browser/navigation.h"
-#include "browser/paths.h"
-#include "core/form1.h"
 #include "core/listlimits.h"
+#include "core/mainstate.h"
 #include "dialogs/mkbox.h"
 #include "memory/memorylists.h"
-#include "memory/memoryui.h"
 #include "platform/desktop/desktop.h"
+#include "platform/dos/pathtext.h"
+#include "ui/listbox.h"
+#include "ui/text.h"
+#include "ui/waitcursor.h"
 
 namespace velok {
 namespace {
@@ -23,109 +31,113 @@ QString Caption(const char* head, int size) {
 
 }  // namespace
 
-Histories::Histories(TForm1& form) : f_(form) {
-  auto& ui = f_.ui;
-  hooks_.push_back(memoryui::OnClick(ui.Label19, [this] { Label19Click(); }));
-  QObject::connect(ui.ListBoxKaKo, &TListBox::Click, &f_, [this] { ListBoxKaKoClick(); });
-  QObject::connect(ui.ListBoxKaKo, &TListBox::DblClick, &f_, [this] { ListBoxKaKoDblClick(); });
-  QObject::connect(ui.ButtonKaKoOK, &QPushButton::clicked, &f_, [this] { ButtonKaKoOKClick(); });
-  QObject::connect(ui.ButtonKaKoRESET, &QPushButton::clicked, &f_,
-                   [this] { ButtonKaKoRESETClick(); });
-  QObject::connect(ui.ButtonKaKoALLCUT, &QPushButton::clicked, &f_,
-                   [this] { ButtonKaKoALLCUTClick(); });
-  QObject::connect(ui.FOLDERHIS, &QAction::triggered, &f_, [this] { FOLDERHISClick(); });
-  QObject::connect(ui.FILEHIS, &QAction::triggered, &f_, [this] { FILEHISClick(); });
+Histories::Histories(const HistoryControls& controls, HistoryState& history, ListState& lists,
+                     RunFlags& run, const BrowserState& browser, const bool& playingMemoryList,
+                     const std::uint8_t& lowerCaseNames, Navigation& navigation,
+                     dialogs::TMKBoxDlg& messages)
+    : ui_(controls),
+      history_(history),
+      lists_(lists),
+      run_(run),
+      browser_(browser),
+      playingMemoryList_(playingMemoryList),
+      lowerCaseNames_(lowerCaseNames),
+      navigation_(navigation),
+      messages_(messages) {
+  hooks_.push_back(OnClick(ui_.Label19, [this] { Label19Click(); }));
+  QObject::connect(ui_.ListBoxKaKo, &TListBox::Click, ui_.ListBoxKaKo,
+                   [this] { ListBoxKaKoClick(); });
+  QObject::connect(ui_.ListBoxKaKo, &TListBox::DblClick, ui_.ListBoxKaKo,
+                   [this] { ListBoxKaKoDblClick(); });
+  const auto on = [](QPushButton* b, auto handler) {
+    QObject::connect(b, &QPushButton::clicked, b, handler);
+  };
+  on(ui_.ButtonKaKoOK, [this] { ButtonKaKoOKClick(); });
+  on(ui_.ButtonKaKoRESET, [this] { ButtonKaKoRESETClick(); });
+  on(ui_.ButtonKaKoALLCUT, [this] { ButtonKaKoALLCUTClick(); });
+  QObject::connect(ui_.FOLDERHIS, &QAction::triggered, ui_.FOLDERHIS, [this] { FOLDERHISClick(); });
+  QObject::connect(ui_.FILEHIS, &QAction::triggered, ui_.FILEHIS, [this] { FILEHISClick(); });
 }
 
 void Histories::ShowCaptions() {
-  f_.ui.FOLDERHIS->setText(Caption("フォルダーヒストリーの設定　", f_.st.FolderHistoryMax));
-  f_.ui.FILEHIS->setText(Caption("ファイルヒストリーの設定　", f_.st.FileHistoryMax));
+  ui_.FOLDERHIS->setText(Caption("フォルダーヒストリーの設定　", history_.FolderHistoryMax));
+  ui_.FILEHIS->setText(Caption("ファイルヒストリーの設定　", history_.FileHistoryMax));
 }
 
 void Histories::AddFileToHistory(const std::string& path) {
-  auto& st = f_.st;
-  auto& ui = f_.ui;
-  // 1.
-  if (st.FileHistoryMax == 0) return;
-  const int selectorIndex = ui.ComboBox1->currentIndex();
+  if (history_.FileHistoryMax == 0) return;
+  const int selectorIndex = ui_.ComboBox1->currentIndex();
   const auto tooMany = [&](std::size_t count) {
-    return count > st.FileHistoryMax || count > kHistoryLimit;
+    return count > history_.FileHistoryMax || count > kHistoryLimit;
   };
   const auto relabelHis = [&](int count) {
-    ui.ComboBox1->setItemText(10, Q(MemoryLists::MemoryLabel(10, count)));
+    ui_.ComboBox1->setItemText(10, Q(MemoryLists::MemoryLabel(10, count)));
   };
-  if (st.CurrentMemory != 10) {
-    // 2. An M list is on show: HIS lives in HisList.
-    st.HisList.push_back(path);
-    if (tooMany(st.HisList.size())) st.HisList.erase(st.HisList.begin());
-    relabelHis(static_cast<int>(st.HisList.size()));
-  } else if (st.PlayingMemoryList == 0) {
-    // 3. HIS is on show, and the file does not come from it.
-    ui.ListBox2->Add(path);
-    if (tooMany(static_cast<std::size_t>(ui.ListBox2->Count()))) ui.ListBox2->Delete(0);
-    relabelHis(ui.ListBox2->Count());
-    if (ui.SSN->isChecked()) {
-      ui.ListBox8->Add(DisplayCase(FileNamePart(path), st.LowerCaseNames != 0));
-      if (tooMany(static_cast<std::size_t>(ui.ListBox8->Count()))) ui.ListBox8->Delete(0);
+  if (lists_.CurrentMemory != 10) {
+    // An M list is on show: HIS lives in HisList.
+    lists_.HisList.push_back(path);
+    if (tooMany(lists_.HisList.size())) lists_.HisList.erase(lists_.HisList.begin());
+    relabelHis(static_cast<int>(lists_.HisList.size()));
+  } else if (!playingMemoryList_) {
+    // HIS is on show, and the file does not come from it.
+    ui_.ListBox2->Add(path);
+    if (tooMany(static_cast<std::size_t>(ui_.ListBox2->Count()))) ui_.ListBox2->Delete(0);
+    relabelHis(ui_.ListBox2->Count());
+    if (lists_.FileNamesOnly) {
+      ui_.ListBox8->Add(dos::DisplayCase(dos::FileNamePart(path), lowerCaseNames_ != 0));
+      if (tooMany(static_cast<std::size_t>(ui_.ListBox8->Count()))) ui_.ListBox8->Delete(0);
     }
   }
-  // 4.
-  ui.ComboBox1->setCurrentIndex(selectorIndex);
+  ui_.ComboBox1->setCurrentIndex(selectorIndex);
 }
 
 void Histories::ShowFolderCount() {
-  f_.ui.LabelKaKo->setText(Q(std::to_string(f_.ui.ListBoxKaKo->Count()) + "\xBA"));
+  ui_.LabelKaKo->setText(Q(std::to_string(ui_.ListBoxKaKo->Count()) + "\xBA"));
 }
 
 void Histories::Label19Click() {
-  f_.st.HistoryReturnFolder = f_.st.ListFolder;
+  history_.HistoryReturnFolder = browser_.ListFolder;
   ShowFolderCount();
-  f_.ui.PanelKaKo->show();
+  ui_.PanelKaKo->show();
 }
 
 void Histories::GoTo(const std::string& folder) {
   try {
-    f_.navigation->GoToPath(folder);
+    navigation_.GoToPath(folder);
   } catch (const FolderError& e) {
     // The folder can no longer be entered: the error's own text, and the history stays.
-    f_.MKBoxDlg1->ShowMsg(e.what());
+    messages_.ShowMsg(e.what());
   }
 }
 
 void Histories::ListBoxKaKoClick() {
-  auto& st = f_.st;
-  auto* list = f_.ui.ListBoxKaKo;
-  // 1.
+  auto* list = ui_.ListBoxKaKo;
   list->SetTag(list->ItemIndex());
-  // 2.
-  if (st.IgnoreNextClick != 0) {
-    st.IgnoreNextClick = 0;
+  // The click that ends a right-button press does nothing more.
+  if (lists_.IgnoreNextClick) {
+    lists_.IgnoreNextClick = false;
     return;
   }
-  // 3.
   if (list->Tag() < 0) {
     desktop::MessageBeep();
     return;
   }
-  // 4. This visit leaves the history's order alone.
-  st.RevisitingHistory = 1;
+  // This visit leaves the history's order alone.
+  history_.RevisitingHistory = true;
   GoTo(list->Item(list->Tag()));
-  st.RevisitingHistory = 0;
+  history_.RevisitingHistory = false;
 }
 
 void Histories::ListBoxKaKoDblClick() {
-  f_.ui.PanelKaKo->hide();
+  ui_.PanelKaKo->hide();
 }
 
 void Histories::ButtonKaKoOKClick() {
-  auto& ui = f_.ui;
-  auto& st = f_.st;
-  // 1.
-  ui.PanelKaKo->hide();
-  if (st.FolderHistoryMax == 0) return;
-  // 2. The folder on show goes to the top.
-  auto* list = ui.ListBoxKaKo;
-  const std::string folder = st.ListFolder.str();
+  ui_.PanelKaKo->hide();
+  if (history_.FolderHistoryMax == 0) return;
+  // The folder on show goes to the top.
+  auto* list = ui_.ListBoxKaKo;
+  const std::string folder = browser_.ListFolder.str();
   if (list->Count() == 0) {
     list->Add(folder);
   } else {
@@ -134,53 +146,48 @@ void Histories::ButtonKaKoOKClick() {
       list->Delete(static_cast<int>(it - items.begin()));
     list->Insert(0, folder);
   }
-  // 3.
   list->SetTag(0);
   list->SelectOnly(0);
   ShowFolderCount();
 }
 
 void Histories::ButtonKaKoRESETClick() {
-  GoTo(f_.st.HistoryReturnFolder.str());
+  GoTo(history_.HistoryReturnFolder.str());
 }
 
 void Histories::ButtonKaKoALLCUTClick() {
-  memoryui::WaitCursor wait;
-  f_.ui.ListBoxKaKo->Clear();
-  f_.ui.ListBoxKaKo->SetTag(-1);
+  WaitCursor wait;
+  ui_.ListBoxKaKo->Clear();
+  ui_.ListBoxKaKo->SetTag(-1);
   ShowFolderCount();
 }
 
 bool Histories::SetHistorySize(std::uint16_t& size, const char* line, const char* subject) {
-  auto& st = f_.st;
-  // 1.
-  if (st.MenuBusy != 0) return false;
-  st.MenuBusy = 1;
+  if (run_.MenuBusy) return false;
+  run_.MenuBusy = true;
   QCoreApplication::processEvents();
-  // 2.
+  // The dialog starts from the size as it is.
   TmSETBoxDlg1.TCount = static_cast<std::int16_t>(size);
   TmSETBoxDlg1.MinCount = 0;
   TmSETBoxDlg1.Msg0 = "";
   TmSETBoxDlg1.Msg1 = sjis::J(line);
   TmSETBoxDlg1.Msg2 = "";
-  // 3-5.
   const bool confirmed = TmSETBoxDlg1.Execute(sjis::J(subject)) == 1;
   if (confirmed)
     size = static_cast<std::uint16_t>(TmSETBoxDlg1.TCount);
   else
-    f_.MKBoxDlg1->ShowTimedMsg(sjis::J("中止しました。"));
-  // 6.
-  st.MenuBusy = 0;
+    messages_.ShowTimedMsg(sjis::J("中止しました。"));
+  run_.MenuBusy = false;
   return confirmed;
 }
 
 void Histories::FOLDERHISClick() {
-  if (SetHistorySize(f_.st.FolderHistoryMax, "ﾌｫﾙﾀﾞｰﾋｽﾄﾘｰ登録個数：", "ﾌｫﾙﾀﾞｰﾋｽﾄﾘｰ"))
+  if (SetHistorySize(history_.FolderHistoryMax, "ﾌｫﾙﾀﾞｰﾋｽﾄﾘｰ登録個数：", "ﾌｫﾙﾀﾞｰﾋｽﾄﾘｰ"))
     ShowCaptions();
 }
 
 void Histories::FILEHISClick() {
-  if (SetHistorySize(f_.st.FileHistoryMax, "ﾌｧｲﾙﾋｽﾄﾘｰ登録個数：", "ﾌｧｲﾙﾋｽﾄﾘｰ")) ShowCaptions();
+  if (SetHistorySize(history_.FileHistoryMax, "ﾌｧｲﾙﾋｽﾄﾘｰ登録個数：", "ﾌｧｲﾙﾋｽﾄﾘｰ")) ShowCaptions();
 }
 
 }  // namespace velok

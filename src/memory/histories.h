@@ -3,19 +3,48 @@
 // back to) and the file history HIS (every file that starts playing), their sizes set in the
 // number dialog, and the menu captions showing them.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dialogs/tmsetbox.h"
+#include "ui/eventhook.h"
 
-#include "memory/memoryui.h"
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QWidget;
 
 namespace velok {
 
-class TForm1;
+namespace dialogs {
+class TMKBoxDlg;
+}
+struct BrowserState;
+struct HistoryState;
+struct ListState;
+struct RunFlags;
+class Navigation;
+class TListBox;
+
+struct HistoryControls {
+  QLabel* Label19;  // the folder count, which opens the panel
+  QWidget* PanelKaKo;
+  TListBox* ListBoxKaKo;
+  QLabel* LabelKaKo;
+  QPushButton *ButtonKaKoOK, *ButtonKaKoRESET, *ButtonKaKoALLCUT;
+  QAction *FOLDERHIS, *FILEHIS;
+  QComboBox* ComboBox1;           // the memory list selector
+  TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view
+};
 
 class Histories {
  public:
-  explicit Histories(TForm1& form);
+  Histories(const HistoryControls& controls, HistoryState& history, ListState& lists, RunFlags& run,
+            const BrowserState& browser, const bool& playingMemoryList,
+            const std::uint8_t& lowerCaseNames, Navigation& navigation,
+            dialogs::TMKBoxDlg& messages);
 
   // The captions of the menu items FOLDERHIS and FILEHIS from the two sizes.
   void ShowCaptions();
@@ -41,8 +70,16 @@ class Histories {
   void ShowFolderCount();
   void GoTo(const std::string& folder);
 
-  TForm1& f_;
-  std::vector<memoryui::Hook> hooks_;
+  HistoryControls ui_;
+  HistoryState& history_;
+  ListState& lists_;
+  RunFlags& run_;
+  const BrowserState& browser_;
+  const bool& playingMemoryList_;
+  const std::uint8_t& lowerCaseNames_;
+  Navigation& navigation_;
+  dialogs::TMKBoxDlg& messages_;
+  std::vector<Hook> hooks_;
 };
 
 }  // namespace velok

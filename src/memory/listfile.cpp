@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/dos/dos.h"
-#include "platform/profile/atomicfile.h"
+#include "platform/dos/atomicfile.h"
 
 namespace velok::listfile {
 namespace {
@@ -42,21 +41,17 @@ std::string Format(const std::vector<std::string>& entries) {
 }
 
 std::optional<std::vector<std::string>> Read(const std::string& dosPath) {
-  const auto host = dos::ToHostPath(dosPath);
-  if (!host) return std::nullopt;
-  const auto bytes = profile::ReadHostFile(*host);
+  const auto bytes = dos::ReadFile(dosPath);
   if (!bytes) return std::nullopt;
   return Parse(*bytes);
 }
 
 bool Write(const std::string& dosPath, const std::vector<std::string>& entries) {
-  const auto host = dos::ToHostPath(dosPath);
-  if (!host) return false;
   const std::string text = Format(entries);
   // A file that already holds the list is left alone, so that unchanged lists in a folder that
   // cannot be written cost nothing and say nothing.
-  if (profile::ReadHostFile(*host) == text) return true;
-  return profile::ReplaceHostFile(*host, text);
+  if (dos::ReadFile(dosPath) == text) return true;
+  return dos::ReplaceFile(dosPath, text);
 }
 
 }  // namespace velok::listfile

@@ -1,19 +1,25 @@
 #include "memory/memorylists.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QPushButton>
 
-#include "browser/paths.h"
-#include "core/form1.h"
+#include "core/mainstate.h"
 #include "dialogs/mkbox.h"
 #include "memory/listfile.h"
-#include "memory/memoryui.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/pathtext.h"
+#include "ui/listbox.h"
+#include "ui/menuitem.h"
+#include "ui/text.h"
+#include "ui/waitcursor.h"
 
 namespace velok {
 namespace {
 
-using memoryui::WaitCursor;
 using sjis::J;
 
 // Attributes of a list file that counts as present: read-only, hidden, system, archive.
@@ -29,7 +35,7 @@ bool Exists(const std::string& dosPath) {
 std::vector<std::string> NameParts(const std::vector<std::string>& paths, bool lower) {
   std::vector<std::string> names;
   names.reserve(paths.size());
-  for (const std::string& p : paths) names.push_back(DisplayCase(FileNamePart(p), lower));
+  for (const std::string& p : paths) names.push_back(dos::DisplayCase(dos::FileNamePart(p), lower));
   return names;
 }
 
@@ -44,21 +50,23 @@ void TakeCurrentItem(TListBox* from, TListBox* to) {
 
 }  // namespace
 
-MemoryLists::MemoryLists(TForm1& form) : f_(form) {
-  auto& ui = f_.ui;
-  for (int n = 0; n <= 10; ++n) ui.ComboBox1->addItem(Q(MemoryLabel(n, 0)));
-  QObject::connect(ui.Button9, &QPushButton::clicked, &f_, [this] { Button9Click(); });
-  QObject::connect(ui.Button11, &QPushButton::clicked, &f_, [this] { Button11Click(); });
-  QObject::connect(ui.ComboBox1, &QComboBox::activated, &f_, [this] { ComboBox1Click(); });
-  hooks_.push_back(std::make_unique<memoryui::EventHook>(ui.ComboBox1, [this](QEvent* e) {
+MemoryLists::MemoryLists(const MemoryListControls& controls, ListState& lists, RunFlags& run,
+                         const std::uint8_t& lowerCaseNames, dialogs::TMKBoxDlg& messages)
+    : ui_(controls),
+      lists_(lists),
+      run_(run),
+      lowerCaseNames_(lowerCaseNames),
+      messages_(messages) {
+  for (int n = 0; n <= 10; ++n) ui_.ComboBox1->addItem(Q(MemoryLabel(n, 0)));
+  QObject::connect(ui_.Button9, &QPushButton::clicked, ui_.Button9, [this] { Button9Click(); });
+  QObject::connect(ui_.Button11, &QPushButton::clicked, ui_.Button11, [this] { Button11Click(); });
+  QObject::connect(ui_.ComboBox1, &QComboBox::activated, ui_.ComboBox1,
+                   [this] { ComboBox1Click(); });
+  hooks_.push_back(std::make_unique<EventHook>(ui_.ComboBox1, [this](QEvent* e) {
     if (e->type() == QEvent::FocusIn) ComboBox1Enter();
     return false;
   }));
-  // The menu ticks the item itself; SSNClick does the ticking, so the automatic tick is undone.
-  QObject::connect(ui.SSN, &QAction::triggered, &f_, [this](bool checked) {
-    f_.ui.SSN->setChecked(!checked);
-    SSNClick();
-  });
+  ConnectMenuItem(ui_.SSN, ui_.ComboBox1, [this] { SSNClick(); });
 }
 
 std::string MemoryLists::MemoryLabel(int n, int count) {
@@ -73,13 +81,13 @@ std::string MemoryLists::ListFileName(int n) {
 }
 
 void MemoryLists::Relabel(int n, int count) {
-  f_.ui.ComboBox1->setItemText(n, Q(MemoryLabel(n, count)));
+  ui_.ComboBox1->setItemText(n, Q(MemoryLabel(n, count)));
 }
 
 void MemoryLists::ShowCount() {
-  const int n = f_.st.CurrentMemory;
-  Relabel(n, f_.ui.ListBox2->Count());
-  f_.ui.ComboBox1->setCurrentIndex(n);
+  const int n = lists_.CurrentMemory;
+  Relabel(n, ui_.ListBox2->Count());
+  ui_.ComboBox1->setCurrentIndex(n);
 }
 
 bool MemoryLists::Store(int n, const std::vector<std::string>& entries) {
@@ -91,8 +99,8 @@ bool MemoryLists::Store(int n, const std::vector<std::string>& entries) {
   held_[static_cast<std::size_t>(n)] = entries;
   if (!warned_[static_cast<std::size_t>(n)]) {
     warned_[static_cast<std::size_t>(n)] = true;
-    f_.MKBoxDlg1->ShowMsg(J("リストファイルに書き込めません：") + path + "\n" +
-                          J("このリストは終了までメモリーに保持します・・・"));
+    messages_.ShowMsg(J("リストファイルに書き込めません：") + path + "\n" +
+                      J("このリストは終了までメモリーに保持します・・・"));
   }
   return false;
 }
@@ -103,59 +111,51 @@ std::optional<std::vector<std::string>> MemoryLists::Fetch(int n) const {
 }
 
 void MemoryLists::ComboBox1Click() {
-  auto& ui = f_.ui;
-  auto& st = f_.st;
-  // 1.
+  // The panel "ﾒﾓﾘｰ設定中" while the lists change.
   WaitCursor wait;
-  ui.Panel4->show();
+  ui_.Panel4->show();
   QCoreApplication::processEvents();
-  // 2.
-  const int chosen = ui.ComboBox1->currentIndex();
-  // 3. The list on show goes back where it lives.
+  const int chosen = ui_.ComboBox1->currentIndex();
+  // The list on show goes back where it lives.
   if (!loaded_) {
     // The start-up stopped before its load step: the files still hold the lists, and HIS gets
     // what was played since.
     std::vector<std::string> his = Fetch(10).value_or(std::vector<std::string>{});
-    his.insert(his.end(), st.HisList.begin(), st.HisList.end());
-    st.HisList = std::move(his);
+    his.insert(his.end(), lists_.HisList.begin(), lists_.HisList.end());
+    lists_.HisList = std::move(his);
     loaded_ = true;
-  } else if (st.CurrentMemory == 10) {
-    st.HisList = ui.ListBox2->Items();
+  } else if (lists_.CurrentMemory == 10) {
+    lists_.HisList = ui_.ListBox2->Items();
   } else {
-    Store(st.CurrentMemory, ui.ListBox2->Items());
+    Store(lists_.CurrentMemory, ui_.ListBox2->Items());
   }
-  // 4.
+  // No list chosen: the one on show stays.
   if (chosen < 0) {
-    ui.ComboBox1->setCurrentIndex(st.CurrentMemory);
-    ui.Panel4->hide();
+    ui_.ComboBox1->setCurrentIndex(lists_.CurrentMemory);
+    ui_.Panel4->hide();
     return;
   }
-  // 5-6.
-  st.CurrentMemory = static_cast<std::uint8_t>(chosen);
+  // The chosen list comes on show, without a current entry.
+  lists_.CurrentMemory = static_cast<std::uint8_t>(chosen);
   if (chosen == 10)
-    ui.ListBox2->SetItems(st.HisList);
+    ui_.ListBox2->SetItems(lists_.HisList);
   else
-    ui.ListBox2->SetItems(Fetch(chosen).value_or(std::vector<std::string>{}));
-  Relabel(chosen, ui.ListBox2->Count());
-  // 7.
-  ui.ListBox2->SetTag(-1);
-  ui.ListBox8->SetTag(-1);
-  ui.ComboBox1->setCurrentIndex(st.CurrentMemory);
+    ui_.ListBox2->SetItems(Fetch(chosen).value_or(std::vector<std::string>{}));
+  Relabel(chosen, ui_.ListBox2->Count());
+  ui_.ListBox2->SetTag(-1);
+  ui_.ListBox8->SetTag(-1);
+  ui_.ComboBox1->setCurrentIndex(lists_.CurrentMemory);
   RefreshMemoryNameView();
-  // 8.
-  ui.Panel4->hide();
+  ui_.Panel4->hide();
 }
 
 void MemoryLists::ComboBox1Enter() {
-  auto& ui = f_.ui;
-  auto& st = f_.st;
-  if (st.MemoryCountsDone != 0) return;
-  st.MemoryCountsDone = 1;
-  // 1.
-  ui.Panel4->show();
+  if (lists_.MemoryCountsDone) return;
+  lists_.MemoryCountsDone = true;
+  ui_.Panel4->show();
   QCoreApplication::processEvents();
-  const int index = ui.ComboBox1->currentIndex();
-  // 2. Every M list's count; a missing list file is created empty.
+  const int index = ui_.ComboBox1->currentIndex();
+  // Every M list's count; a missing list file is created empty.
   for (int n = 0; n <= 9; ++n) {
     std::size_t count = 0;
     if (const auto entries = Fetch(n)) {
@@ -163,13 +163,12 @@ void MemoryLists::ComboBox1Enter() {
     } else if (!Exists(ListFileName(n))) {
       listfile::Write(ListFileName(n), {});
     }
-    if (n != st.CurrentMemory) Relabel(n, static_cast<int>(count));
+    if (n != lists_.CurrentMemory) Relabel(n, static_cast<int>(count));
   }
-  // 3.
-  if (st.CurrentMemory != 10) Relabel(10, static_cast<int>(st.HisList.size()));
-  // 4.
-  ui.Panel4->hide();
-  ui.ComboBox1->setCurrentIndex(index);
+  // HIS counts what it holds while another list is on show.
+  if (lists_.CurrentMemory != 10) Relabel(10, static_cast<int>(lists_.HisList.size()));
+  ui_.Panel4->hide();
+  ui_.ComboBox1->setCurrentIndex(index);
 }
 
 void MemoryLists::Button9Click() {
@@ -180,134 +179,125 @@ void MemoryLists::Button11Click() {
 }
 
 void MemoryLists::MemoryModeOn() {
-  auto& ui = f_.ui;
-  auto& st = f_.st;
   WaitCursor wait;
-  // 1.
-  ui.Image1->show();
-  ui.Label7->show();
-  ui.Button17->show();
-  ui.LabelGomiOUT->hide();
-  // 2.
-  ui.Button9->hide();
+  lists_.MemoryMode = true;
+  // The trash comes with the memory lists.
+  ui_.Image1->show();
+  ui_.Label7->show();
+  ui_.Button17->show();
+  ui_.LabelGomiOUT->hide();
+  // The mode button turns into "ﾒﾓﾘｰoff", and the selector replaces the extension boxes.
+  ui_.Button9->hide();
   QCoreApplication::processEvents();
-  ui.Button11->show();
-  ui.ComboBox1->show();
-  ui.Panel1->hide();
-  // 3.
-  if (ui.SSN->isChecked()) {
-    st.ActiveList = ui.ListBox8;
-    ui.ListBox8->show();
-    ui.ListBox9->show();
-    if (st.RestoringSettings == 0) {
+  ui_.Button11->show();
+  ui_.ComboBox1->show();
+  ui_.Panel1->hide();
+  // The list on show, or its name view.
+  if (lists_.FileNamesOnly) {
+    lists_.ActiveList = ui_.ListBox8;
+    ui_.ListBox8->show();
+    ui_.ListBox9->show();
+    if (!run_.RestoringSettings) {
       RefreshMemoryNameView();
       RefreshTrashNameView();
     }
   } else {
-    st.ActiveList = ui.ListBox2;
-    ui.ListBox2->show();
-    ui.ListBox9->hide();
+    lists_.ActiveList = ui_.ListBox2;
+    ui_.ListBox2->show();
+    ui_.ListBox9->hide();
   }
 }
 
 void MemoryLists::MemoryModeOff() {
-  auto& ui = f_.ui;
   WaitCursor wait;
-  // 1.
-  ui.Image1->hide();
-  ui.Label7->hide();
-  ui.Button17->hide();
-  ui.LabelGomiOUT->show();
-  ui.PanelGomi->hide();
-  // 2.
-  ui.Button11->hide();
+  lists_.MemoryMode = false;
+  // The trash goes with the memory lists.
+  ui_.Image1->hide();
+  ui_.Label7->hide();
+  ui_.Button17->hide();
+  ui_.LabelGomiOUT->show();
+  ui_.PanelGomi->hide();
+  // The mode button turns into "ﾒﾓﾘｰON".
+  ui_.Button11->hide();
   QCoreApplication::processEvents();
-  ui.Button9->show();
-  // 3. The memory pane's area shows the extension boxes.
-  f_.st.ActiveList = ui.ListBox4;
-  ui.ListBox2->hide();
-  ui.ListBox8->hide();
-  ui.ComboBox1->hide();
-  ui.Panel1->show();
+  ui_.Button9->show();
+  // The memory pane's area shows the extension boxes.
+  lists_.ActiveList = ui_.ListBox4;
+  ui_.ListBox2->hide();
+  ui_.ListBox8->hide();
+  ui_.ComboBox1->hide();
+  ui_.Panel1->show();
+}
+
+void MemoryLists::RefreshNameView(TListBox* full, TListBox* names) {
+  WaitCursor wait;
+  if (!lists_.FileNamesOnly) return;
+  ui_.Panel4->show();
+  QCoreApplication::processEvents();
+  names->SetItems(NameParts(full->Items(), lowerCaseNames_ != 0));
+  names->SetTag(full->Tag());
+  if (names->Tag() >= 0) names->SelectOnly(names->Tag());
+  ui_.Panel4->hide();
 }
 
 void MemoryLists::RefreshMemoryNameView() {
-  auto& ui = f_.ui;
-  WaitCursor wait;
-  if (!ui.SSN->isChecked()) return;
-  ui.Panel4->show();
-  QCoreApplication::processEvents();
-  ui.ListBox8->SetItems(NameParts(ui.ListBox2->Items(), f_.st.LowerCaseNames != 0));
-  ui.ListBox8->SetTag(ui.ListBox2->Tag());
-  if (ui.ListBox8->Tag() >= 0) ui.ListBox8->SelectOnly(ui.ListBox8->Tag());
-  ui.Panel4->hide();
+  RefreshNameView(ui_.ListBox2, ui_.ListBox8);
 }
 
 void MemoryLists::RefreshTrashNameView() {
-  auto& ui = f_.ui;
-  WaitCursor wait;
-  if (!ui.SSN->isChecked()) return;
-  ui.Panel4->show();
-  QCoreApplication::processEvents();
-  ui.ListBox9->SetItems(NameParts(ui.ListBox6->Items(), f_.st.LowerCaseNames != 0));
-  ui.ListBox9->SetTag(ui.ListBox6->Tag());
-  if (ui.ListBox9->Tag() >= 0) ui.ListBox9->SelectOnly(ui.ListBox9->Tag());
-  ui.Panel4->hide();
+  RefreshNameView(ui_.ListBox6, ui_.ListBox9);
+}
+
+void MemoryLists::RestoreFileNamesOnly(bool fileNamesOnly) {
+  lists_.FileNamesOnly = fileNamesOnly;
+  ui_.SSN->setChecked(fileNamesOnly);
 }
 
 void MemoryLists::SSNClick() {
-  auto& ui = f_.ui;
-  auto& st = f_.st;
-  // 1.
-  if (st.MenuBusy != 0) return;
-  ui.SSN->setChecked(!ui.SSN->isChecked());
-  st.MenuBusy = 1;
+  if (run_.MenuBusy) return;
+  lists_.FileNamesOnly = !lists_.FileNamesOnly;
+  ui_.SSN->setChecked(lists_.FileNamesOnly);
+  run_.MenuBusy = true;
   QCoreApplication::processEvents();
-  const bool memoryMode = !ui.Button11->isHidden();
-  if (ui.SSN->isChecked()) {
-    // 2.
+  if (lists_.FileNamesOnly) {
+    // The name views are made and take the lists' current entries.
     RefreshMemoryNameView();
     RefreshTrashNameView();
-    TakeCurrentItem(ui.ListBox2, ui.ListBox8);
-    TakeCurrentItem(ui.ListBox6, ui.ListBox9);
-    if (memoryMode) {
-      ui.ListBox8->show();
-      ui.ListBox9->show();
+    TakeCurrentItem(ui_.ListBox2, ui_.ListBox8);
+    TakeCurrentItem(ui_.ListBox6, ui_.ListBox9);
+    if (lists_.MemoryMode) {
+      ui_.ListBox8->show();
+      ui_.ListBox9->show();
     }
   } else {
-    // 3.
-    TakeCurrentItem(ui.ListBox8, ui.ListBox2);
-    TakeCurrentItem(ui.ListBox9, ui.ListBox6);
-    if (memoryMode) {
-      ui.ListBox2->show();
-      ui.ListBox8->hide();
-      ui.ListBox9->hide();
+    // The full lists take the name views' current entries back.
+    TakeCurrentItem(ui_.ListBox8, ui_.ListBox2);
+    TakeCurrentItem(ui_.ListBox9, ui_.ListBox6);
+    if (lists_.MemoryMode) {
+      ui_.ListBox2->show();
+      ui_.ListBox8->hide();
+      ui_.ListBox9->hide();
     }
   }
-  // 4.
-  st.MenuBusy = 0;
+  run_.MenuBusy = false;
 }
 
 void MemoryLists::LoadLists() {
-  auto& ui = f_.ui;
-  auto& st = f_.st;
-  ui.ListBox2->SetItems(Fetch(st.CurrentMemory).value_or(std::vector<std::string>{}));
-  if (st.CurrentMemory != 10) st.HisList = Fetch(10).value_or(std::vector<std::string>{});
+  ui_.ListBox2->SetItems(Fetch(lists_.CurrentMemory).value_or(std::vector<std::string>{}));
+  if (lists_.CurrentMemory != 10) lists_.HisList = Fetch(10).value_or(std::vector<std::string>{});
   loaded_ = true;
   ShowCount();
   RefreshMemoryNameView();
 }
 
 void MemoryLists::SaveLists() {
-  auto& ui = f_.ui;
-  auto& st = f_.st;
   if (!loaded_) return;
   // Each list is written once, from where it lives now.
   std::array<const std::vector<std::string>*, 11> lists{};
   for (std::size_t n = 0; n < lists.size(); ++n)
     if (held_[n]) lists[n] = &*held_[n];
-  lists[st.CurrentMemory] = &ui.ListBox2->Items();
-  if (st.CurrentMemory != 10) lists[10] = &st.HisList;
+  lists[lists_.CurrentMemory] = &ui_.ListBox2->Items();
+  if (lists_.CurrentMemory != 10) lists[10] = &lists_.HisList;
   std::string failed;
   for (std::size_t n = 0; n < lists.size(); ++n) {
     if (lists[n] == nullptr) continue;
@@ -315,8 +305,8 @@ void MemoryLists::SaveLists() {
     if (!listfile::Write(path, *lists[n])) failed += path + "\n";
   }
   if (!failed.empty())
-    f_.MKBoxDlg1->ShowMsg(J("リストファイルに書き込めません：") + "\n" + failed +
-                          J("これらのリストは保存されませんでした・・・"));
+    messages_.ShowMsg(J("リストファイルに書き込めません：") + "\n" + failed +
+                      J("これらのリストは保存されませんでした・・・"));
 }
 
 }  // namespace velok

@@ -3,19 +3,48 @@
 // show, memory mode on and off, the file-name-only views, and loading and saving the list files.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "memory/memoryui.h"
+#include "ui/eventhook.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QWidget;
 
 namespace velok {
 
-class TForm1;
+namespace dialogs {
+class TMKBoxDlg;
+}
+struct ListState;
+struct RunFlags;
+class TListBox;
+
+struct MemoryListControls {
+  QComboBox* ComboBox1;
+  QPushButton *Button9, *Button11;  // memory mode on, off
+  QAction* SSN;                     // file names only
+  TListBox *ListBox2, *ListBox8;    // the list on show and its name view
+  TListBox* ListBox4;               // the file list
+  TListBox *ListBox6, *ListBox9;    // the trash and its name view
+  QWidget* Panel1;                  // the extension boxes
+  QWidget* Panel4;                  // "ﾒﾓﾘｰ設定中"
+  QWidget* PanelGomi;
+  QWidget* Image1;        // the trash icon
+  QLabel* Label7;         // the trash count
+  QPushButton* Button17;  // empty the trash
+  QWidget* LabelGomiOUT;
+};
 
 class MemoryLists {
  public:
-  explicit MemoryLists(TForm1& form);
+  MemoryLists(const MemoryListControls& controls, ListState& lists, RunFlags& run,
+              const std::uint8_t& lowerCaseNames, dialogs::TMKBoxDlg& messages);
 
   // The selector label of list n (10 = HIS) with count entries.
   static std::string MemoryLabel(int n, int count);
@@ -31,6 +60,8 @@ class MemoryLists {
   void MemoryModeOff();
   void RefreshMemoryNameView();
   void RefreshTrashNameView();
+  // The settings pass: the check mark of SSN as stored.
+  void RestoreFileNamesOnly(bool fileNamesOnly);
 
   // Selector item n shows count; ShowCount relabels the list on show with ListBox2's count and
   // selects its item again.
@@ -43,14 +74,20 @@ class MemoryLists {
   void SaveLists();
 
  private:
+  // names shows the file names of the entries of full, at the same current entry.
+  void RefreshNameView(TListBox* full, TListBox* names);
   // Writes list n; on failure the entries stay held in memory for the rest of the run and the
   // user is told once. true when written.
   bool Store(int n, const std::vector<std::string>& entries);
   // The entries of list n: the copy held in memory after a failed write, else its file.
   std::optional<std::vector<std::string>> Fetch(int n) const;
 
-  TForm1& f_;
-  std::vector<memoryui::Hook> hooks_;
+  MemoryListControls ui_;
+  ListState& lists_;
+  RunFlags& run_;
+  const std::uint8_t& lowerCaseNames_;
+  dialogs::TMKBoxDlg& messages_;
+  std::vector<Hook> hooks_;
   std::array<std::optional<std::vector<std::string>>, 11> held_;
   std::array<bool, 11> warned_{};
   // False until the list on show came from its file: a start-up that stopped before the load

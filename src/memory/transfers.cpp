@@ -1,20 +1,23 @@
 #include "memory/transfers.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 #include <initializer_list>
 #include <optional>
 
-#include "browser/paths.h"
-#include "core/form1.h"
 #include "core/listlimits.h"
+#include "core/mainstate.h"
 #include "dialogs/mkbox.h"
 #include "memory/memorylists.h"
-#include "memory/memoryui.h"
 #include "memory/trash.h"
+#include "platform/dos/pathtext.h"
+#include "ui/listbox.h"
+#include "ui/waitcursor.h"
 
 namespace velok {
 namespace {
@@ -30,8 +33,17 @@ bool IsOurDrag(const QMimeData* mime) {
 
 }  // namespace
 
-Transfers::Transfers(TForm1& form) : PopupMenu1(new QMenu(&form)), f_(form) {
-  auto& ui = f_.ui;
+Transfers::Transfers(const TransferControls& controls, ListState& lists,
+                     const BrowserState& browser, const std::uint8_t& lowerCaseNames,
+                     MemoryLists& memoryLists, Trash& trash, dialogs::TMKBoxDlg& messages)
+    : PopupMenu1(new QMenu(controls.window)),
+      ui_(controls),
+      lists_(lists),
+      browser_(browser),
+      lowerCaseNames_(lowerCaseNames),
+      memoryLists_(memoryLists),
+      trash_(trash),
+      messages_(messages) {
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   const auto item = [this](const char* name, const char* caption) {
     QAction* a = PopupMenu1->addAction(QString::fromUtf8(caption));
@@ -46,31 +58,31 @@ Transfers::Transfers(TForm1& form) : PopupMenu1(new QMenu(&form)), f_(form) {
   PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N16"));
   P4 = item("P4", "中止");
   for (QAction* a : {P0, P1, P2, P3})
-    QObject::connect(a, &QAction::triggered, &f_, [this, a] { P0Click(a); });
+    QObject::connect(a, &QAction::triggered, PopupMenu1, [this, a] { P0Click(a); });
 
   // The drop opens the menu once the drag machinery has finished with the drop.
   const auto dropLater = [this](QObject* target) {
     return [this, target](QObject* source, QPoint) {
       const QPoint at = QCursor::pos();
-      QTimer::singleShot(0, &f_,
+      QTimer::singleShot(0, ui_.window,
                          [this, target, source, at] { ListBox2DragDrop(target, source, at); });
     };
   };
-  for (TListBox* l : {ui.ListBox4, ui.ListBox2, ui.ListBox8, ui.ListBox6, ui.ListBox9})
+  for (TListBox* l : {ui_.ListBox4, ui_.ListBox2, ui_.ListBox8, ui_.ListBox6, ui_.ListBox9})
     l->SetAutoDrag(true);
-  for (TListBox* l : {ui.ListBox2, ui.ListBox8})
+  for (TListBox* l : {ui_.ListBox2, ui_.ListBox8})
     l->SetDropTarget(
         [this, l](QObject* source, QPoint pos) { return ListBox2DragOver(source, l, pos); },
         dropLater(l));
-  for (TListBox* l : {ui.ListBox6, ui.ListBox9})
+  for (TListBox* l : {ui_.ListBox6, ui_.ListBox9})
     l->SetDropTarget(
         [this, l](QObject* source, QPoint pos) { return ListBox6DragOver(source, l, pos); },
         dropLater(l));
 
   // The trash icon: a left-button drag carries the whole trash; drops on it append.
-  ui.Image1->setAcceptDrops(true);
+  ui_.Image1->setAcceptDrops(true);
   auto pressed = std::make_shared<std::optional<QPoint>>();
-  hooks_.push_back(std::make_unique<memoryui::EventHook>(ui.Image1, [this, pressed](QEvent* e) {
+  hooks_.push_back(std::make_unique<EventHook>(ui_.Image1, [this, pressed](QEvent* e) {
     switch (e->type()) {
       case QEvent::MouseButtonPress: {
         const auto* m = static_cast<QMouseEvent*>(e);
@@ -108,8 +120,8 @@ Transfers::Transfers(TForm1& form) : PopupMenu1(new QMenu(&form)), f_(form) {
         d->accept();
         QObject* source = d->source();
         const QPoint at = QCursor::pos();
-        QTimer::singleShot(0, &f_,
-                           [this, source, at] { ListBox2DragDrop(f_.ui.Image1, source, at); });
+        QTimer::singleShot(0, ui_.window,
+                           [this, source, at] { ListBox2DragDrop(ui_.Image1, source, at); });
         return true;
       }
       default:
@@ -121,11 +133,11 @@ Transfers::Transfers(TForm1& form) : PopupMenu1(new QMenu(&form)), f_(form) {
 Transfers::~Transfers() = default;
 
 void Transfers::StartIconDrag() {
-  auto* drag = new QDrag(f_.ui.Image1);
+  auto* drag = new QDrag(ui_.Image1);
   auto* mime = new QMimeData;
   mime->setData(TListBox::DragFormat(), QByteArrayLiteral("Image1"));
   drag->setMimeData(mime);
-  drag->setPixmap(f_.ui.Image1->pixmap());
+  drag->setPixmap(ui_.Image1->pixmap());
   drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
 
@@ -133,74 +145,66 @@ void Transfers::MarkInsertionPoint(TListBox* over, QPoint pos, TListBox* list, T
   const int at = over->ItemAt(pos);
   list->SetTag(at);
   list->SelectOnly(at);
-  if (f_.ui.SSN->isChecked()) {
+  if (lists_.FileNamesOnly) {
     twin->SetTag(at);
     twin->SelectOnly(at);
   }
 }
 
 bool Transfers::FromHere(QObject* source) const {
-  auto& ui = f_.ui;
-  for (QObject* o : std::initializer_list<QObject*>{ui.ListBox4, ui.ListBox2, ui.ListBox8,
-                                                    ui.ListBox6, ui.ListBox9, ui.Image1})
+  for (QObject* o : std::initializer_list<QObject*>{ui_.ListBox4, ui_.ListBox2, ui_.ListBox8,
+                                                    ui_.ListBox6, ui_.ListBox9, ui_.Image1})
     if (source == o) return true;
   return false;
 }
 
 bool Transfers::ListBox2DragOver(QObject* source, TListBox* over, QPoint pos) {
-  auto& ui = f_.ui;
-  f_.st.IgnoreNextClick = 0;
+  lists_.IgnoreNextClick = false;
   if (source == over || !FromHere(source)) return false;
-  if (source == ui.Image1) source = ui.ListBox6;
-  for (TListBox* l : {ui.ListBox6, ui.ListBox9, ui.ListBox4})
+  if (source == ui_.Image1) source = ui_.ListBox6;
+  for (TListBox* l : {ui_.ListBox6, ui_.ListBox9, ui_.ListBox4})
     if (source == l && l->Count() == 0) return false;
-  MarkInsertionPoint(over, pos, ui.ListBox2, ui.ListBox8);
+  MarkInsertionPoint(over, pos, ui_.ListBox2, ui_.ListBox8);
   return true;
 }
 
 bool Transfers::ListBox6DragOver(QObject* source, TListBox* over, QPoint pos) {
-  auto& ui = f_.ui;
-  f_.st.IgnoreNextClick = 0;
+  lists_.IgnoreNextClick = false;
   if (source == over || !FromHere(source)) return false;
-  for (TListBox* l : {ui.ListBox2, ui.ListBox8})
+  for (TListBox* l : {ui_.ListBox2, ui_.ListBox8})
     if (source == l && l->Count() == 0) return false;
-  MarkInsertionPoint(over, pos, ui.ListBox6, ui.ListBox9);
+  MarkInsertionPoint(over, pos, ui_.ListBox6, ui_.ListBox9);
   return true;
 }
 
 bool Transfers::Image1DragOver(QObject* source) {
-  auto& ui = f_.ui;
-  f_.st.IgnoreNextClick = 0;
-  if (source == ui.Image1 || source == ui.ListBox4 || !FromHere(source)) return false;
-  for (TListBox* l : {ui.ListBox2, ui.ListBox8})
+  lists_.IgnoreNextClick = false;
+  if (source == ui_.Image1 || source == ui_.ListBox4 || !FromHere(source)) return false;
+  for (TListBox* l : {ui_.ListBox2, ui_.ListBox8})
     if (source == l && l->Count() == 0) return false;
   return true;
 }
 
 void Transfers::ListBox2DragDrop(QObject* target, QObject* source, QPoint globalPos) {
-  auto& ui = f_.ui;
-  // 1.
+  // The drop is remembered for the menu's choice.
   DropTarget = target;
   DragSource = source;
-  // 2.
-  const bool fromFiles = source == ui.ListBox4, fromIcon = source == ui.Image1;
+  // Files cannot be moved out of a folder, and the icon carries the whole trash.
+  const bool fromFiles = source == ui_.ListBox4, fromIcon = source == ui_.Image1;
   P0->setEnabled(!fromFiles && !fromIcon);
   P1->setEnabled(!fromIcon);
   P2->setEnabled(!fromFiles);
   P3->setEnabled(true);
-  // 3.
   PopupMenu1->popup(globalPos - QPoint(kMenuOffset, kMenuOffset));
 }
 
 void Transfers::P0Click(QAction* item) {
-  auto& ui = f_.ui;
   const bool all = item == P2 || item == P3;
-  // 1.
-  MoveEntries = item == P0 || item == P2 ? 1 : 0;
-  // 2. The icon stands for the whole trash.
-  if (DragSource == ui.Image1) {
-    DragSource = ui.ListBox6;
-    for (TListBox* l : {ui.ListBox6, ui.ListBox9}) {
+  MoveEntries = item == P0 || item == P2;
+  // The icon stands for the whole trash; "すべて" takes every entry of the source.
+  if (DragSource == ui_.Image1) {
+    DragSource = ui_.ListBox6;
+    for (TListBox* l : {ui_.ListBox6, ui_.ListBox9}) {
       l->SetTag(-1);
       l->SelectAll();
     }
@@ -210,51 +214,50 @@ void Transfers::P0Click(QAction* item) {
     source->SetTag(-1);
     source->SelectAll();
   }
-  if (DropTarget != ui.Image1) {
-    // 3.
+  if (DropTarget != ui_.Image1) {
+    // Into a list: before the entry the drop marked.
     auto* target = qobject_cast<TListBox*>(DropTarget);
     if (target == nullptr) return;
     TransferEntries(target->Tag());
   } else {
-    // 4.
-    if (f_.st.TrashClearFirst == 1) {
-      for (TListBox* l : {ui.ListBox6, ui.ListBox9}) {
+    // Onto the icon: appended to the trash, emptied first in the "clear first" mode.
+    if (lists_.TrashClearFirst == 1) {
+      for (TListBox* l : {ui_.ListBox6, ui_.ListBox9}) {
         l->Clear();
         l->SetTag(-1);
       }
     }
-    DropTarget = ui.ListBox6;
+    DropTarget = ui_.ListBox6;
     TransferEntries(-1);
   }
 }
 
 void Transfers::TransferEntries(int a) {
-  auto& ui = f_.ui;
   auto* dragged = qobject_cast<TListBox*>(DragSource);
   if (dragged == nullptr) return;
-  // 1.
-  memoryui::WaitCursor wait;
-  ui.Panel4->show();
+  // The panel "ﾒﾓﾘｰ設定中" while the lists change.
+  WaitCursor wait;
+  ui_.Panel4->show();
   QCoreApplication::processEvents();
-  const bool ssn = ui.SSN->isChecked();
-  // 2.
-  const bool toMemory = DropTarget == ui.ListBox2 || DropTarget == ui.ListBox8;
-  TListBox* target = toMemory ? ui.ListBox2 : ui.ListBox6;
-  TListBox* targetTwin = toMemory ? ui.ListBox8 : ui.ListBox9;
-  // 3-4.
-  TListBox *text = ui.ListBox6, *twin = ui.ListBox9;
+  const bool ssn = lists_.FileNamesOnly;
+  // The target list and its name view.
+  const bool toMemory = DropTarget == ui_.ListBox2 || DropTarget == ui_.ListBox8;
+  TListBox* target = toMemory ? ui_.ListBox2 : ui_.ListBox6;
+  TListBox* targetTwin = toMemory ? ui_.ListBox8 : ui_.ListBox9;
+  // The list whose texts go, its name view, and the folder that file-list names lie in.
+  TListBox *text = ui_.ListBox6, *twin = ui_.ListBox9;
   std::string prefix;
-  if (dragged == ui.ListBox4) {
-    text = twin = ui.ListBox4;
-    prefix = AddTrailingBackslash(f_.st.ListFolder);
-  } else if (dragged == ui.ListBox2 || dragged == ui.ListBox8) {
-    text = ui.ListBox2;
-    twin = ui.ListBox8;
+  if (dragged == ui_.ListBox4) {
+    text = twin = ui_.ListBox4;
+    prefix = dos::AddTrailingBackslash(browser_.ListFolder);
+  } else if (dragged == ui_.ListBox2 || dragged == ui_.ListBox8) {
+    text = ui_.ListBox2;
+    twin = ui_.ListBox8;
   }
-  const bool removing = MoveEntries == 1 && (text == ui.ListBox6 || text == ui.ListBox2);
+  const bool removing = MoveEntries && (text == ui_.ListBox6 || text == ui_.ListBox2);
   const bool sameList = text == target;
 
-  // 5-6. Which entries go, in source order, up to the target's limit; then the lists change in
+  // Which entries go, in source order, up to the target's limit; then the lists change in
   // one step each. Entries with empty text are skipped.
   std::vector<std::string> texts, twins;
   std::vector<int> removed;
@@ -265,8 +268,9 @@ void Transfers::TransferEntries(int a) {
     std::string s = ShortString(prefix + text->Item(p)).str();
     if (s.empty()) continue;
     if (ssn)
-      twins.push_back(p < twin->Count() ? twin->Item(p)
-                                        : DisplayCase(FileNamePart(s), f_.st.LowerCaseNames != 0));
+      twins.push_back(p < twin->Count()
+                          ? twin->Item(p)
+                          : dos::DisplayCase(dos::FileNamePart(s), lowerCaseNames_ != 0));
     texts.push_back(std::move(s));
     ++count;
     if (removing) {
@@ -301,7 +305,7 @@ void Transfers::TransferEntries(int a) {
     }
   }
 
-  // 7. The source's current item is where the first entry left.
+  // The source's current item is where the first entry left.
   if (removing && !removed.empty()) {
     for (TListBox* l : {text, ssn ? twin : nullptr}) {
       if (l == nullptr) continue;
@@ -310,14 +314,12 @@ void Transfers::TransferEntries(int a) {
       if (current >= 0) l->SetSelected(current, true);
     }
   }
-  // 8.
-  f_.memoryLists->ShowCount();
-  f_.trash->ShowCounts();
-  // 9.
-  ui.Panel4->hide();
+  memoryLists_.ShowCount();
+  trash_.ShowCounts();
+  ui_.Panel4->hide();
   if (full)
-    f_.MKBoxDlg1->ShowMsg(J("データ項目制限：") + std::to_string(target->Count()) + "\n" +
-                          J("データ登録を強制停止します。"));
+    messages_.ShowMsg(J("データ項目制限：") + std::to_string(target->Count()) + "\n" +
+                      J("データ登録を強制停止します。"));
 }
 
 }  // namespace velok

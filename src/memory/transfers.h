@@ -6,20 +6,39 @@
 #include <QPoint>
 #include <cstdint>
 
+#include "ui/eventhook.h"
+
 class QAction;
+class QLabel;
 class QMenu;
 class QObject;
-
-#include "memory/memoryui.h"
+class QWidget;
 
 namespace velok {
 
-class TForm1;
+namespace dialogs {
+class TMKBoxDlg;
+}
+struct BrowserState;
+struct ListState;
+class MemoryLists;
 class TListBox;
+class Trash;
+
+struct TransferControls {
+  QWidget* window;  // holds the pop-up menu
+  QLabel* Image1;   // the trash icon
+  TListBox* ListBox4;
+  TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view
+  TListBox *ListBox6, *ListBox9;  // the trash and its name view
+  QWidget* Panel4;                // "ﾒﾓﾘｰ設定中"
+};
 
 class Transfers {
  public:
-  explicit Transfers(TForm1& form);
+  Transfers(const TransferControls& controls, ListState& lists, const BrowserState& browser,
+            const std::uint8_t& lowerCaseNames, MemoryLists& memoryLists, Trash& trash,
+            dialogs::TMKBoxDlg& messages);
   ~Transfers();
 
   // Drag-over of ListBox2 / ListBox8, of ListBox6 / ListBox9, and of the trash icon: whether a
@@ -38,7 +57,7 @@ class Transfers {
   QAction *P0, *P1, *P2, *P3, *P4;
   QObject* DropTarget = nullptr;
   QObject* DragSource = nullptr;
-  std::uint8_t MoveEntries = 0;
+  bool MoveEntries = false;
 
  private:
   // Drags come only from this window's lists and icon (not from another copy of the program).
@@ -46,8 +65,14 @@ class Transfers {
   void MarkInsertionPoint(TListBox* over, QPoint pos, TListBox* list, TListBox* twin);
   void StartIconDrag();
 
-  TForm1& f_;
-  std::vector<memoryui::Hook> hooks_;
+  TransferControls ui_;
+  ListState& lists_;
+  const BrowserState& browser_;
+  const std::uint8_t& lowerCaseNames_;
+  MemoryLists& memoryLists_;
+  Trash& trash_;
+  dialogs::TMKBoxDlg& messages_;
+  std::vector<Hook> hooks_;
 };
 
 }  // namespace velok

@@ -3,19 +3,39 @@
 // empty and full pictures, its counters and panel, emptying, and deleting the selected entries
 // of the trash, the memory list on show or the folder history.
 
-#include <QPixmap>
+#include <Qt>
+#include <cstdint>
+#include <vector>
 
+#include "ui/eventhook.h"
+
+class QCheckBox;
+class QLabel;
 class QObject;
-
-#include "memory/memoryui.h"
+class QPushButton;
+class QWidget;
 
 namespace velok {
 
-class TForm1;
+struct ListState;
+class MemoryLists;
+class TListBox;
+
+struct TrashControls {
+  QLabel* Image1;           // the icon
+  QLabel *Image2, *Image3;  // the empty and the full picture
+  QWidget* PanelGomi;       // the trash panel
+  QPushButton *ButtonGomiOFF, *Button17, *ButtonGomiALLCUT;
+  QPushButton *ButtonGomiCUT, *ButtonMCUT, *ButtonKaKoCUT;
+  QLabel *LabelGomiSASIN, *LabelGomiTUIKA;  // trash mode "clear first" and "add"
+  QCheckBox* CheckBoxGomi;
+  QLabel *Label7, *LabelGomiKosu2, *LabelKaKo;
+  TListBox *ListBox2, *ListBox8, *ListBox6, *ListBox9, *ListBoxKaKo;
+};
 
 class Trash {
  public:
-  explicit Trash(TForm1& form);
+  Trash(const TrashControls& controls, ListState& lists, MemoryLists& memoryLists);
 
   void Image1MouseDown(Qt::MouseButton button);
   void ButtonGomiOFFClick();
@@ -29,14 +49,14 @@ class Trash {
   void ShowCounts();
   // Image1 shows the empty picture while the trash is empty, else the full one.
   void ShowIcon();
-
-  // The two pictures of the icon, drawn at the icon's size.
-  static QPixmap EmptyPicture();
-  static QPixmap FullPicture();
+  // The settings pass: the delete button's option and the trash mode as stored.
+  void RestoreOptions(bool deleteButton, std::uint16_t clearFirst);
 
  private:
-  TForm1& f_;
-  std::vector<memoryui::Hook> hooks_;
+  TrashControls ui_;
+  ListState& lists_;
+  MemoryLists& memoryLists_;
+  std::vector<Hook> hooks_;
 };
 
 }  // namespace velok

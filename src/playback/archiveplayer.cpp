@@ -1,17 +1,20 @@
 #include "playback/archiveplayer.h"
 
-#include "core/form1.h"
+#include <QComboBox>
+
+#include "core/mainstate.h"
+#include "ui/listbox.h"
 
 namespace velok {
 
 void ArchivePlayer::LeaveArchive() {
-  f_.st.ArchiveMode = 0;
+  play_.ArchiveMode = false;
   CloseArchiveView();
 }
 
 void ArchivePlayer::CloseArchiveView() {
-  f_.ui.ComboBox2->show();
-  f_.ui.ListBox3->hide();
+  ui_.ComboBox2->show();
+  ui_.ListBox3->hide();
 }
 
 }  // namespace velok

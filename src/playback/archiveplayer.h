@@ -2,13 +2,21 @@
 // Playing the entries of an LZH archive: leaving the archive view and going back to the drive
 // combo box.
 
+class QComboBox;
+
 namespace velok {
 
-class TForm1;
+struct PlayState;
+class TListBox;
+
+struct ArchiveControls {
+  QComboBox* ComboBox2;  // the drive combo, which the archive's entries cover while it is open
+  TListBox* ListBox3;    // the archive's entries
+};
 
 class ArchivePlayer {
  public:
-  explicit ArchivePlayer(TForm1& form) : f_(form) {}
+  ArchivePlayer(const ArchiveControls& controls, PlayState& play) : ui_(controls), play_(play) {}
 
   // Stops playing inside the archive and closes its view.
   void LeaveArchive();
@@ -16,7 +24,8 @@ class ArchivePlayer {
   void CloseArchiveView();
 
  private:
-  TForm1& f_;
+  ArchiveControls ui_;
+  PlayState& play_;
 };
 
 }  // namespace velok

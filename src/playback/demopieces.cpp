@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "browser/paths.h"
+#include "platform/dos/atomicfile.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/pathtext.h"
 #include "platform/mci/demomusic.h"
-#include "platform/profile/atomicfile.h"
 
 namespace velok {
 namespace {
@@ -16,7 +16,7 @@ constexpr const char* kNames[] = {"DEMO.MID", "CHIME.WAV", "WALTZ.RMI"};
 
 void InstallDemoPieces(const std::string& folder) {
   if (!dos::DirectoryExists(folder)) return;
-  const std::string prefix = AddTrailingBackslash(folder);
+  const std::string prefix = dos::AddTrailingBackslash(folder);
   const auto missing = [&](const std::string& name) {
     return !dos::FileExists(prefix + name) && !dos::DirectoryExists(prefix + name);
   };
@@ -26,8 +26,7 @@ void InstallDemoPieces(const std::string& folder) {
     return;
   for (const mci::DemoPiece& piece : mci::DemoPieces()) {
     if (!missing(piece.fileName)) continue;
-    if (const auto host = dos::ToHostPath(prefix + piece.fileName))
-      profile::ReplaceHostFile(*host, piece.bytes);
+    dos::ReplaceFile(prefix + piece.fileName, piece.bytes);
   }
 }
 

@@ -1,15 +1,24 @@
 #include "playback/playbackcontrol.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QScrollBar>
 #include <algorithm>
 #include <charconv>
 
-#include "core/form1.h"
+#include "core/mainstate.h"
 #include "memory/histories.h"
 #include "platform/mci/mci.h"
-#include "playback/sequencer.h"
+#include "playback/playchain.h"
+#include "playback/playtimers.h"
+#include "ui/text.h"
+#include "ui/windowcaption.h"
 
 namespace velok {
 namespace {
+
+// The device's return buffer holds 30 bytes.
+constexpr unsigned kReturnSize = 30;
 
 // A decimal answer of the device; anything that is not a number counts as 0.
 std::int32_t ToNumber(const std::string& text) {
@@ -21,23 +30,25 @@ std::int32_t ToNumber(const std::string& text) {
 
 }  // namespace
 
-PlaybackControl::PlaybackControl(TForm1& form) : f_(form) {
-  QObject::connect(&f_.Timer11, &QTimer::timeout, &f_, [this] { Timer11Timer(); });
-  QObject::connect(&f_.Timer3, &QTimer::timeout, &f_, [this] { Timer3Timer(); });
+PlaybackControl::PlaybackControl(const PlaybackControls& controls, PlayTimers& timers,
+                                 RunFlags& run, PlayState& play, Histories& histories,
+                                 WindowCaption& caption)
+    : ui_(controls),
+      timers_(timers),
+      run_(run),
+      play_(play),
+      histories_(histories),
+      caption_(caption) {
+  QObject::connect(&timers_.Timer11, &QTimer::timeout, &timers_.Timer11,
+                   [this] { Timer11Timer(); });
+  QObject::connect(&timers_.Timer3, &QTimer::timeout, &timers_.Timer3, [this] { Timer3Timer(); });
 }
 
-void PlaybackControl::SetPollIntervals(int pollMs, int quickPollMs) {
-  pollMs_ = pollMs;
-  quickPollMs_ = quickPollMs;
-  f_.Timer3.setInterval(pollMs_);
-}
-
-std::uint16_t PlaybackControl::Send(std::string_view command) {
-  auto& st = f_.st;
-  st.MciCommand = command;
-  st.MciResult = static_cast<std::uint16_t>(
-      mci::mciSendString(st.MciCommand.str(), &st.MciReturn, st.MciReturnSize, 0));
-  return st.MciResult;
+MciAnswer PlaybackControl::Send(std::string_view command) {
+  MciAnswer answer;
+  answer.result = static_cast<std::uint16_t>(
+      mci::mciSendString(ShortString(command).str(), &answer.text, kReturnSize, 0));
+  return answer;
 }
 
 std::string PlaybackControl::OpenCommand(std::string_view path) {
@@ -49,106 +60,93 @@ std::string PlaybackControl::OpenCommand(std::string_view path) {
   return command;
 }
 
+void PlaybackControl::StopPlayback() {
+  ui_.PanelBar->hide();
+  run_.Playing = false;
+  caption_.Set(Q(play_.IdleTitle));
+}
+
 void PlaybackControl::GiveUpFile() {
   Send("Close Zorpa wait");
-  f_.Timer4.start();
+  timers_.Timer4.start();
 }
 
 void PlaybackControl::Timer11Timer() {
-  auto& st = f_.st;
-  auto& ui = f_.ui;
-  // 1.
-  f_.Timer11.stop();
+  timers_.Timer11.stop();
 
-  // 2. Open. A path that cannot be one file name fails like a file that cannot be opened.
-  const std::string open = OpenCommand(st.CurrentFile);
-  if (open.empty()) {
-    st.MciResult = mci::mciErrInvalidFile;
-  } else {
-    Send(open);
-  }
-  if (st.MciResult != 0) {
+  // Open. A path that cannot be one file name fails like a file that cannot be opened.
+  const std::string open = OpenCommand(play_.CurrentFile);
+  if (open.empty() || Send(open).result != 0) {
     GiveUpFile();
     return;
   }
 
-  // 3. Length.
+  // The length in milliseconds, shown in seconds.
   Send("Set Zorpa time format ms wait");
-  Send("status Zorpa length wait");
-  st.TrackLength = ToNumber(st.MciReturn);
+  play_.TrackLength = ToNumber(Send("status Zorpa length wait").text);
+  ui_.Label5->setText(QString::number(play_.TrackLength / 1000));
+  ui_.Label6->setText(QStringLiteral("0"));
 
-  // 4. Time labels.
-  ui.Label5->setText(QString::number(st.TrackLength / 1000));
-  ui.Label6->setText(QStringLiteral("0"));
+  // The play bar's range and scale.
+  ui_.ScrollBar1->setMinimum(0);
+  ui_.ScrollBar1->setValue(0);
+  ui_.ScrollBar1->setMaximum(std::min(play_.TrackLength, 512));
+  play_.BarScale = play_.TrackLength >= 512 ? play_.TrackLength / 512 : 1;
+  play_.ResumePending = false;
 
-  // 5. The play bar's range and scale.
-  ui.ScrollBar1->setMinimum(0);
-  ui.ScrollBar1->setValue(0);
-  ui.ScrollBar1->setMaximum(std::min(st.TrackLength, 512));
-  st.BarScale = st.TrackLength >= 512 ? st.TrackLength / 512 : 1;
-  st.ResumePending = 0;
-
-  // 6. Start.
-  if (Send("play Zorpa") != 0) {
+  // Start.
+  if (Send("play Zorpa").result != 0) {
     GiveUpFile();
     return;
   }
-
-  // 7.
-  if (ui.SAISEIBAR->isChecked()) ui.PanelBar->show();
-  // 8. A file has started in this run.
-  st.WrapGuard |= 1;
-  // 9.
-  f_.histories->AddFileToHistory(st.CurrentFile.str());
-  // 10.
-  f_.Timer3.start();
-  if (FileStarted) FileStarted(st.CurrentFile.str());
+  if (ui_.SAISEIBAR->isChecked()) ui_.PanelBar->show();
+  play_.WrapGuard = playchain::FileStarted(play_.WrapGuard);
+  histories_.AddFileToHistory(play_.CurrentFile.str());
+  timers_.Timer3.start();
+  if (FileStarted) FileStarted(play_.CurrentFile.str());
 }
 
 void PlaybackControl::Timer3Timer() {
-  auto& st = f_.st;
-  auto& ui = f_.ui;
-  // 1.
-  f_.Timer3.stop();
-  if (f_.Timer3.interval() != pollMs_) f_.Timer3.setInterval(pollMs_);
+  timers_.Timer3.stop();
+  timers_.PollNormally();
 
-  // 2. Resume after a seek on the play bar.
-  if (st.ResumePending == 1) {
-    st.ResumePending = 0;
+  // Resume after a seek on the play bar.
+  if (play_.ResumePending) {
+    play_.ResumePending = false;
     Send("play ZORPA");
-    f_.Timer3.start();
+    timers_.Timer3.start();
     return;
   }
 
-  // 3. Position.
-  if (Send("status Zorpa position") == 0) {
-    st.TrackPosition = ToNumber(st.MciReturn);
-    if (st.TrackPosition == 0) {
-      ui.Label6->setText(QStringLiteral("0"));
-      ui.ScrollBar1->setValue(0);
+  // The position, shown in seconds and on the bar.
+  const MciAnswer position = Send("status Zorpa position");
+  if (position.result == 0) {
+    play_.TrackPosition = ToNumber(position.text);
+    if (play_.TrackPosition == 0) {
+      ui_.Label6->setText(QStringLiteral("0"));
+      ui_.ScrollBar1->setValue(0);
     } else {
-      ui.Label6->setText(QString::number(st.TrackPosition / 1000));
-      ui.ScrollBar1->setValue(st.TrackPosition / std::max(st.BarScale, 1));
+      ui_.Label6->setText(QString::number(play_.TrackPosition / 1000));
+      ui_.ScrollBar1->setValue(play_.TrackPosition / std::max(play_.BarScale, 1));
     }
   }
 
-  // 4. The end of the file, reached or asked for.
-  if (st.TrackPosition >= st.TrackLength || st.StopRequested == 1 || st.SkipRequest != 1 ||
-      st.MciResult != 0) {
-    ui.PanelBar->hide();
-    ui.PanelBar->parentWidget()->repaint(ui.PanelBar->geometry());
+  // The end of the file, reached or asked for.
+  if (play_.TrackPosition >= play_.TrackLength || run_.StopRequested ||
+      play_.SkipRequest != Skip::EndOfFile || position.result != 0) {
+    ui_.PanelBar->hide();
+    ui_.PanelBar->parentWidget()->repaint(ui_.PanelBar->geometry());
     Send("Stop Zorpa wait");
     Send("seek Zorpa to start wait");
     Send("Close Zorpa wait");
-    if (st.StopRequested == 1)
-      f_.sequencer->StopPlayback();
+    if (run_.StopRequested)
+      StopPlayback();
     else
-      f_.Timer4.start();
+      timers_.Timer4.start();
     return;
   }
 
-  // 5.
-  f_.Timer3.start();
+  timers_.Timer3.start();
 }
 
 }  // namespace velok

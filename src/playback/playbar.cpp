@@ -1,11 +1,17 @@
 #include "playback/playbar.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 
-#include "core/form1.h"
+#include "core/mainstate.h"
 #include "core/waitpass.h"
 #include "playback/playbackcontrol.h"
+#include "playback/playtimers.h"
+#include "ui/menuitem.h"
 
 namespace velok {
 
@@ -13,8 +19,9 @@ namespace velok {
 // when the action ends, with the bar where the user left it. Qt's actionTriggered is the first
 // kind (the value has not moved yet); the end is made here: when the mouse button or key that
 // drove the action is released, or at once for an action nothing holds (the wheel, a program).
-PlayBar::PlayBar(TForm1& form) : f_(form) {
-  auto& ui = f_.ui;
+PlayBar::PlayBar(const PlayBarControls& controls, PlayTimers& timers, RunFlags& run,
+                 PlayState& play, PlaybackControl& control)
+    : ui_(controls), timers_(timers), run_(run), play_(play), control_(control) {
   endScroll_.setSingleShot(true);
   endScroll_.setInterval(0);
   QObject::connect(&endScroll_, &QTimer::timeout, this, [this] {
@@ -22,26 +29,22 @@ PlayBar::PlayBar(TForm1& form) : f_(form) {
     scrolling_ = false;
     ScrollBar1Scroll();
   });
-  QObject::connect(ui.ScrollBar1, &QAbstractSlider::actionTriggered, this,
+  QObject::connect(ui_.ScrollBar1, &QAbstractSlider::actionTriggered, this,
                    [this] { ScrollAction(); });
-  ui.ScrollBar1->installEventFilter(this);
-  QObject::connect(ui.ButtonStop2, &QPushButton::clicked, this, [this] { ButtonStop2Click(); });
-  QObject::connect(ui.SAISEIBAR, &QAction::triggered, this, [this] {
-    // The action has flipped its own check mark; the handler owns the toggle.
-    const QSignalBlocker block(f_.ui.SAISEIBAR);
-    f_.ui.SAISEIBAR->setChecked(!f_.ui.SAISEIBAR->isChecked());
-    SAISEIBARClick();
-  });
+  ui_.ScrollBar1->installEventFilter(this);
+  QObject::connect(ui_.ButtonStop2, &QPushButton::clicked, this, [this] { ButtonStop2Click(); });
+  ConnectMenuItem(ui_.SAISEIBAR, this, [this] { SAISEIBARClick(); });
+  label4Click_ = OnClick(ui_.Label4, [this] { Label4Click(); });
 }
 
 void PlayBar::ScrollAction() {
   ScrollBar1Scroll();
   scrolling_ = true;
-  if (!held_ && !f_.ui.ScrollBar1->isSliderDown()) endScroll_.start();
+  if (!held_ && !ui_.ScrollBar1->isSliderDown()) endScroll_.start();
 }
 
 bool PlayBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != f_.ui.ScrollBar1) return QObject::eventFilter(watched, event);
+  if (watched != ui_.ScrollBar1) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -62,52 +65,46 @@ bool PlayBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PlayBar::ScrollBar1Scroll() {
-  auto& st = f_.st;
-  auto& ui = f_.ui;
-  PlaybackControl& control = *f_.playbackControl;
-  // 1-2.
-  st.ResumePending = 1;
-  control.Send("pause ZORPA wait");
-  // 3.
-  const int position = ui.ScrollBar1->value();
+  // The device pauses; the next poll plays on from the new position.
+  play_.ResumePending = true;
+  control_.Send("pause ZORPA wait");
+  const int position = ui_.ScrollBar1->value();
   if (position == 0) {
-    control.Send("seek Zorpa to start wait");
-    ui.Label6->setText(QStringLiteral("0"));
+    control_.Send("seek Zorpa to start wait");
+    ui_.Label6->setText(QStringLiteral("0"));
   } else {
-    const std::int64_t ms = static_cast<std::int64_t>(position) * st.BarScale;
-    control.Send("seek Zorpa to " + std::to_string(ms) + " wait");
-    ui.Label6->setText(QString::number(ms / 1000));
+    const std::int64_t ms = static_cast<std::int64_t>(position) * play_.BarScale;
+    control_.Send("seek Zorpa to " + std::to_string(ms) + " wait");
+    ui_.Label6->setText(QString::number(ms / 1000));
   }
 }
 
 void PlayBar::ButtonStop2Click() {
-  // 1. Wait until a file is open and being polled. The run may end meanwhile: then there is
+  // Wait until a file is open and being polled. The run may end meanwhile: then there is
   // nothing to stop.
   QCoreApplication::processEvents();
-  while (!f_.Timer3.isActive()) {
-    if (f_.st.Playing != 1) return;
+  while (!timers_.Timer3.isActive()) {
+    if (!run_.Playing) return;
     WaitPass();
   }
-  // 2-4.
-  f_.Timer3.stop();
-  f_.playbackControl->Send("stop ZORPA wait");
-  f_.Timer3.setInterval(f_.playbackControl->QuickPollInterval());
-  f_.Timer3.start();
+  // The device stops where it is, and the next poll, soon, sees the end.
+  timers_.Timer3.stop();
+  control_.Send("stop ZORPA wait");
+  timers_.PollQuickly();
+  timers_.Timer3.start();
 }
 
 void PlayBar::SAISEIBARClick() {
-  auto& st = f_.st;
-  auto& ui = f_.ui;
-  // 1.
-  if (st.MenuBusy) return;
-  // 2.
-  ui.SAISEIBAR->setChecked(!ui.SAISEIBAR->isChecked());
-  st.MenuBusy = 1;
+  if (run_.MenuBusy) return;
+  ui_.SAISEIBAR->setChecked(!ui_.SAISEIBAR->isChecked());
+  run_.MenuBusy = true;
   QCoreApplication::processEvents();
-  // 3.
-  if (st.Playing == 1) ui.PanelBar->setVisible(ui.SAISEIBAR->isChecked());
-  // 4.
-  st.MenuBusy = 0;
+  if (run_.Playing) ui_.PanelBar->setVisible(ui_.SAISEIBAR->isChecked());
+  run_.MenuBusy = false;
+}
+
+void PlayBar::Label4Click() {
+  if (run_.Playing) ui_.PanelBar->setVisible(ui_.PanelBar->isHidden());
 }
 
 }  // namespace velok

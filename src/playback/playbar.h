@@ -1,17 +1,39 @@
 #pragma once
 // The play bar: a panel over the information line while a file plays, with a stop button and a
-// scroll bar that follows the position and seeks where the user moves it.
+// scroll bar that follows the position and seeks where the user moves it; "再生バーＯＮ" and the
+// click on the date of the information line show and hide it.
 
 #include <QObject>
 #include <QTimer>
 
+#include "ui/eventhook.h"
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QWidget;
+
 namespace velok {
 
-class TForm1;
+class PlaybackControl;
+struct PlayState;
+struct PlayTimers;
+struct RunFlags;
+
+struct PlayBarControls {
+  QWidget* PanelBar;
+  QScrollBar* ScrollBar1;
+  QPushButton* ButtonStop2;  // "■"
+  QLabel* Label6;            // elapsed seconds
+  QAction* SAISEIBAR;        // "再生バーＯＮ"
+  QLabel* Label4;            // the information line's date, a click on which toggles the bar
+};
 
 class PlayBar : public QObject {
  public:
-  explicit PlayBar(TForm1& form);
+  PlayBar(const PlayBarControls& controls, PlayTimers& timers, RunFlags& run, PlayState& play,
+          PlaybackControl& control);
 
   // Every scroll notification of ScrollBar1: pause, then seek to the bar's position as it is
   // when the notification arrives.
@@ -20,13 +42,21 @@ class PlayBar : public QObject {
   void ButtonStop2Click();
   // "再生バーＯＮ".
   void SAISEIBARClick();
+  // While a file plays, the bar comes and goes.
+  void Label4Click();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ScrollAction();
-  TForm1& f_;
+
+  PlayBarControls ui_;
+  PlayTimers& timers_;
+  RunFlags& run_;
+  PlayState& play_;
+  PlaybackControl& control_;
+  Hook label4Click_;
   // The end-of-scroll notification that closes each scroll action.
   QTimer endScroll_;
   bool scrolling_ = false;

@@ -1,55 +1,70 @@
 #include "playback/sequencer.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTime>
 #include <algorithm>
 
 #include "browser/infoline.h"
-#include "browser/paths.h"
-#include "core/form1.h"
-#include "core/listbox.h"
+#include "core/mainstate.h"
 #include "core/waitpass.h"
 #include "dialogs/mkbox.h"
-#include "dialogs/uitext.h"
 #include "platform/desktop/desktop.h"
+#include "platform/dos/pathtext.h"
 #include "playback/archiveplayer.h"
 #include "playback/playbackcontrol.h"
+#include "playback/playtimers.h"
+#include "ui/listbox.h"
+#include "ui/text.h"
+#include "ui/waitcursor.h"
+#include "ui/windowcaption.h"
 
 namespace velok {
 namespace {
 
+using playchain::PlayList;
 using sjis::J;
 
-// The extension tags the play check rewrites: WAV, MID, RMI, and LZH.
-constexpr int kWav = 7, kMid = 8, kRmi = 9, kLzh = 24;
-
-// ".EXT" of the file name of a path, in upper case; empty when the name has no dot.
-std::string Extension(std::string_view path) {
-  const std::string name = FileNamePart(path);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : UpperCaseName(name.substr(dot));
-}
+// A wait for the earlier run to stop gives up after this many passes.
+constexpr std::uint16_t kWaitPasses = 60000;
 
 }  // namespace
 
-Sequencer::Sequencer(TForm1& form) : f_(form), defaultButtons_(form) {
-  auto& ui = f_.ui;
-  int i = 0;
-  for (QRadioButton* b :
-       {ui.RadioGroup1Item0, ui.RadioGroup1Item1, ui.RadioGroup1Item2, ui.RadioGroup1Item3})
-    group_.addButton(b, i++);
-  QObject::connect(&group_, &QButtonGroup::idClicked, &f_, [this] { RadioGroup1Click(); });
+Sequencer::Sequencer(const SequencerControls& controls, PlayTimers& timers, RunFlags& run,
+                     PlayState& play, ListState& lists, const BrowserState& browser,
+                     const FilterState& filter, PlaybackControl& control, ArchivePlayer& archive,
+                     InfoLine& infoLine, dialogs::TMKBoxDlg& messages, WindowCaption& caption)
+    : ui_(controls),
+      timers_(timers),
+      run_(run),
+      play_(play),
+      lists_(lists),
+      browser_(browser),
+      filter_(filter),
+      control_(control),
+      archive_(archive),
+      infoLine_(infoLine),
+      messages_(messages),
+      caption_(caption) {
+  for (int i = 0; i < static_cast<int>(ui_.RadioGroup1.size()); ++i)
+    group_.addButton(ui_.RadioGroup1[static_cast<std::size_t>(i)], i);
+  QObject::connect(&group_, &QButtonGroup::idClicked, &group_, [this] { RadioGroup1Click(); });
 
-  QObject::connect(ui.Button2, &QPushButton::clicked, &f_, [this] { Button2Click(f_.ui.Button2); });
+  QObject::connect(ui_.Button2, &QPushButton::clicked, ui_.Button2,
+                   [this] { Button2Click(ui_.Button2); });
   for (TListBox* list :
-       {ui.ListBox2, ui.ListBox3, ui.ListBox4, ui.ListBox6, ui.ListBox8, ui.ListBox9})
-    QObject::connect(list, &TListBox::DblClick, &f_, [this, list] { Button2Click(list); });
-  for (QPushButton* b : {ui.Button3, ui.Button10})
-    QObject::connect(b, &QPushButton::clicked, &f_, [this, b] { Button3Click(b); });
-  QObject::connect(ui.Button5, &QPushButton::clicked, &f_, [this] { Button5Click(); });
-  QObject::connect(&f_.Timer1, &QTimer::timeout, &f_, [this] { Timer1Timer(); });
-  QObject::connect(&f_.Timer2, &QTimer::timeout, &f_, [this] { Timer2Timer(); });
-  QObject::connect(&f_.Timer4, &QTimer::timeout, &f_, [this] { Timer4Timer(); });
+       {ui_.ListBox2, ui_.ListBox3, ui_.ListBox4, ui_.ListBox6, ui_.ListBox8, ui_.ListBox9})
+    QObject::connect(list, &TListBox::DblClick, list, [this, list] { Button2Click(list); });
+  for (QPushButton* b : {ui_.Button3, ui_.Button10})
+    QObject::connect(b, &QPushButton::clicked, b, [this, b] { Button3Click(b); });
+  QObject::connect(ui_.Button5, &QPushButton::clicked, ui_.Button5, [this] { Button5Click(); });
+  QObject::connect(&timers_.Timer1, &QTimer::timeout, &timers_.Timer1, [this] { Timer1Timer(); });
+  QObject::connect(&timers_.Timer2, &QTimer::timeout, &timers_.Timer2, [this] { Timer2Timer(); });
+  QObject::connect(&timers_.Timer4, &QTimer::timeout, &timers_.Timer4, [this] { Timer4Timer(); });
 }
 
 int Sequencer::PlayOrder() const {
@@ -69,312 +84,271 @@ void Sequencer::SetPlayOrder(int index) {
 }
 
 void Sequencer::RadioGroup1Click() {
-  switch (PlayOrder()) {
-    case 0:
-      f_.st.PlayStep = 1;
-      break;
-    case 1:
-      f_.st.PlayStep = -1;
-      break;
-    case 2:
-      f_.st.PlayStep = 0;
-      break;
-    case 3:
-      f_.st.PlayStep = 2;
-      break;
-    default:
-      f_.st.PlayStep = 1;
+  static constexpr Step kSteps[] = {Step::Sequential, Step::Reverse, Step::Single, Step::Random};
+  const int order = PlayOrder();
+  play_.PlayStep = order >= 0 && order < 4 ? kSteps[order] : Step::Sequential;
+}
+
+TListBox* Sequencer::ListOf(PlayList list) const {
+  switch (list) {
+    case PlayList::Memory:
+      return ui_.ListBox2;
+    case PlayList::Trash:
+      return ui_.ListBox6;
+    case PlayList::Archive:
+      return ui_.ListBox3;
+    case PlayList::Files:
       break;
   }
+  return ui_.ListBox4;
 }
 
-bool Sequencer::ChainArmed() const {
-  return f_.Timer2.isActive() || f_.Timer11.isActive() || f_.Timer3.isActive() ||
-         f_.Timer4.isActive();
+ShortString Sequencer::FolderOf(PlayList list) const {
+  if (list == PlayList::Archive) return dos::AddTrailingBackslash(play_.WorkFolder);
+  if (list == PlayList::Files) return dos::AddTrailingBackslash(browser_.ListFolder);
+  return "";
 }
 
-void Sequencer::StopPlayback() {
-  f_.ui.PanelBar->hide();
-  f_.st.Playing = 0;
-  f_.SetCaption(Q(f_.st.IdleTitle));
+PlayList Sequencer::ClickedList() const {
+  const TListBox* clicked = lists_.ActiveList;
+  if (clicked == ui_.ListBox2 || clicked == ui_.ListBox8) return PlayList::Memory;
+  if (clicked == ui_.ListBox6 || clicked == ui_.ListBox9) return PlayList::Trash;
+  return PlayList::Files;
 }
 
 void Sequencer::NothingToPlay() {
   desktop::MessageBeep();
-  f_.MKBoxDlg1->ShowTimedMsg(J("再生対象データがありません・・・"));
-  StopPlayback();
-}
-
-void Sequencer::Timer1Timer() {
-  f_.Timer1.stop();
-  Button2Click(f_.ui.Button2);
-}
-
-void Sequencer::Button2Click(QObject* sender) {
-  auto& st = f_.st;
-  auto& ui = f_.ui;
-  PlaybackControl& control = *f_.playbackControl;
-  // 1.
-  random_.SeedFromTimeOfDay(QTime::currentTime());
-  // 2. A double-clicked entry becomes the play position.
-  if (auto* list = qobject_cast<TListBox*>(sender)) list->SetTag(list->ItemIndex());
-  // 3.
-  if (st.Busy != 0) {
-    desktop::MessageBeep();
-    return;
-  }
-  // 4.
-  st.Busy = 1;
-  QCoreApplication::processEvents();
-
-  // 5-6. Wait for the earlier run to stop. "中断" clears Playing at once while the chain still
-  // has a step to go, so a step still armed counts as running too: a second chain would fight
-  // the first over the one device.
-  const auto running = [&] { return st.Playing == 1 || ChainArmed(); };
-  if (running()) {
-    f_.Timer3.setInterval(control.QuickPollInterval());
-    st.StopRequested = 1;
-    QCoreApplication::processEvents();
-  }
-  while (running()) {
-    st.StopRequested = 1;
-    WaitPass();
-    if (st.Busy > 60000) {
-      st.Busy = 0;
-      desktop::MessageBeep();
-      f_.MKBoxDlg1->ShowMsg(J("中断ボタンを押して下さい。\n完全に停止してから再生してね☆"));
-      return;
-    }
-    ++st.Busy;
-  }
-
-  // 7.
-  st.Busy = 0;
-  if (f_.Timer3.interval() != control.PollInterval()) f_.Timer3.setInterval(control.PollInterval());
-
-  // 8. A double click plays just that entry.
-  if (sender != ui.Button2) {
-    group_.button(2)->setChecked(true);
-    st.PlayStep = 0;
-    if (sender != ui.ListBox3) f_.archivePlayer->LeaveArchive();
-  }
-
-  // 9. The focus goes to the list that will be played.
-  if (f_.isVisible() && (f_.windowState() &
-                         (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
-    if (!ui.Button11->isHidden())
-      (ui.SSN->isChecked() ? ui.ListBox8 : ui.ListBox2)->setFocus();
-    else
-      ui.ListBox4->setFocus();
-  }
-
-  // 10.
-  st.SkipRequest = 1;
-  st.Playing = 1;
-  st.StopRequested = 0;
-  st.WrapGuard = 0;
-  // 11.
-  if (ui.Start2->isChecked()) f_.setWindowState(f_.windowState() | Qt::WindowMinimized);
-  // 12.
-  f_.Timer2.start();
-}
-
-void Sequencer::Timer2Timer() {
-  auto& st = f_.st;
-  auto& ui = f_.ui;
-  const bool ssn = ui.SSN->isChecked();
-  // 1.
-  f_.Timer2.stop();
-  ui.Label6->setText(QStringLiteral("0"));
-  // 2.
-  if (st.StopRequested == 1) {
-    StopPlayback();
-    return;
-  }
-
-  // 3. The list and the folder its entries are in.
-  TListBox* list = nullptr;
-  ShortString path;
-  if (st.ArchiveMode == 1) {
-    list = ui.ListBox3;
-    path = AddTrailingBackslash(st.WorkFolder);
-  } else if (ui.Button11->isHidden()) {
-    list = ui.ListBox4;
-    path = AddTrailingBackslash(st.ListFolder);
-  } else {
-    list = ui.ListBox2;
-  }
-  if (st.PlayStep == 0) {
-    if (st.ActiveList == ui.ListBox2 || st.ActiveList == ui.ListBox8) {
-      list = ui.ListBox2;
-      path = "";
-      if (ssn) ui.ListBox2->SetTag(ui.ListBox8->Tag());
-    } else if (st.ActiveList == ui.ListBox6 || st.ActiveList == ui.ListBox9) {
-      list = ui.ListBox6;
-      path = "";
-      if (ssn) ui.ListBox6->SetTag(ui.ListBox9->Tag());
-    } else {
-      list = ui.ListBox4;
-      path = AddTrailingBackslash(st.ListFolder);
-    }
-  }
-  // 4.
-  if (ssn && list == ui.ListBox2) ui.ListBox2->SetTag(ui.ListBox8->Tag());
-
-  // 5. An empty list.
-  const int count = list->Count();
-  if (count == 0) {
-    if (st.ArchiveMode == 1) {
-      f_.Timer4.start();
-    } else {
-      StopPlayback();
-      desktop::MessageBeep();
-    }
-    return;
-  }
-  // 6.
-  st.PlayingMemoryList = list == ui.ListBox2 ? 1 : 0;
-
-  // 7. The play position.
-  int tag = std::clamp(list->Tag(), 0, count - 1);
-  if (st.PlayStep == 2) tag = static_cast<int>(random_.Below(static_cast<std::uint32_t>(count)));
-  list->SetTag(tag);
-
-  // 8. The entry becomes the list's one selected, current item.
-  list->ClearSelection();
-  list->SetItemIndex(tag);
-  list->SetSelected(tag, true);
-  if (ssn && list == ui.ListBox2) {
-    ui.ListBox8->ClearSelection();
-    ui.ListBox8->SetItemIndex(tag);
-    ui.ListBox8->SetSelected(tag, true);
-    ui.ListBox8->SetTag(tag);
-  }
-
-  // 9.
-  path += list->Item(tag);
-
-  // 10. Only files go on.
-  f_.infoLine->ListBox4Click(list);
-  if (ui.Label3->text() == QStringLiteral("----------")) {
-    f_.Timer4.start();
-    return;
-  }
-
-  // 11. The extension check. Without the extension lists (a start-up that failed, a close
-  // under way) nothing counts as playable.
-  if (st.ExtensionNames.size() <= kLzh || st.PlayExtensions.size() <= kLzh) {
-    f_.Timer4.start();
-    return;
-  }
-  const std::string ext = Extension(path);
-  for (int t : {kWav, kMid, kRmi, kLzh}) {
-    const auto i = static_cast<std::size_t>(t);
-    const QCheckBox* box = st.ExtensionBoxes[i];
-    st.PlayExtensions[i] =
-        ui.KC->isChecked() && !(box && box->isChecked()) ? "@" : "." + st.ExtensionNames[i];
-  }
-  if (ext != st.PlayExtensions[kWav] && ext != st.PlayExtensions[kMid] &&
-      ext != st.PlayExtensions[kRmi]) {
-    // An archive is kept for listing; listing it (Timer5) comes with the archive player, and
-    // until then the archive is passed over like an entry that cannot be played.
-    if (ext == st.PlayExtensions[kLzh]) st.PendingArchive = path;
-    f_.Timer4.start();
-    return;
-  }
-
-  // 13. Caption.
-  f_.SetCaption(Q(st.TitlePrefix + UpperCaseName(FileNamePart(path)) + J(" (再生中)")));
-  // 14.
-  st.CurrentFile = path;
-  f_.Timer11.start();
-}
-
-void Sequencer::Timer4Timer() {
-  auto& st = f_.st;
-  auto& ui = f_.ui;
-  // 1.
-  f_.Timer4.stop();
-  if (st.StopRequested == 1) {
-    StopPlayback();
-    return;
-  }
-
-  // 2. Random order draws again in Timer2; one entry of an archive, then back to the outer list.
-  if (st.PlayStep == 2) {
-    st.SkipRequest = 1;
-    if (st.ArchiveMode == 1) {
-      st.ArchiveMode = 0;
-      f_.archivePlayer->CloseArchiveView();
-      f_.Timer4.start();
-    } else {
-      f_.Timer2.start();
-    }
-    return;
-  }
-
-  // 3.
-  TListBox* list = st.ArchiveMode == 1        ? ui.ListBox3
-                   : !ui.Button11->isHidden() ? ui.ListBox2
-                                              : ui.ListBox4;
-
-  // 4. Sequential or reverse: one step in the play order, "BS" one step against it.
-  if (st.PlayStep == 1 || st.PlayStep == -1) {
-    const int skip = st.SkipRequest == 2 ? 1 : st.SkipRequest;
-    int b = list->Tag() + st.PlayStep * skip;
-    st.SkipRequest = 1;
-    const int count = list->Count();
-    if (b < 0 || b > count - 1) {
-      if (st.ArchiveMode == 1) {
-        st.ArchiveMode = 0;
-        f_.archivePlayer->CloseArchiveView();
-        if (ui.LZHEND1->isChecked())
-          StopPlayback();
-        else
-          f_.Timer4.start();
-        return;
-      }
-      if (!GoRound()) return;
-      b = b < 0 ? count - 1 : 0;
-    }
-    list->SetTag(b);
-    if (ui.SSN->isChecked() && list == ui.ListBox2) ui.ListBox8->SetTag(b);
-  }
-
-  // 5.
-  st.SkipRequest = 1;
-
-  // 6. Single: the same entry again, with endless play.
-  if (st.PlayStep == 0 && !GoRound()) return;
-
-  // 7.
-  f_.Timer2.start();
+  messages_.ShowTimedMsg(J("再生対象データがありません・・・"));
+  control_.StopPlayback();
 }
 
 bool Sequencer::GoRound() {
-  auto& st = f_.st;
-  if (!f_.ui.CheckBox1->isChecked()) {
-    StopPlayback();
-    return false;
+  switch (playchain::GoRound(ui_.CheckBox1->isChecked(), play_.WrapGuard)) {
+    case playchain::RoundEnd::Stop:
+      control_.StopPlayback();
+      return false;
+    case playchain::RoundEnd::NothingToPlay:
+      NothingToPlay();
+      return false;
+    case playchain::RoundEnd::GoRound:
+      break;
   }
-  if (st.WrapGuard == 2) {
-    NothingToPlay();
-    return false;
-  }
-  if (st.WrapGuard == 0) st.WrapGuard = 2;
   return true;
 }
 
+void Sequencer::Timer1Timer() {
+  timers_.Timer1.stop();
+  Button2Click(ui_.Button2);
+}
+
+void Sequencer::Button2Click(QObject* sender) {
+  random_.SeedFromTimeOfDay(QTime::currentTime());
+  // A double-clicked entry becomes the play position.
+  if (auto* list = qobject_cast<TListBox*>(sender)) list->SetTag(list->ItemIndex());
+  // Another play start, the close or a bulk registration is waiting.
+  if (run_.Busy != 0) {
+    desktop::MessageBeep();
+    return;
+  }
+  run_.Busy = 1;
+  QCoreApplication::processEvents();
+
+  // Wait for the earlier run to stop. "中断" clears Playing at once while the chain still has a
+  // step to go, so a step still armed counts as running too: a second chain would fight the
+  // first over the one device.
+  const auto running = [&] { return run_.Playing || timers_.ChainArmed(); };
+  if (running()) {
+    timers_.PollQuickly();
+    run_.StopRequested = true;
+    QCoreApplication::processEvents();
+  }
+  while (running()) {
+    run_.StopRequested = true;
+    WaitPass();
+    if (run_.Busy > kWaitPasses) {
+      run_.Busy = 0;
+      desktop::MessageBeep();
+      messages_.ShowMsg(J("中断ボタンを押して下さい。\n完全に停止してから再生してね☆"));
+      return;
+    }
+    ++run_.Busy;
+  }
+  run_.Busy = 0;
+  timers_.PollNormally();
+
+  // A double click plays just that entry, outside the archive unless it is one of its entries.
+  if (sender != ui_.Button2) {
+    ui_.RadioGroup1[2]->setChecked(true);
+    play_.PlayStep = Step::Single;
+    if (sender != ui_.ListBox3) archive_.LeaveArchive();
+  }
+
+  // The focus goes to the list that will be played.
+  QWidget* window = ui_.window;
+  if (window->isVisible() && (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized |
+                                                       Qt::WindowFullScreen)) == 0) {
+    if (lists_.MemoryMode)
+      (lists_.FileNamesOnly ? ui_.ListBox8 : ui_.ListBox2)->setFocus();
+    else
+      ui_.ListBox4->setFocus();
+  }
+
+  // The run begins.
+  play_.SkipRequest = Skip::EndOfFile;
+  run_.Playing = true;
+  run_.StopRequested = false;
+  play_.WrapGuard = Wrap::Clear;
+  if (ui_.Start2->isChecked()) window->setWindowState(window->windowState() | Qt::WindowMinimized);
+  timers_.Timer2.start();
+}
+
+void Sequencer::Timer2Timer() {
+  timers_.Timer2.stop();
+  ui_.Label6->setText(QStringLiteral("0"));
+  if (run_.StopRequested) {
+    control_.StopPlayback();
+    return;
+  }
+
+  // The list and the folder its entries are in; a name view's current entry counts.
+  const PlayList chosen = playchain::ChoosePlayList(play_.ArchiveMode, lists_.MemoryMode,
+                                                    play_.PlayStep, ClickedList());
+  TListBox* list = ListOf(chosen);
+  ShortString path = FolderOf(chosen);
+  const bool names = lists_.FileNamesOnly;
+  if (names && chosen == PlayList::Memory) ui_.ListBox2->SetTag(ui_.ListBox8->Tag());
+  if (names && chosen == PlayList::Trash) ui_.ListBox6->SetTag(ui_.ListBox9->Tag());
+
+  // An empty list ends the run, or the archive.
+  const int count = list->Count();
+  if (count == 0) {
+    if (play_.ArchiveMode) {
+      timers_.Timer4.start();
+    } else {
+      control_.StopPlayback();
+      desktop::MessageBeep();
+    }
+    return;
+  }
+  play_.PlayingMemoryList = chosen == PlayList::Memory;
+
+  // The play position, drawn anew in random order.
+  int tag = std::clamp(list->Tag(), 0, count - 1);
+  if (play_.PlayStep == Step::Random)
+    tag = static_cast<int>(random_.Below(static_cast<std::uint32_t>(count)));
+  list->SetTag(tag);
+
+  // The entry becomes the list's one selected, current item, in its name view too.
+  list->ClearSelection();
+  list->SetItemIndex(tag);
+  list->SetSelected(tag, true);
+  if (names && chosen == PlayList::Memory) {
+    ui_.ListBox8->ClearSelection();
+    ui_.ListBox8->SetItemIndex(tag);
+    ui_.ListBox8->SetSelected(tag, true);
+    ui_.ListBox8->SetTag(tag);
+  }
+  path += list->Item(tag);
+
+  // Only files go on.
+  infoLine_.ListBox4Click(list);
+  if (lists_.EntryNotFound) {
+    timers_.Timer4.start();
+    return;
+  }
+
+  // The extension check. Without the extension lists (a start-up that failed, a close under way)
+  // nothing counts as playable.
+  if (filter_.ExtensionNames.size() <= playchain::kLzh ||
+      play_.PlayExtensions.size() <= playchain::kLzh) {
+    timers_.Timer4.start();
+    return;
+  }
+  const std::size_t tags[] = {playchain::kWav, playchain::kMid, playchain::kRmi, playchain::kLzh};
+  std::array<bool, 4> boxes{};
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    boxes[i] = ui_.ExtensionBoxes[tags[i]]->isChecked();
+  playchain::RewritePlayExtensions(play_.PlayExtensions, filter_.ExtensionNames,
+                                   ui_.KC->isChecked(), boxes);
+  switch (playchain::CheckExtension(path, play_.PlayExtensions)) {
+    case playchain::EntryKind::Music:
+      break;
+    case playchain::EntryKind::Archive:
+      // An archive is kept for listing; listing it (Timer5) comes with the archive player, and
+      // until then the archive is passed over like an entry that cannot be played.
+      play_.PendingArchive = path;
+      [[fallthrough]];
+    case playchain::EntryKind::Other:
+      timers_.Timer4.start();
+      return;
+  }
+
+  // The caption names the file, and Timer11 opens it.
+  caption_.Set(Q(play_.TitlePrefix + dos::UpperCaseName(dos::FileNamePart(path)) + J(" (再生中)")));
+  play_.CurrentFile = path;
+  timers_.Timer11.start();
+}
+
+void Sequencer::Timer4Timer() {
+  timers_.Timer4.stop();
+  if (run_.StopRequested) {
+    control_.StopPlayback();
+    return;
+  }
+
+  // Random order draws again in Timer2; one entry of an archive, then back to the outer list.
+  if (play_.PlayStep == Step::Random) {
+    play_.SkipRequest = Skip::EndOfFile;
+    if (play_.ArchiveMode) {
+      archive_.LeaveArchive();
+      timers_.Timer4.start();
+    } else {
+      timers_.Timer2.start();
+    }
+    return;
+  }
+
+  // Sequential or reverse: one step in the play order, "BS" one step against it; past the end
+  // the archive is left, or the list goes round.
+  const PlayList played = play_.ArchiveMode   ? PlayList::Archive
+                          : lists_.MemoryMode ? PlayList::Memory
+                                              : PlayList::Files;
+  TListBox* list = ListOf(played);
+  if (play_.PlayStep == Step::Sequential || play_.PlayStep == Step::Reverse) {
+    const playchain::NextPosition next =
+        playchain::StepFrom(list->Tag(), list->Count(), play_.PlayStep, play_.SkipRequest);
+    play_.SkipRequest = Skip::EndOfFile;
+    if (next.passedEnd) {
+      if (play_.ArchiveMode) {
+        archive_.LeaveArchive();
+        if (ui_.LZHEND1->isChecked())
+          control_.StopPlayback();
+        else
+          timers_.Timer4.start();
+        return;
+      }
+      if (!GoRound()) return;
+    }
+    list->SetTag(next.position);
+    if (lists_.FileNamesOnly && played == PlayList::Memory) ui_.ListBox8->SetTag(next.position);
+  }
+  play_.SkipRequest = Skip::EndOfFile;
+
+  // Single: the same entry again, with endless play.
+  if (play_.PlayStep == Step::Single && !GoRound()) return;
+
+  timers_.Timer2.start();
+}
+
 void Sequencer::Button3Click(QObject* sender) {
-  f_.st.SkipRequest = sender == f_.ui.Button3 ? -1 : 2;
-  if (f_.st.Playing != 1) Button2Click(f_.ui.Button2);
+  play_.SkipRequest = sender == ui_.Button3 ? Skip::Back : Skip::Forward;
+  if (!run_.Playing) Button2Click(ui_.Button2);
 }
 
 void Sequencer::Button5Click() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  f_.st.StopRequested = 1;
-  f_.st.Playing = 0;
-  QApplication::restoreOverrideCursor();
+  const WaitCursor wait;
+  run_.StopRequested = true;
+  run_.Playing = false;
 }
 
 }  // namespace velok

@@ -3,20 +3,56 @@
 // next entry of the list being played (Timer2) and move the play position on (Timer4).
 
 #include <QButtonGroup>
+#include <array>
 
-#include "playback/defaultbuttons.h"
+#include "playback/playchain.h"
 #include "playback/playrandom.h"
 
+class QAction;
+class QCheckBox;
+class QLabel;
 class QObject;
+class QPushButton;
+class QRadioButton;
+class QWidget;
 
 namespace velok {
 
-class TForm1;
+namespace dialogs {
+class TMKBoxDlg;
+}
+class ArchivePlayer;
+struct BrowserState;
+struct FilterState;
+class InfoLine;
+struct ListState;
+class PlaybackControl;
+struct PlayState;
+struct PlayTimers;
+struct RunFlags;
 class TListBox;
+class WindowCaption;
+
+struct SequencerControls {
+  QWidget* window;                           // focus and minimizing follow the main window
+  std::array<QRadioButton*, 4> RadioGroup1;  // "連続", "逆連", "単独", "ﾗﾝﾀﾞﾑ"
+  QPushButton *Button2, *Button3, *Button5, *Button10;  // "再生", "BS", "中断", "Skip"
+  QCheckBox* CheckBox1;                                 // endless play
+  QAction *KC, *LZHEND1, *Start2;
+  QLabel* Label6;                 // elapsed seconds
+  TListBox* ListBox4;             // the file list
+  TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view
+  TListBox *ListBox6, *ListBox9;  // the trash and its name view
+  TListBox* ListBox3;             // the archive's entries
+  std::array<QCheckBox*, 30> ExtensionBoxes;
+};
 
 class Sequencer {
  public:
-  explicit Sequencer(TForm1& form);
+  Sequencer(const SequencerControls& controls, PlayTimers& timers, RunFlags& run, PlayState& play,
+            ListState& lists, const BrowserState& browser, const FilterState& filter,
+            PlaybackControl& control, ArchivePlayer& archive, InfoLine& infoLine,
+            dialogs::TMKBoxDlg& messages, WindowCaption& caption);
 
   // RadioGroup1's selected index (0 "連続", 1 "逆連", 2 "単独", 3 "ﾗﾝﾀﾞﾑ"; -1 none).
   int PlayOrder() const;
@@ -34,19 +70,28 @@ class Sequencer {
   void Timer1Timer();
   void Timer2Timer();
   void Timer4Timer();
-  // Ends the run: the bar hides, Playing is cleared, the caption goes back to IdleTitle.
-  void StopPlayback();
-
-  PlayRandom& Random() { return random_; }
 
  private:
-  bool ChainArmed() const;
-  void NothingToPlay();
-  // The list has been passed, or a single entry has ended: go round again only with endless
-  // play, and not after a whole pass that started no file (false: the run has ended).
+  // The list box of a play list, and the folder its entries lie in ("" for full paths).
+  TListBox* ListOf(playchain::PlayList list) const;
+  ShortString FolderOf(playchain::PlayList list) const;
+  playchain::PlayList ClickedList() const;
+  // At the end of a pass or a single entry: false when the run has ended.
   bool GoRound();
-  TForm1& f_;
-  DefaultButtons defaultButtons_;
+  void NothingToPlay();
+
+  SequencerControls ui_;
+  PlayTimers& timers_;
+  RunFlags& run_;
+  PlayState& play_;
+  ListState& lists_;
+  const BrowserState& browser_;
+  const FilterState& filter_;
+  PlaybackControl& control_;
+  ArchivePlayer& archive_;
+  InfoLine& infoLine_;
+  dialogs::TMKBoxDlg& messages_;
+  WindowCaption& caption_;
   QButtonGroup group_;
   PlayRandom random_;
 };

@@ -3,15 +3,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 
-#include "dialogs/fonts.h"
-#include "dialogs/uitext.h"
 #include "platform/dos/dos.h"
+#include "ui/fonts.h"
+#include "ui/text.h"
 
 namespace velok {
 
 TBGMSETUPForm::TBGMSETUPForm(QWidget* parent) : QDialog(parent) {
   ui.setupUi(this);
-  setFont(dialogs::SystemFont(13));
+  setFont(fonts::System(13));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setWindowIcon(QApplication::windowIcon());
   const QString caption =

@@ -7,7 +7,7 @@
 
 #include "browser/folderchooser.h"
 #include "browserfixture.h"
-#include "core/listbox.h"
+#include "ui/listbox.h"
 
 namespace velok::test {
 namespace {
@@ -19,7 +19,7 @@ class ChooserTest : public ::testing::Test {
   // Runs Execute; while the form is up, look runs with it and then press ("設定", "中止" or "").
   std::string Run(TDIROPENDLG& dlg, std::function<void(TDIRVIEWForm&)> look,
                   const char* press = "Button2") {
-    WhenShown(QStringLiteral("TDIRVIEWForm"), [look, press](QDialog* d) {
+    WhenShown(QStringLiteral("TDIRVIEWForm"), [look, press](QWidget* d) {
       auto& form = *static_cast<TDIRVIEWForm*>(d);
       look(form);
       if (QString::fromLatin1(press).isEmpty())

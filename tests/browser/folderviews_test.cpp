@@ -6,9 +6,9 @@
 #include "browser/browsercontext.h"
 #include "browser/folderviews.h"
 #include "browser/navigation.h"
-#include "browser/pictures.h"
 #include "browserfixture.h"
-#include "core/listbox.h"
+#include "ui/listbox.h"
+#include "ui/pictures.h"
 
 namespace velok::test {
 namespace {
@@ -66,14 +66,14 @@ TEST_F(BrowserTest, FolderListShowsPathLevelsThenSubfolders) {
   drives.MakeDir("c/WINDOWS/SYSTEM/Alpha");
   drives.MakeDir("c/WINDOWS/SYSTEM/.hidden");
   drives.WriteFile("c/WINDOWS/SYSTEM/file.mid", "x");
-  TForm1& f = Start("DirNo=0\nCPATH=C:\\WINDOWS\\SYSTEM\nMEMORY=1,1,0,1,0,0,1");
-  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "WINDOWS", "SYSTEM", "ALPHA", "BETA"}));
+  Start("DirNo=0\nCPATH=C:\\WINDOWS\\SYSTEM\nMEMORY=1,1,0,1,0,0,1");
+  EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "WINDOWS", "SYSTEM", "ALPHA", "BETA"}));
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(f.st.FolderLevels[static_cast<std::size_t>(i)], std::min(i, 3));
-  EXPECT_EQ(f.st.CurrentFolderIndex, 2);
-  EXPECT_EQ(f.ui.ListBox1->ItemIndex(), 2);
-  EXPECT_EQ(f.ui.Label19->text(), QString::fromUtf8("5ｺ"));
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\WINDOWS\\SYSTEM");
+    EXPECT_EQ(st().browser.FolderLevels[static_cast<std::size_t>(i)], std::min(i, 3));
+  EXPECT_EQ(st().browser.CurrentFolderIndex, 2);
+  EXPECT_EQ(ui().ListBox1->ItemIndex(), 2);
+  EXPECT_EQ(ui().Label19->text(), QString::fromUtf8("5ｺ"));
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\WINDOWS\\SYSTEM");
   EXPECT_TRUE(messages.Texts().isEmpty());
 
   // Open pictures for the path, closed ones below it, indented four pixels a level.
@@ -81,7 +81,7 @@ TEST_F(BrowserTest, FolderListShowsPathLevelsThenSubfolders) {
   const auto draw = [&](int index) {
     canvas.fill(Qt::white);
     QPainter p(&canvas);
-    f.folderViews->ListBox1DrawItem(p, QRect(0, 0, 150, 19), index);
+    folderViews().ListBox1DrawItem(p, QRect(0, 0, 150, 19), index);
   };
   draw(2);
   EXPECT_EQ(canvas.pixel(2 * 4 + 2, 0), qRgb(255, 255, 255));  // key colour left out
@@ -90,26 +90,26 @@ TEST_F(BrowserTest, FolderListShowsPathLevelsThenSubfolders) {
   EXPECT_EQ(canvas.pixel(3 * 4 + 2 + 8, 10), qRgb(255, 255, 0)) << "closed folder's body";
 
   // Clicking a level goes up to it; clicking a subfolder enters it.
-  ClickItem(f.ui.ListBox1, 1);
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\WINDOWS");
-  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "WINDOWS", "SYSTEM"}));
-  ClickItem(f.ui.ListBox1, 0);
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\");
-  EXPECT_EQ(f.st.CurrentFolderIndex, 0);
-  EXPECT_EQ(f.ui.ListBox1->ItemIndex(), 0);
-  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "WINDOWS"}));
-  EXPECT_EQ(f.st.FolderLevels[1], 1);
+  ClickItem(ui().ListBox1, 1);
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\WINDOWS");
+  EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "WINDOWS", "SYSTEM"}));
+  ClickItem(ui().ListBox1, 0);
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\");
+  EXPECT_EQ(st().browser.CurrentFolderIndex, 0);
+  EXPECT_EQ(ui().ListBox1->ItemIndex(), 0);
+  EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "WINDOWS"}));
+  EXPECT_EQ(st().browser.FolderLevels[1], 1);
 }
 
 TEST_F(BrowserTest, FolderWhoseNameEndsInA5CTrailByteStaysOneItem) {
   drives.MakeDir("c/表/SUB");
-  TForm1& f = Start("DirNo=0");
-  f.navigation->GoToPath(D("C:\\表\\SUB"));
-  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "表", "SUB"}));
-  ClickItem(f.ui.ListBox1, 1);
-  EXPECT_EQ(f.st.CurrentFolder.str(), D("C:\\表"));
-  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "表", "SUB"}));
-  EXPECT_EQ(f.st.CurrentFolderIndex, 1);
+  Start("DirNo=0");
+  navigation().GoToPath(D("C:\\表\\SUB"));
+  EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "表", "SUB"}));
+  ClickItem(ui().ListBox1, 1);
+  EXPECT_EQ(st().browser.CurrentFolder.str(), D("C:\\表"));
+  EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "表", "SUB"}));
+  EXPECT_EQ(st().browser.CurrentFolderIndex, 1);
   EXPECT_TRUE(messages.Texts().isEmpty());
 }
 
@@ -125,70 +125,70 @@ TEST_F(BrowserTest, TreeListsEveryLevelWithItsSiblingsAndExpandsOnClick) {
   drives.MakeDir("c/B/Z");
   drives.MakeDir("c/B/.dot");
   TForm1& f = Start("DirNo=1\nCPATH=C:\\A\\X");
-  QTreeWidget* tree = f.ui.Outline1;
+  QTreeWidget* tree = ui().Outline1;
   ASSERT_EQ(tree->topLevelItemCount(), 1);
   QTreeWidgetItem* root = tree->topLevelItem(0);
   EXPECT_EQ(root->text(0), QStringLiteral("C:\\"));
   EXPECT_EQ(TreeChildren(root), U({"A", "B", "WINDOWS"}));
   EXPECT_EQ(TreeChildren(root->child(0)), U({"X", "Y"}));
   EXPECT_EQ(tree->currentItem(), root->child(0)->child(0));
-  EXPECT_EQ(f.ui.Label19->text(), QString::fromUtf8("6ｺ"));
-  EXPECT_FALSE(f.ui.ListBox1->isVisibleTo(&f));
+  EXPECT_EQ(ui().Label19->text(), QString::fromUtf8("6ｺ"));
+  EXPECT_FALSE(ui().ListBox1->isVisibleTo(&f));
 
   // A click on B enters it and adds its subfolders, leaving out names with a leading stop.
   tree->setCurrentItem(root->child(1));
   Q_EMIT tree->itemClicked(root->child(1), 0);
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\B");
-  EXPECT_EQ(f.st.ListFolder.str(), "C:\\B");
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\B");
+  EXPECT_EQ(st().browser.ListFolder.str(), "C:\\B");
   EXPECT_EQ(TreeChildren(root->child(1)), U({"Z"}));
   EXPECT_TRUE(root->child(1)->isExpanded());
-  EXPECT_EQ(f.ui.Label19->text(), QString::fromUtf8("7ｺ"));
+  EXPECT_EQ(ui().Label19->text(), QString::fromUtf8("7ｺ"));
 
   // While the program selects, tree clicks are ignored.
-  f.st.TreeBuilding = 1;
+  st().browser.TreeBuilding = 1;
   tree->setCurrentItem(root->child(0));
   Q_EMIT tree->itemClicked(root->child(0), 0);
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\B");
-  f.st.TreeBuilding = 0;
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\B");
+  st().browser.TreeBuilding = 0;
 
   // The toggle switches to the list without listing the files again.
-  f.ui.ListBox4->SetTag(0);
-  f.ui.Button1->click();
-  EXPECT_EQ(f.st.FolderViewMode, 0);
-  EXPECT_TRUE(f.ui.ListBox1->isVisibleTo(&f));
-  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "B", ".DOT", "Z"})) << "hidden folders shown (K6)";
-  EXPECT_EQ(f.ui.ListBox4->Tag(), 0);
+  ui().ListBox4->SetTag(0);
+  ui().Button1->click();
+  EXPECT_EQ(st().browser.FolderViewMode, FolderView::List);
+  EXPECT_TRUE(ui().ListBox1->isVisibleTo(&f));
+  EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "B", ".DOT", "Z"})) << "hidden folders shown (K6)";
+  EXPECT_EQ(ui().ListBox4->Tag(), 0);
 
   // A toggle on a folder that has gone reports and keeps running.
   fs::remove_all(drives.Host("c/B"));
-  f.ui.Button1->click();
+  ui().Button1->click();
   ASSERT_TRUE(messages.WaitFor(1));
   EXPECT_EQ(messages.Texts().last(), QString::fromUtf8("フォルダーチェンジ・エラー"));
 }
 
 TEST_F(BrowserTest, LayoutButtonsWidenAndRestore) {
-  TForm1& f = Start();
-  const QRect files = f.ui.ListBox4->geometry();
-  f.ui.ButtonL->click();
-  f.ui.ButtonL->click();
-  EXPECT_EQ(f.ui.ListBox1->width(), 222);
-  EXPECT_EQ(f.ui.Outline1->width(), 222);
-  EXPECT_EQ(f.ui.ListBox3->width(), 222);
-  EXPECT_EQ(f.ui.ListBox4->x(), 227);
-  EXPECT_EQ(f.ui.ListBox4->width(), 78);
-  f.ui.ButtonR->click();
-  EXPECT_EQ(f.ui.ListBox1->width(), 156);
-  EXPECT_EQ(f.ui.ListBox4->x(), 7);
-  EXPECT_EQ(f.ui.ListBox4->x() + f.ui.ListBox4->width(), 305);
-  f.ui.ButtonM->click();
-  EXPECT_EQ(f.ui.ListBox4->geometry(), files);
+  Start();
+  const QRect files = ui().ListBox4->geometry();
+  ui().ButtonL->click();
+  ui().ButtonL->click();
+  EXPECT_EQ(ui().ListBox1->width(), 222);
+  EXPECT_EQ(ui().Outline1->width(), 222);
+  EXPECT_EQ(ui().ListBox3->width(), 222);
+  EXPECT_EQ(ui().ListBox4->x(), 227);
+  EXPECT_EQ(ui().ListBox4->width(), 78);
+  ui().ButtonR->click();
+  EXPECT_EQ(ui().ListBox1->width(), 156);
+  EXPECT_EQ(ui().ListBox4->x(), 7);
+  EXPECT_EQ(ui().ListBox4->x() + ui().ListBox4->width(), 305);
+  ui().ButtonM->click();
+  EXPECT_EQ(ui().ListBox4->geometry(), files);
 
   // Choosing a drive with the folder view narrowed restores the standard layout first.
-  f.ui.ButtonL->click();
-  f.ui.ListBox1->resize(100, f.ui.ListBox1->height());
-  f.ui.ComboBox2->setCurrentIndex(0);
-  Q_EMIT f.ui.ComboBox2->activated(0);
-  EXPECT_EQ(f.ui.ListBox4->geometry(), files);
+  ui().ButtonL->click();
+  ui().ListBox1->resize(100, ui().ListBox1->height());
+  ui().ComboBox2->setCurrentIndex(0);
+  Q_EMIT ui().ComboBox2->activated(0);
+  EXPECT_EQ(ui().ListBox4->geometry(), files);
 }
 
 }  // namespace

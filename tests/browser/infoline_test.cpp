@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <QDateTime>
 #include <QLabel>
 #include <QMouseEvent>
 #include <ctime>
@@ -9,7 +10,8 @@
 
 #include "browser/infoline.h"
 #include "browserfixture.h"
-#include "core/listbox.h"
+#include "playback/playbar.h"
+#include "ui/listbox.h"
 
 namespace velok::test {
 namespace {
@@ -37,7 +39,10 @@ TEST(InfoLineText, DateAndAttributeColumns) {
   EXPECT_EQ(InfoLine::DateText(dos(1995, 7, 14, 21, 5, 30)), " 95/07/14 Fri 21:05:30 ");
   EXPECT_EQ(InfoLine::DateText(dos(2000, 2, 29, 0, 0, 0)), " 00/02/29 Tue 00:00:00 ");
   EXPECT_EQ(InfoLine::DateText(dos(2107, 12, 31, 23, 59, 58)), " 07/12/31 Sat 23:59:58 ");
-  EXPECT_THROW(InfoLine::DateText(dos(1999, 2, 30, 0, 0, 0)), std::exception);
+  EXPECT_EQ(InfoLine::DateText(dos(1999, 2, 30, 0, 0, 0)), std::nullopt);
+  // The start-up's sample line has the same columns.
+  EXPECT_EQ(InfoLine::DateText(QDateTime(QDate(1995, 7, 14), QTime(21, 5, 30))),
+            " 95/07/14 Fri 21:05:30 ");
   EXPECT_EQ(InfoLine::AttributeText(0x27), "rsha");
   EXPECT_EQ(InfoLine::AttributeText(0x00), "    ");
   EXPECT_EQ(InfoLine::AttributeText(0x21), "r  a");
@@ -48,72 +53,72 @@ TEST_F(BrowserTest, ClickOnTheFileListShowsNameSizeDateAndAttributes) {
   SetLocalTime(drives.WriteFile("c/I/locked.mid", std::string(1234, 'x')), 1995, 7, 14, 21, 5, 30);
   chmod(drives.Host("c/I/locked.mid").c_str(), 0444);
   drives.WriteFile("c/I/plain.mid", "x");
-  TForm1& f = Start("DirNo=0\nCPATH=C:\\I");
-  ASSERT_EQ(Items(f.ui.ListBox4), U({"LOCKED.MID", "PLAIN.MID"}));
-  ClickItem(f.ui.ListBox4, 0);
-  EXPECT_EQ(f.st.ActiveList, f.ui.ListBox4);
-  EXPECT_EQ(f.ui.ListBox4->Tag(), 0);
-  EXPECT_EQ(f.ui.Label2->text(), QStringLiteral("LOCKED.MID"));
-  EXPECT_EQ(f.ui.Label3->text(), QStringLiteral("1234"));
-  EXPECT_EQ(f.ui.Label4->text(), QStringLiteral(" 95/07/14 Fri 21:05:30 r  a"));
+  Start("DirNo=0\nCPATH=C:\\I");
+  ASSERT_EQ(Items(ui().ListBox4), U({"LOCKED.MID", "PLAIN.MID"}));
+  ClickItem(ui().ListBox4, 0);
+  EXPECT_EQ(st().lists.ActiveList, ui().ListBox4);
+  EXPECT_EQ(ui().ListBox4->Tag(), 0);
+  EXPECT_EQ(ui().Label2->text(), QStringLiteral("LOCKED.MID"));
+  EXPECT_EQ(ui().Label3->text(), QStringLiteral("1234"));
+  EXPECT_EQ(ui().Label4->text(), QStringLiteral(" 95/07/14 Fri 21:05:30 r  a"));
 
   // A file gone since the listing keeps its name and shows the placeholders.
   fs::remove(drives.Host("c/I/plain.mid"));
-  ClickItem(f.ui.ListBox4, 1);
-  EXPECT_EQ(f.ui.Label2->text(), QStringLiteral("PLAIN.MID"));
-  EXPECT_EQ(f.ui.Label3->text(), QStringLiteral("----------"));
-  EXPECT_EQ(f.ui.Label4->text(), QStringLiteral(" yy/mm/dd day hh:mm:ss ----"));
+  ClickItem(ui().ListBox4, 1);
+  EXPECT_EQ(ui().Label2->text(), QStringLiteral("PLAIN.MID"));
+  EXPECT_EQ(ui().Label3->text(), QStringLiteral("----------"));
+  EXPECT_EQ(ui().Label4->text(), QStringLiteral(" yy/mm/dd day hh:mm:ss ----"));
 
   // After a new listing no file is taken as selected: the name stays, the rest is placeholders.
-  ClickItem(f.ui.ListBox4, 0);
-  f.ui.CB14->setChecked(false);
-  f.ui.CB14->setChecked(true);
-  EXPECT_EQ(f.ui.ListBox4->Tag(), -1);
-  f.infoLine->ListBox4Click(f.ui.ListBox4);
-  EXPECT_EQ(f.ui.Label2->text(), QStringLiteral("LOCKED.MID"));
-  EXPECT_EQ(f.ui.Label3->text(), QStringLiteral("----------"));
+  ClickItem(ui().ListBox4, 0);
+  ui().CB14->setChecked(false);
+  ui().CB14->setChecked(true);
+  EXPECT_EQ(ui().ListBox4->Tag(), -1);
+  infoLine().ListBox4Click(ui().ListBox4);
+  EXPECT_EQ(ui().Label2->text(), QStringLiteral("LOCKED.MID"));
+  EXPECT_EQ(ui().Label3->text(), QStringLiteral("----------"));
 }
 
 TEST_F(BrowserTest, MemoryListsShowTheirFullPathsAndTheOneShotFlagSkipsOneClick) {
   drives.WriteFile("c/S/one.wav", "1");
   drives.WriteFile("c/S/two.wav", "22");
-  TForm1& f = Start("DirNo=0");
-  f.ui.ListBox2->SetItems({"C:\\S\\ONE.WAV", "C:\\S\\TWO.WAV"});
-  f.ui.ListBox8->SetItems({"ONE.WAV", "TWO.WAV"});
-  f.ui.SSN->setChecked(true);
-  ClickItem(f.ui.ListBox8, 1);
-  EXPECT_EQ(f.st.ActiveList, f.ui.ListBox8);
-  EXPECT_EQ(f.ui.ListBox2->Tag(), 1);
-  EXPECT_EQ(f.ui.ListBox8->Tag(), 1);
-  EXPECT_EQ(f.ui.Label2->text(), QStringLiteral("TWO.WAV"));
-  EXPECT_EQ(f.ui.Label3->text(), QStringLiteral("2"));
+  Start("DirNo=0");
+  ui().ListBox2->SetItems({"C:\\S\\ONE.WAV", "C:\\S\\TWO.WAV"});
+  ui().ListBox8->SetItems({"ONE.WAV", "TWO.WAV"});
+  ui().SSN->setChecked(true);
+  ClickItem(ui().ListBox8, 1);
+  EXPECT_EQ(st().lists.ActiveList, ui().ListBox8);
+  EXPECT_EQ(ui().ListBox2->Tag(), 1);
+  EXPECT_EQ(ui().ListBox8->Tag(), 1);
+  EXPECT_EQ(ui().Label2->text(), QStringLiteral("TWO.WAV"));
+  EXPECT_EQ(ui().Label3->text(), QStringLiteral("2"));
 
   // A press and release of the other mouse button makes the next click leave the labels alone.
-  f.ui.ListBox2->show();
+  ui().ListBox2->show();
   const QPointF at(5, 5);
   QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, {});
   QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::RightButton, {}, {});
-  QCoreApplication::sendEvent(f.ui.ListBox2->viewport(), &press);
-  QCoreApplication::sendEvent(f.ui.ListBox2->viewport(), &release);
-  EXPECT_EQ(f.st.IgnoreNextClick, 1);
-  ClickItem(f.ui.ListBox2, 0);
-  EXPECT_EQ(f.st.ActiveList, f.ui.ListBox2);
-  EXPECT_EQ(f.ui.ListBox2->Tag(), 0);
-  EXPECT_EQ(f.ui.Label2->text(), QStringLiteral("TWO.WAV"));
-  EXPECT_EQ(f.st.IgnoreNextClick, 0);
-  ClickItem(f.ui.ListBox2, 0);
-  EXPECT_EQ(f.ui.Label2->text(), QStringLiteral("ONE.WAV"));
+  QCoreApplication::sendEvent(ui().ListBox2->viewport(), &press);
+  QCoreApplication::sendEvent(ui().ListBox2->viewport(), &release);
+  EXPECT_EQ(st().lists.IgnoreNextClick, 1);
+  ClickItem(ui().ListBox2, 0);
+  EXPECT_EQ(st().lists.ActiveList, ui().ListBox2);
+  EXPECT_EQ(ui().ListBox2->Tag(), 0);
+  EXPECT_EQ(ui().Label2->text(), QStringLiteral("TWO.WAV"));
+  EXPECT_EQ(st().lists.IgnoreNextClick, 0);
+  ClickItem(ui().ListBox2, 0);
+  EXPECT_EQ(ui().Label2->text(), QStringLiteral("ONE.WAV"));
 }
 
 TEST_F(BrowserTest, Label4TogglesThePlayBarOnlyWhilePlaying) {
-  TForm1& f = Start("DirNo=0");
-  f.infoLine->Label4Click();
-  EXPECT_TRUE(f.ui.PanelBar->isHidden());
-  f.st.Playing = 1;
-  f.infoLine->Label4Click();
-  EXPECT_FALSE(f.ui.PanelBar->isHidden());
-  f.infoLine->Label4Click();
-  EXPECT_TRUE(f.ui.PanelBar->isHidden());
+  Start("DirNo=0");
+  playBar().Label4Click();
+  EXPECT_TRUE(ui().PanelBar->isHidden());
+  st().run.Playing = 1;
+  playBar().Label4Click();
+  EXPECT_FALSE(ui().PanelBar->isHidden());
+  playBar().Label4Click();
+  EXPECT_TRUE(ui().PanelBar->isHidden());
 }
 
 }  // namespace

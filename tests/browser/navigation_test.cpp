@@ -9,8 +9,8 @@
 
 #include "browser/navigation.h"
 #include "browserfixture.h"
-#include "core/listbox.h"
 #include "platform/desktop/desktop.h"
+#include "ui/listbox.h"
 
 namespace velok::test {
 namespace {
@@ -28,8 +28,7 @@ QStringList ComboItems(const QComboBox* combo) {
   return items;
 }
 
-void ChooseDrive(TForm1& f, char letter) {
-  QComboBox* combo = f.ui.ComboBox2;
+void ChooseDrive(QComboBox* combo, char letter) {
   for (int i = 0; i < combo->count(); ++i) {
     if (combo->itemText(i).at(0).toUpper() == QChar::fromLatin1(letter)) {
       combo->setCurrentIndex(i);
@@ -43,22 +42,22 @@ void ChooseDrive(TForm1& f, char letter) {
 TEST_F(BrowserTest, DriveListShowsMappedDrivesWithPicturesAndTheOwnDriveLabel) {
   drives.Add('D', "music", dos::dtRemovable, "MUSICFILES");
   drives.Add('N', "net", dos::dtRemote, "SERVER");
-  TForm1& f = Start("DirNo=0");
+  Start("DirNo=0");
   // The program's drive C: carries its label; the others show theirs once visited.
-  EXPECT_EQ(ComboItems(f.ui.ComboBox2), U({"C: [C]", "D:", "N:"}));
-  EXPECT_EQ(f.ui.ComboBox2->currentIndex(), 0);
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.ui.ComboBox2->itemIcon(i).isNull());
+  EXPECT_EQ(ComboItems(ui().ComboBox2), U({"C: [C]", "D:", "N:"}));
+  EXPECT_EQ(ui().ComboBox2->currentIndex(), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(ui().ComboBox2->itemIcon(i).isNull());
 
-  ChooseDrive(f, 'D');
-  EXPECT_EQ(f.ui.ComboBox2->currentText(), QStringLiteral("D: [MUSICFILES]"));
-  EXPECT_EQ(f.st.CurrentFolder.str(), "D:\\");
+  ChooseDrive(ui().ComboBox2, 'D');
+  EXPECT_EQ(ui().ComboBox2->currentText(), QStringLiteral("D: [MUSICFILES]"));
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "D:\\");
 
   // Owner drawing: the picture at (1, 5), the text after it.
   QImage canvas(100, 19, QImage::Format_RGB32);
   canvas.fill(Qt::white);
   {
     QPainter p(&canvas);
-    f.navigation->ComboBox2DrawItem(p, QRect(0, 0, 100, 19), 1);
+    navigation().ComboBox2DrawItem(p, QRect(0, 0, 100, 19), 1);
   }
   EXPECT_EQ(canvas.pixel(0, 5), qRgb(255, 255, 255));
   EXPECT_NE(canvas.pixel(1, 6), qRgb(255, 255, 255));
@@ -67,110 +66,110 @@ TEST_F(BrowserTest, DriveListShowsMappedDrivesWithPicturesAndTheOwnDriveLabel) {
 
 TEST_F(BrowserTest, LowerCaseNamesGiveLowerCaseDrivesAndRoot) {
   drives.MakeDir("c/Music");
-  TForm1& f = Start("Lower=1\nDirNo=0\nCPATH=C:\\MUSIC");
-  EXPECT_EQ(f.ui.ComboBox2->itemText(0), QStringLiteral("c: [c]"));
-  EXPECT_EQ(Items(f.ui.ListBox1), U({"c:\\", "music"}));
-  EXPECT_EQ(f.st.CurrentFolder.str(), "c:\\music");
-  f.navigation->GoToPath("C:\\");
-  EXPECT_EQ(f.ui.ComboBox2->currentIndex(), 0) << "drive comparisons ignore case";
+  Start("Lower=1\nDirNo=0\nCPATH=C:\\MUSIC");
+  EXPECT_EQ(ui().ComboBox2->itemText(0), QStringLiteral("c: [c]"));
+  EXPECT_EQ(Items(ui().ListBox1), U({"c:\\", "music"}));
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "c:\\music");
+  navigation().GoToPath("C:\\");
+  EXPECT_EQ(ui().ComboBox2->currentIndex(), 0) << "drive comparisons ignore case";
 }
 
 TEST_F(BrowserTest, DrivesRememberTheirLastFolderAndStartAtTheDosCurrentFolder) {
   drives.Add('D', "d");
   drives.MakeDir("d/SUB/DEEP");
   drives.MakeDir("c/A");
-  TForm1& f = Start("DirNo=0\nCPATH=C:\\A");
-  ChooseDrive(f, 'D');
-  EXPECT_EQ(f.st.CurrentFolder.str(), "D:\\") << "first visit: the drive's current folder";
-  f.navigation->GoToPath("D:\\SUB\\DEEP");
-  ChooseDrive(f, 'C');
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\A");
-  ChooseDrive(f, 'D');
-  EXPECT_EQ(f.st.CurrentFolder.str(), "D:\\SUB\\DEEP");
-  EXPECT_EQ(f.st.ListFolder.str(), "D:\\SUB\\DEEP");
-  EXPECT_EQ(f.st.DriveFolders.size(), 2u);
+  Start("DirNo=0\nCPATH=C:\\A");
+  ChooseDrive(ui().ComboBox2, 'D');
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "D:\\") << "first visit: the drive's current folder";
+  navigation().GoToPath("D:\\SUB\\DEEP");
+  ChooseDrive(ui().ComboBox2, 'C');
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\A");
+  ChooseDrive(ui().ComboBox2, 'D');
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "D:\\SUB\\DEEP");
+  EXPECT_EQ(st().browser.ListFolder.str(), "D:\\SUB\\DEEP");
+  EXPECT_EQ(st().browser.DriveFolders.size(), 2u);
   EXPECT_TRUE(messages.Texts().isEmpty());
 }
 
 TEST_F(BrowserTest, DriveNotReadyGoesBackToTheFolderListedBefore) {
   drives.Add('E', "nowhere", dos::dtRemovable, {}, false);  // a map entry pointing nowhere
   drives.MakeDir("c/A");
-  TForm1& f = Start("DirNo=0\nCPATH=C:\\A");
-  ChooseDrive(f, 'E');
+  Start("DirNo=0\nCPATH=C:\\A");
+  ChooseDrive(ui().ComboBox2, 'E');
   ASSERT_TRUE(messages.WaitFor(1));
   EXPECT_EQ(messages.Texts(), QStringList({kDriveError}));
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\A");
-  EXPECT_EQ(f.ui.ComboBox2->currentIndex(), 0);
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\A");
+  EXPECT_EQ(ui().ComboBox2->currentIndex(), 0);
 
   // When the listed folder is on the failing drive, recovery goes to the Windows drive's root.
   drives.Add('F', "f");
   drives.MakeDir("f/IN");
-  f.navigation->BuildDriveList();
-  f.navigation->GoToPath("F:\\IN");
+  navigation().BuildDriveList();
+  navigation().GoToPath("F:\\IN");
   fs::remove_all(drives.Host("f"));
-  ChooseDrive(f, 'F');
+  ChooseDrive(ui().ComboBox2, 'F');
   ASSERT_TRUE(messages.WaitFor(2));
   EXPECT_EQ(messages.Texts()[1], kDriveError);
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\");
-  EXPECT_EQ(f.st.ListFolder.str(), "C:\\");
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\");
+  EXPECT_EQ(st().browser.ListFolder.str(), "C:\\");
 }
 
 TEST_F(BrowserTest, FolderDeletedWhileShownRecoversToItsDriveRoot) {
   drives.MakeDir("c/A/GONE");
   drives.MakeDir("c/A/KEPT");
-  TForm1& f = Start("DirNo=0\nCPATH=C:\\A");
-  ASSERT_EQ(Items(f.ui.ListBox1), U({"C:\\", "A", "GONE", "KEPT"}));
+  Start("DirNo=0\nCPATH=C:\\A");
+  ASSERT_EQ(Items(ui().ListBox1), U({"C:\\", "A", "GONE", "KEPT"}));
   fs::remove_all(drives.Host("c/A/GONE"));
-  ClickItem(f.ui.ListBox1, 2);
+  ClickItem(ui().ListBox1, 2);
   ASSERT_TRUE(messages.WaitFor(1));
   EXPECT_EQ(messages.Texts(), QStringList({kFolderError}));
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\");
-  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "A", "WINDOWS"}));
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\");
+  EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "A", "WINDOWS"}));
 
   // The same in the tree.
   drives.MakeDir("c/A/GONE");
-  f.ui.Button1->click();
-  f.navigation->GoToPath("C:\\A");
-  QTreeWidgetItem* gone = f.ui.Outline1->topLevelItem(0)->child(0)->child(0);
+  ui().Button1->click();
+  navigation().GoToPath("C:\\A");
+  QTreeWidgetItem* gone = ui().Outline1->topLevelItem(0)->child(0)->child(0);
   ASSERT_EQ(gone->text(0), QStringLiteral("GONE"));
   fs::remove_all(drives.Host("c/A/GONE"));
-  f.ui.Outline1->setCurrentItem(gone);
-  Q_EMIT f.ui.Outline1->itemClicked(gone, 0);
+  ui().Outline1->setCurrentItem(gone);
+  Q_EMIT ui().Outline1->itemClicked(gone, 0);
   ASSERT_TRUE(messages.WaitFor(2));
   EXPECT_EQ(messages.Texts()[1], kFolderError);
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\");
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\");
 }
 
 TEST_F(BrowserTest, RecoveryThatFailsTwiceSaysSoAndTheWindowGoesOn) {
-  TForm1& f = Start("DirNo=0");
-  const std::string current = f.st.CurrentFolder.str();
+  Start("DirNo=0");
+  const std::string current = st().browser.CurrentFolder.str();
   fs::rename(drives.Host("c"), drives.Host("c-away"));
-  f.navigation->RecoverFolder("Q:\\NOWHERE");
+  navigation().RecoverFolder("Q:\\NOWHERE");
   ASSERT_TRUE(messages.WaitFor(1));
   EXPECT_EQ(messages.Texts(), QStringList({kRecoveryFailed}));
-  EXPECT_EQ(f.st.CurrentFolder.str(), current);
+  EXPECT_EQ(st().browser.CurrentFolder.str(), current);
 
   // A drive whose folder vanishes while every fallback fails too ends with that message.
-  ChooseDrive(f, 'C');
+  ChooseDrive(ui().ComboBox2, 'C');
   ASSERT_TRUE(messages.WaitFor(3));
   EXPECT_EQ(messages.Texts()[1], kDriveError);
   EXPECT_EQ(messages.Texts()[2], kRecoveryFailed);
   fs::rename(drives.Host("c-away"), drives.Host("c"));
-  f.navigation->GoToPath("C:\\WINDOWS");
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\WINDOWS");
+  navigation().GoToPath("C:\\WINDOWS");
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\WINDOWS");
 }
 
 TEST_F(BrowserTest, StartFolderFromCpathOrTheWindowsFolder) {
   {
-    TForm1& f = Start("DirNo=0\nCPATH=C:\\NOT\\THERE");
-    EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\WINDOWS");
-    EXPECT_EQ(f.st.ListFolder.str(), "C:\\WINDOWS");
+    Start("DirNo=0\nCPATH=C:\\NOT\\THERE");
+    EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\WINDOWS");
+    EXPECT_EQ(st().browser.ListFolder.str(), "C:\\WINDOWS");
     EXPECT_TRUE(messages.Texts().isEmpty());
   }
   form.reset();
-  TForm1& f = Start("DirNo=1");
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\WINDOWS");
-  EXPECT_EQ(f.ui.Outline1->currentItem()->text(0), QStringLiteral("WINDOWS"));
+  Start("DirNo=1");
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\WINDOWS");
+  EXPECT_EQ(ui().Outline1->currentItem()->text(0), QStringLiteral("WINDOWS"));
 }
 
 TEST_F(BrowserTest, JapaneseAndUnencodableNamesAreListedAndClickable) {
@@ -178,25 +177,25 @@ TEST_F(BrowserTest, JapaneseAndUnencodableNamesAreListedAndClickable) {
   drives.WriteFile("c/音楽/café.mid", "12");
   drives.WriteFile("c/音楽/🎵ソ.wav", "123");
   drives.MakeDir("c/音楽/ソナタ");
-  TForm1& f = Start("DirNo=0\nCPATH=C:\\");
-  const int music = static_cast<int>(Items(f.ui.ListBox1).indexOf(QString::fromUtf8("音楽")));
+  Start("DirNo=0\nCPATH=C:\\");
+  const int music = static_cast<int>(Items(ui().ListBox1).indexOf(QString::fromUtf8("音楽")));
   ASSERT_GT(music, 0);
-  ClickItem(f.ui.ListBox1, music);
-  EXPECT_EQ(f.st.CurrentFolder.str(), D("C:\\音楽"));
-  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "音楽", "ソナタ"}));
-  const QStringList files = Items(f.ui.ListBox4);
+  ClickItem(ui().ListBox1, music);
+  EXPECT_EQ(st().browser.CurrentFolder.str(), D("C:\\音楽"));
+  EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "音楽", "ソナタ"}));
+  const QStringList files = Items(ui().ListBox4);
   EXPECT_EQ(files.size(), 3);
   EXPECT_TRUE(files.contains(QString::fromUtf8("曲.MID")));
   EXPECT_TRUE(files.contains(QString::fromUtf8("CAFé.MID")));
   EXPECT_TRUE(files.contains(QString::fromUtf8("🎵ソ.WAV")));
 
   for (const auto& [name, size] : {std::pair{"CAFé.MID", "2"}, {"曲.MID", "7"}, {"🎵ソ.WAV", "3"}}) {
-    ClickItem(f.ui.ListBox4, static_cast<int>(files.indexOf(QString::fromUtf8(name))));
-    EXPECT_EQ(f.ui.Label2->text(), QString::fromUtf8(name));
-    EXPECT_EQ(f.ui.Label3->text(), QString::fromUtf8(size)) << name;
+    ClickItem(ui().ListBox4, static_cast<int>(files.indexOf(QString::fromUtf8(name))));
+    EXPECT_EQ(ui().Label2->text(), QString::fromUtf8(name));
+    EXPECT_EQ(ui().Label3->text(), QString::fromUtf8(size)) << name;
   }
-  ClickItem(f.ui.ListBox1, 2);
-  EXPECT_EQ(f.st.CurrentFolder.str(), D("C:\\音楽\\ソナタ"));
+  ClickItem(ui().ListBox1, 2);
+  EXPECT_EQ(st().browser.CurrentFolder.str(), D("C:\\音楽\\ソナタ"));
   EXPECT_TRUE(messages.Texts().isEmpty());
 }
 
@@ -211,44 +210,44 @@ TEST_F(BrowserTest, HostileFoldersTakeTheRecoveryPath) {
   for (int i = 0; i < 100; ++i) tooLong += "é";  // 200 bytes here, 400 as program bytes
   drives.WriteFile("c/A/" + tooLong + ".mid", "x");
   drives.WriteFile("c/A/ok.mid", "x");
-  TForm1& f = Start("DirNo=0\nCPATH=C:\\A");
-  EXPECT_EQ(Items(f.ui.ListBox1), U({"C:\\", "A", longName, "UP"}));
-  EXPECT_EQ(Items(f.ui.ListBox4), U({"OK.MID"}));
+  Start("DirNo=0\nCPATH=C:\\A");
+  EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "A", longName, "UP"}));
+  EXPECT_EQ(Items(ui().ListBox4), U({"OK.MID"}));
 
   // The link to the parent can be followed and comes back to the same folder.
-  ClickItem(f.ui.ListBox1, 3);
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\A\\UP");
-  EXPECT_EQ(Items(f.ui.ListBox4), U({"OK.MID"}));
+  ClickItem(ui().ListBox1, 3);
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\A\\UP");
+  EXPECT_EQ(Items(ui().ListBox4), U({"OK.MID"}));
 
   // A folder whose files would make paths beyond 255 bytes is still listed and clicked.
-  f.navigation->GoToPath("C:\\A");
-  ClickItem(f.ui.ListBox1, 2);
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\A\\" + longName);
-  ASSERT_EQ(f.ui.ListBox4->Count(), 1);
-  ClickItem(f.ui.ListBox4, 0);
-  EXPECT_EQ(f.ui.Label2->text().size(), 244);
+  navigation().GoToPath("C:\\A");
+  ClickItem(ui().ListBox1, 2);
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\A\\" + longName);
+  ASSERT_EQ(ui().ListBox4->Count(), 1);
+  ClickItem(ui().ListBox4, 0);
+  EXPECT_EQ(ui().Label2->text().size(), 244);
 
   if (geteuid() != 0) {
     drives.MakeDir("c/A/closed");
     chmod(drives.Host("c/A/closed").c_str(), 0);
-    f.navigation->GoToPath("C:\\A");
-    const int closed = static_cast<int>(Items(f.ui.ListBox1).indexOf(QStringLiteral("CLOSED")));
-    ClickItem(f.ui.ListBox1, closed);
+    navigation().GoToPath("C:\\A");
+    const int closed = static_cast<int>(Items(ui().ListBox1).indexOf(QStringLiteral("CLOSED")));
+    ClickItem(ui().ListBox1, closed);
     ASSERT_TRUE(messages.WaitFor(1));
     EXPECT_EQ(messages.Texts().last(), kFolderError);
-    EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\");
+    EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\");
     chmod(drives.Host("c/A/closed").c_str(), 0755);
   }
 }
 
 TEST_F(BrowserTest, FolderClicksOnlyBeepWhileABulkSearchRuns) {
   drives.MakeDir("c/A/B");
-  TForm1& f = Start("DirNo=0\nCPATH=C:\\A");
-  f.ui.Button7->hide();
+  Start("DirNo=0\nCPATH=C:\\A");
+  st().run.Searching = true;
   const int beeps = desktop::BeepCount();
-  ClickItem(f.ui.ListBox1, 2);
+  ClickItem(ui().ListBox1, 2);
   EXPECT_EQ(desktop::BeepCount(), beeps + 1);
-  EXPECT_EQ(f.st.CurrentFolder.str(), "C:\\A");
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\A");
 }
 
 }  // namespace

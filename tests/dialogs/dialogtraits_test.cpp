@@ -6,10 +6,10 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include "dialogs/fonts.h"
 #include "dialogs/placement.h"
 #include "platform/desktop/desktop.h"
 #include "platform/sjis/sjis.h"
+#include "ui/fonts.h"
 
 using velok::sjis::J;
 
@@ -50,7 +50,7 @@ TEST(DialogTraits, FormsStayOnTopWithACloseBox) {
 }
 
 TEST(DialogFonts, JapaneseFontsAtThePixelHeight) {
-  for (const QFont& font : {velok::dialogs::SystemFont(13), velok::dialogs::VFont(13)}) {
+  for (const QFont& font : {velok::fonts::System(13), velok::fonts::VFont(13)}) {
     EXPECT_EQ(font.pixelSize(), 13);
     const QFontMetrics metrics(font);
     EXPECT_TRUE(metrics.inFont(QChar(0x3042))) << "no あ in " << font.family().toStdString();
@@ -58,6 +58,6 @@ TEST(DialogFonts, JapaneseFontsAtThePixelHeight) {
   }
   // Monospace: narrow and wide letters take the same advance (Japanese fonts are dual-width, so
   // fixedPitch() is not set for them).
-  const QFontMetrics mono(velok::dialogs::VFont(13));
+  const QFontMetrics mono(velok::fonts::VFont(13));
   EXPECT_EQ(mono.horizontalAdvance(QLatin1Char('i')), mono.horizontalAdvance(QLatin1Char('M')));
 }

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "browser/navigation.h"
-#include "core/listbox.h"
 #include "dialogs/tmsetbox.h"
 #include "memoryfixture.h"
+#include "ui/listbox.h"
 
 namespace velok::test {
 namespace {
@@ -19,20 +19,20 @@ QString Q(const char* utf8) {
 }
 
 TEST_F(MemoryTest, FileHistoryKeepsTheLastFilesUpToItsMaximum) {
-  TForm1& f = Start("FILEHIS=3");
+  Start("FILEHIS=3");
   for (const char* p : {"C:\\1.MID", "C:\\2.MID", "C:\\3.MID", "C:\\4.MID"})
-    f.histories->AddFileToHistory(p);
-  EXPECT_EQ(f.st.HisList, (std::vector<std::string>{"C:\\2.MID", "C:\\3.MID", "C:\\4.MID"}));
+    histories().AddFileToHistory(p);
+  EXPECT_EQ(st().lists.HisList, (std::vector<std::string>{"C:\\2.MID", "C:\\3.MID", "C:\\4.MID"}));
   EXPECT_EQ(Label(10), Q("HIS: 3ｺ"));
-  EXPECT_EQ(f.ui.ComboBox1->currentIndex(), 0);
+  EXPECT_EQ(ui().ComboBox1->currentIndex(), 0);
   ASSERT_TRUE(Close());
   EXPECT_EQ(ReadList(10), "C:\\2.MID\r\nC:\\3.MID\r\nC:\\4.MID\r\n");
 
   // Played from HIS on show: HIS stays as it is.
-  TForm1& g = Start("FILEHIS=3\nMEMORY=0,-1,0,0,10,0,0");
-  g.st.PlayingMemoryList = 1;
-  g.histories->AddFileToHistory("C:\\3.MID");
-  EXPECT_EQ(Items(g.ui.ListBox2), U({"C:\\2.MID", "C:\\3.MID", "C:\\4.MID"}));
+  Start("FILEHIS=3\nMEMORY=0,-1,0,0,10,0,0");
+  st().play.PlayingMemoryList = true;
+  histories().AddFileToHistory("C:\\3.MID");
+  EXPECT_EQ(Items(ui().ListBox2), U({"C:\\2.MID", "C:\\3.MID", "C:\\4.MID"}));
 }
 
 class FolderHistoryTest : public MemoryTest {
@@ -41,68 +41,68 @@ class FolderHistoryTest : public MemoryTest {
     for (const char* d : {"c/A", "c/B", "c/C"}) drives.MakeDir(d);
     return Start("CPATH=C:\\A\n" + ini);
   }
-  void ClickEntry(TForm1& f, int index) {
-    f.ui.ListBoxKaKo->SetItemIndex(index);
-    f.histories->ListBoxKaKoClick();
+  void ClickEntry(int index) {
+    ui().ListBoxKaKo->SetItemIndex(index);
+    histories().ListBoxKaKoClick();
   }
 };
 
 TEST_F(FolderHistoryTest, RevisitsMoveToTheTopAndClicksDoNotReorder) {
-  TForm1& f = StartIn();
-  f.navigation->GoToPath("C:\\B");
-  f.navigation->GoToPath("C:\\C");
-  f.navigation->GoToPath("c:\\b");  // already there, whatever the letter case
-  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\B", "C:\\C", "C:\\A"}));
+  StartIn();
+  navigation().GoToPath("C:\\B");
+  navigation().GoToPath("C:\\C");
+  navigation().GoToPath("c:\\b");  // already there, whatever the letter case
+  EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\B", "C:\\C", "C:\\A"}));
 
-  f.histories->Label19Click();
-  EXPECT_FALSE(f.ui.PanelKaKo->isHidden());
-  EXPECT_EQ(f.ui.LabelKaKo->text(), Q("3ｺ"));
-  EXPECT_EQ(f.st.HistoryReturnFolder.str(), "C:\\B");
+  histories().Label19Click();
+  EXPECT_FALSE(ui().PanelKaKo->isHidden());
+  EXPECT_EQ(ui().LabelKaKo->text(), Q("3ｺ"));
+  EXPECT_EQ(st().history.HistoryReturnFolder.str(), "C:\\B");
 
-  ClickEntry(f, 2);  // jumps, keeps the order
-  EXPECT_EQ(f.st.ListFolder.str(), "C:\\A");
-  EXPECT_EQ(f.st.RevisitingHistory, 0);
-  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\B", "C:\\C", "C:\\A"}));
-  EXPECT_FALSE(f.ui.PanelKaKo->isHidden());
+  ClickEntry(2);  // jumps, keeps the order
+  EXPECT_EQ(st().browser.ListFolder.str(), "C:\\A");
+  EXPECT_EQ(st().history.RevisitingHistory, 0);
+  EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\B", "C:\\C", "C:\\A"}));
+  EXPECT_FALSE(ui().PanelKaKo->isHidden());
 
-  f.st.IgnoreNextClick = 1;  // the click that ends a drag does nothing
-  ClickEntry(f, 1);
-  EXPECT_EQ(f.st.ListFolder.str(), "C:\\A");
-  EXPECT_EQ(f.st.IgnoreNextClick, 0);
+  st().lists.IgnoreNextClick = 1;  // the click that ends a drag does nothing
+  ClickEntry(1);
+  EXPECT_EQ(st().browser.ListFolder.str(), "C:\\A");
+  EXPECT_EQ(st().lists.IgnoreNextClick, 0);
 
-  f.histories->ButtonKaKoRESETClick();  // back to where the panel was opened
-  EXPECT_EQ(f.st.ListFolder.str(), "C:\\B");
-  ClickEntry(f, 2);
-  f.histories->ButtonKaKoOKClick();  // the folder on show goes to the top
-  EXPECT_TRUE(f.ui.PanelKaKo->isHidden());
-  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\A", "C:\\B", "C:\\C"}));
-  EXPECT_EQ(f.ui.ListBoxKaKo->Tag(), 0);
-  EXPECT_EQ(f.ui.ListBoxKaKo->SelectedIndexes(), std::vector<int>{0});
+  histories().ButtonKaKoRESETClick();  // back to where the panel was opened
+  EXPECT_EQ(st().browser.ListFolder.str(), "C:\\B");
+  ClickEntry(2);
+  histories().ButtonKaKoOKClick();  // the folder on show goes to the top
+  EXPECT_TRUE(ui().PanelKaKo->isHidden());
+  EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\A", "C:\\B", "C:\\C"}));
+  EXPECT_EQ(ui().ListBoxKaKo->Tag(), 0);
+  EXPECT_EQ(ui().ListBoxKaKo->SelectedIndexes(), std::vector<int>{0});
 
-  f.histories->ButtonKaKoALLCUTClick();
-  EXPECT_EQ(f.ui.ListBoxKaKo->Count(), 0);
-  EXPECT_EQ(f.ui.LabelKaKo->text(), Q("0ｺ"));
-  f.histories->ButtonKaKoOKClick();  // re-added after clearing
-  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\A"}));
+  histories().ButtonKaKoALLCUTClick();
+  EXPECT_EQ(ui().ListBoxKaKo->Count(), 0);
+  EXPECT_EQ(ui().LabelKaKo->text(), Q("0ｺ"));
+  histories().ButtonKaKoOKClick();  // re-added after clearing
+  EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\A"}));
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(Q("|")).toStdString();
 }
 
 TEST_F(FolderHistoryTest, OffHistoryStillOpensAndAGoneFolderIsReported) {
-  TForm1& f = StartIn();
-  f.navigation->GoToPath("C:\\B");
-  f.st.FolderHistoryMax = 0;
-  f.navigation->GoToPath("C:\\C");
-  f.histories->Label19Click();
-  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\B", "C:\\A"}));
-  f.histories->ButtonKaKoOKClick();  // off: nothing moves
-  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\B", "C:\\A"}));
+  StartIn();
+  navigation().GoToPath("C:\\B");
+  st().history.FolderHistoryMax = 0;
+  navigation().GoToPath("C:\\C");
+  histories().Label19Click();
+  EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\B", "C:\\A"}));
+  histories().ButtonKaKoOKClick();  // off: nothing moves
+  EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\B", "C:\\A"}));
 
   std::filesystem::remove(drives.Host("c/A"));
-  ClickEntry(f, 1);
+  ClickEntry(1);
   EXPECT_EQ(messages.Texts().size(), 1);
-  EXPECT_EQ(f.st.RevisitingHistory, 0);
-  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\B", "C:\\A"}));
-  EXPECT_EQ(f.st.ListFolder.str(), "C:\\C");
+  EXPECT_EQ(st().history.RevisitingHistory, 0);
+  EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\B", "C:\\A"}));
+  EXPECT_EQ(st().browser.ListFolder.str(), "C:\\C");
 }
 
 dialogs::TTMSETBox* Box(QWidget* w) {
@@ -116,26 +116,26 @@ void Press(QWidget* w, const char* button) {
 }
 
 TEST_F(FolderHistoryTest, MenuSetsTheSizeThroughTheNumberDialog) {
-  TForm1& f = StartIn("FOLDERHIS=0");
+  StartIn("FOLDERHIS=0");
   QString question;
   WhenShown(QStringLiteral("TTMSETBox"), [&](QWidget* w) {
     Box(w)->SpinArrow(2, true)->click();
     Box(w)->SpinArrow(2, true)->click();
     Press(w, "Button1");
   });
-  f.ui.FOLDERHIS->trigger();
-  EXPECT_EQ(f.st.FolderHistoryMax, 20);
-  EXPECT_EQ(f.ui.FOLDERHIS->text(), Q("フォルダーヒストリーの設定　20個"));
+  ui().FOLDERHIS->trigger();
+  EXPECT_EQ(st().history.FolderHistoryMax, 20);
+  EXPECT_EQ(ui().FOLDERHIS->text(), Q("フォルダーヒストリーの設定　20個"));
   ASSERT_EQ(messages.Texts().size(), 1);
   EXPECT_EQ(messages.Texts()[0], Q("ﾌｫﾙﾀﾞｰﾋｽﾄﾘｰを、\n20個に、設定します"));
 
   WhenShown(QStringLiteral("TTMSETBox"), [&](QWidget* w) { Press(w, "Button4"); });
-  f.ui.FILEHIS->trigger();
-  EXPECT_EQ(f.st.FileHistoryMax, 0);
-  EXPECT_EQ(f.ui.FILEHIS->text(), Q("ファイルヒストリーの設定　ＯＦＦ"));
+  ui().FILEHIS->trigger();
+  EXPECT_EQ(st().history.FileHistoryMax, 0);
+  EXPECT_EQ(ui().FILEHIS->text(), Q("ファイルヒストリーの設定　ＯＦＦ"));
   ASSERT_EQ(messages.Texts().size(), 2);
   EXPECT_EQ(messages.Texts()[1], Q("中止しました。"));
-  EXPECT_EQ(f.st.MenuBusy, 0);
+  EXPECT_EQ(st().run.MenuBusy, 0);
 }
 
 class NumberDialogTest : public ::testing::Test {

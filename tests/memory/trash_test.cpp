@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/listbox.h"
 #include "memoryfixture.h"
+#include "ui/listbox.h"
 
 namespace velok::test {
 namespace {
@@ -21,20 +21,20 @@ bool Shows(const QLabel* image, const QLabel* picture) {
 }
 
 TEST_F(MemoryTest, TheTwoPicturesDifferAndEmptyingSetsTheCountersAndIcon) {
-  TForm1& f = Start();
-  EXPECT_FALSE(Shows(f.ui.Image2, f.ui.Image3));
-  EXPECT_TRUE(Shows(f.ui.Image1, f.ui.Image2));
-  f.ui.ListBox6->SetItems({"C:\\A.MID", "C:\\B.MID"});
-  f.trash->ShowCounts();
-  EXPECT_TRUE(Shows(f.ui.Image1, f.ui.Image3));
-  EXPECT_EQ(f.ui.Label7->text(), Q("2ｺ"));
-  f.ui.ListBox6->SetTag(1);
-  f.ui.Button17->click();
-  EXPECT_EQ(f.ui.ListBox6->Count(), 0);
-  EXPECT_EQ(f.ui.ListBox6->Tag(), -1);
-  EXPECT_EQ(f.ui.Label7->text(), Q(" 0ｺ"));
-  EXPECT_EQ(f.ui.LabelGomiKosu2->text(), Q(" 0ｺ"));
-  EXPECT_TRUE(Shows(f.ui.Image1, f.ui.Image2));
+  Start();
+  EXPECT_FALSE(Shows(ui().Image2, ui().Image3));
+  EXPECT_TRUE(Shows(ui().Image1, ui().Image2));
+  ui().ListBox6->SetItems({"C:\\A.MID", "C:\\B.MID"});
+  trash().ShowCounts();
+  EXPECT_TRUE(Shows(ui().Image1, ui().Image3));
+  EXPECT_EQ(ui().Label7->text(), Q("2ｺ"));
+  ui().ListBox6->SetTag(1);
+  ui().Button17->click();
+  EXPECT_EQ(ui().ListBox6->Count(), 0);
+  EXPECT_EQ(ui().ListBox6->Tag(), -1);
+  EXPECT_EQ(ui().Label7->text(), Q(" 0ｺ"));
+  EXPECT_EQ(ui().LabelGomiKosu2->text(), Q(" 0ｺ"));
+  EXPECT_TRUE(Shows(ui().Image1, ui().Image2));
 }
 
 TEST_F(MemoryTest, DeletingSelectedEntriesLeavesTheNextOneCurrent) {
@@ -49,77 +49,77 @@ TEST_F(MemoryTest, DeletingSelectedEntriesLeavesTheNextOneCurrent) {
       {{3, 4}, 0, U({"A", "B", "C"}), -1},  // the last entries: no current item
       {{}, 2, U({"A", "B", "C", "D", "E"}), -1},
   };
-  TForm1& f = Start();
+  Start();
   for (const auto& c : cases) {
-    f.ui.ListBox6->SetItems({"A", "B", "C", "D", "E"});
-    f.ui.ListBox6->SetTag(c.tag);
-    for (const int i : c.selected) f.ui.ListBox6->SetSelected(i, true);
-    f.st.IgnoreNextClick = 1;
-    f.ui.ButtonGomiCUT->click();
-    EXPECT_EQ(Items(f.ui.ListBox6), c.left);
-    EXPECT_EQ(f.ui.ListBox6->Tag(), c.current);
-    EXPECT_EQ(f.ui.ListBox6->SelectedIndexes(),
+    ui().ListBox6->SetItems({"A", "B", "C", "D", "E"});
+    ui().ListBox6->SetTag(c.tag);
+    for (const int i : c.selected) ui().ListBox6->SetSelected(i, true);
+    st().lists.IgnoreNextClick = 1;
+    ui().ButtonGomiCUT->click();
+    EXPECT_EQ(Items(ui().ListBox6), c.left);
+    EXPECT_EQ(ui().ListBox6->Tag(), c.current);
+    EXPECT_EQ(ui().ListBox6->SelectedIndexes(),
               c.current < 0 ? std::vector<int>{} : std::vector<int>{c.current});
-    EXPECT_EQ(f.st.IgnoreNextClick, 0);
-    EXPECT_EQ(f.ui.Label7->text(), QString::number(c.left.size()) + Q("ｺ"));
+    EXPECT_EQ(st().lists.IgnoreNextClick, 0);
+    EXPECT_EQ(ui().Label7->text(), QString::number(c.left.size()) + Q("ｺ"));
   }
 }
 
 TEST_F(MemoryTest, DirectDeleteWithTheNameViewRemovesFromBothLists) {
   WriteList(0, "C:\\A\\1.MID\r\nC:\\B\\2.MID\r\nC:\\C\\3.MID\r\n");
-  TForm1& f = Start("MEMORY=0,-1,1,0,0,0,1");
-  EXPECT_FALSE(f.ui.ButtonMCUT->isHidden());  // the direct-delete tick was stored
-  f.ui.ListBox8->ClearSelection();
-  f.ui.ListBox8->SetSelected(1, true);  // the selection is read from the view
-  f.ui.ButtonMCUT->click();
-  EXPECT_EQ(Items(f.ui.ListBox2), U({"C:\\A\\1.MID", "C:\\C\\3.MID"}));
-  EXPECT_EQ(Items(f.ui.ListBox8), U({"1.MID", "3.MID"}));
-  EXPECT_EQ(f.ui.ListBox2->Tag(), 1);
-  EXPECT_EQ(f.ui.ListBox8->Tag(), 1);
+  Start("MEMORY=0,-1,1,0,0,0,1");
+  EXPECT_FALSE(ui().ButtonMCUT->isHidden());  // the direct-delete tick was stored
+  ui().ListBox8->ClearSelection();
+  ui().ListBox8->SetSelected(1, true);  // the selection is read from the view
+  ui().ButtonMCUT->click();
+  EXPECT_EQ(Items(ui().ListBox2), U({"C:\\A\\1.MID", "C:\\C\\3.MID"}));
+  EXPECT_EQ(Items(ui().ListBox8), U({"1.MID", "3.MID"}));
+  EXPECT_EQ(ui().ListBox2->Tag(), 1);
+  EXPECT_EQ(ui().ListBox8->Tag(), 1);
   EXPECT_EQ(Label(0), Q("M0 : 2ｺ"));
 
-  f.ui.ListBox2->Clear();
-  f.ui.ListBox8->Clear();
-  f.ui.ButtonMCUT->click();  // nothing to delete: only the beep
-  EXPECT_EQ(f.ui.ListBox2->Count(), 0);
+  ui().ListBox2->Clear();
+  ui().ListBox8->Clear();
+  ui().ButtonMCUT->click();  // nothing to delete: only the beep
+  EXPECT_EQ(ui().ListBox2->Count(), 0);
 }
 
 TEST_F(MemoryTest, DeletingFolderHistoryEntriesRefreshesEveryCounter) {
-  TForm1& f = Start();
-  f.ui.ListBoxKaKo->SetItems({"C:\\A", "C:\\B"});
-  f.ui.ListBox6->SetItems({"X"});
-  f.ui.Label7->setText(Q("?"));
-  f.ui.ComboBox1->setItemText(0, Q("?"));
-  f.ui.ListBoxKaKo->SetSelected(0, true);
-  f.ui.ButtonKaKoCUT->click();
-  EXPECT_EQ(Items(f.ui.ListBoxKaKo), U({"C:\\B"}));
-  EXPECT_EQ(f.ui.LabelKaKo->text(), Q("1ｺ"));
-  EXPECT_EQ(f.ui.Label7->text(), Q("1ｺ"));
+  Start();
+  ui().ListBoxKaKo->SetItems({"C:\\A", "C:\\B"});
+  ui().ListBox6->SetItems({"X"});
+  ui().Label7->setText(Q("?"));
+  ui().ComboBox1->setItemText(0, Q("?"));
+  ui().ListBoxKaKo->SetSelected(0, true);
+  ui().ButtonKaKoCUT->click();
+  EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\B"}));
+  EXPECT_EQ(ui().LabelKaKo->text(), Q("1ｺ"));
+  EXPECT_EQ(ui().Label7->text(), Q("1ｺ"));
   EXPECT_EQ(Label(0), Q("M0 : 0ｺ"));
 }
 
 TEST_F(MemoryTest, PanelModeLabelsAndDirectDeleteTick) {
-  TForm1& f = Start();
-  f.trash->Image1MouseDown(Qt::LeftButton);
-  EXPECT_TRUE(f.ui.PanelGomi->isHidden());
-  f.trash->Image1MouseDown(Qt::RightButton);
-  EXPECT_FALSE(f.ui.PanelGomi->isHidden());
-  f.st.ActiveList = f.ui.ListBox6;
-  f.ui.ButtonGomiOFF->click();
-  EXPECT_TRUE(f.ui.PanelGomi->isHidden());
-  EXPECT_EQ(f.st.ActiveList, f.ui.ListBox2);
+  Start();
+  trash().Image1MouseDown(Qt::LeftButton);
+  EXPECT_TRUE(ui().PanelGomi->isHidden());
+  trash().Image1MouseDown(Qt::RightButton);
+  EXPECT_FALSE(ui().PanelGomi->isHidden());
+  st().lists.ActiveList = ui().ListBox6;
+  ui().ButtonGomiOFF->click();
+  EXPECT_TRUE(ui().PanelGomi->isHidden());
+  EXPECT_EQ(st().lists.ActiveList, ui().ListBox2);
 
-  EXPECT_EQ(f.st.TrashClearFirst, 0);
-  f.trash->LabelGomiSASINClick();
-  EXPECT_EQ(f.st.TrashClearFirst, 1);
-  EXPECT_FALSE(f.ui.LabelGomiSASIN->isHidden());
-  f.trash->LabelGomiSASINClick();
-  EXPECT_TRUE(f.ui.LabelGomiSASIN->isHidden());
+  EXPECT_EQ(st().lists.TrashClearFirst, 0);
+  trash().LabelGomiSASINClick();
+  EXPECT_EQ(st().lists.TrashClearFirst, 1);
+  EXPECT_FALSE(ui().LabelGomiSASIN->isHidden());
+  trash().LabelGomiSASINClick();
+  EXPECT_TRUE(ui().LabelGomiSASIN->isHidden());
 
-  f.ui.CheckBoxGomi->click();
-  EXPECT_FALSE(f.ui.ButtonMCUT->isHidden());
-  f.ui.CheckBoxGomi->click();
-  EXPECT_TRUE(f.ui.ButtonMCUT->isHidden());
+  ui().CheckBoxGomi->click();
+  EXPECT_FALSE(ui().ButtonMCUT->isHidden());
+  ui().CheckBoxGomi->click();
+  EXPECT_TRUE(ui().ButtonMCUT->isHidden());
 }
 
 }  // namespace

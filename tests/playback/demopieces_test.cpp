@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/listbox.h"
 #include "platform/dos/dos.h"
 #include "platform/mci/mci.h"
 #include "playfixture.h"
+#include "ui/listbox.h"
 
 namespace velok::test {
 namespace {
@@ -15,9 +15,9 @@ namespace {
 class DemoPiecesTest : public PlayFixture {};
 
 TEST_F(DemoPiecesTest, MissingPiecesAreWrittenAndAUsersFileIsKept) {
-  drives_.WriteFile("c/WINDOWS/chime.wav", "mine");
+  drives.WriteFile("c/WINDOWS/chime.wav", "mine");
   InstallDemoPieces("C:\\WINDOWS");
-  EXPECT_EQ(drives_.ReadFile("c/WINDOWS/chime.wav"), "mine");
+  EXPECT_EQ(drives.ReadFile("c/WINDOWS/chime.wav"), "mine");
   for (const char* name : {"DEMO.MID", "WALTZ.RMI"}) {
     SCOPED_TRACE(name);
     const std::string path = std::string("C:\\WINDOWS\\") + name;
@@ -35,11 +35,11 @@ TEST_F(DemoPiecesTest, MissingPiecesAreWrittenAndAUsersFileIsKept) {
 }
 
 TEST_F(DemoPiecesTest, FirstPressOfPlayOnAFreshInstallPlaysADemoPiece) {
-  drives_.WriteFile("c/WINDOWS/VELOK.INI", "[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\n");
-  TForm1& f = Start();
-  EXPECT_EQ(f.ui.ListBox4->Count(), 3) << "the Windows directory lists the three pieces";
-  onStart_ = [&](int) { f.ui.Button5->click(); };
-  f.ui.Button2->click();
+  drives.WriteFile("c/WINDOWS/VELOK.INI", "[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\n");
+  Start();
+  EXPECT_EQ(ui().ListBox4->Count(), 3) << "the Windows directory lists the three pieces";
+  onStart_ = [&](int) { ui().Button5->click(); };
+  ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(started_.size(), 1u);
   EXPECT_TRUE(started_[0] == "DEMO.MID" || started_[0] == "CHIME.WAV" || started_[0] == "WALTZ.RMI")

@@ -4,11 +4,11 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "dialogs/uitext.h"
 #include "platform/mci/mci.h"
 #include "playback/playbackcontrol.h"
 #include "playback/sequencer.h"
 #include "playfixture.h"
+#include "ui/text.h"
 
 namespace velok::test {
 namespace {
@@ -30,9 +30,9 @@ class PlaybackControlTest : public PlayFixture {
   TForm1& StartOne() {
     WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
     TForm1& f = Start();
-    f.playbackControl->SetPollIntervals(60000, 60000);
-    f.ui.Button2->click();
-    while (started_.empty() && f.st.Playing == 1) QTest::qWait(1);
+    timers().SetPollIntervals(60000, 60000);
+    ui().Button2->click();
+    while (started_.empty() && st().run.Playing == 1) QTest::qWait(1);
     return f;
   }
 };
@@ -55,74 +55,74 @@ TEST_F(PlaybackControlTest, LengthGivesTheBarItsRangeAndScale) {
       Midi("MUSIC/T.MID", c.ms);
     else
       Wav("MUSIC/T.WAV", c.ms);
-    TForm1& f = StartOne();
+    StartOne();
     ASSERT_EQ(started_.size(), 1u);
-    EXPECT_EQ(f.st.TrackLength, c.ms);
-    EXPECT_EQ(f.ui.Label5->text().toStdString(), c.label5);
-    EXPECT_EQ(f.ui.Label6->text().toStdString(), "0");
-    EXPECT_EQ(f.ui.ScrollBar1->maximum(), c.maximum);
-    EXPECT_EQ(f.ui.ScrollBar1->value(), 0);
-    EXPECT_EQ(f.st.BarScale, c.scale);
-    EXPECT_TRUE(f.Timer3.isActive());
-    EXPECT_EQ(f.st.WrapGuard & 1, 1);
+    EXPECT_EQ(st().play.TrackLength, c.ms);
+    EXPECT_EQ(ui().Label5->text().toStdString(), c.label5);
+    EXPECT_EQ(ui().Label6->text().toStdString(), "0");
+    EXPECT_EQ(ui().ScrollBar1->maximum(), c.maximum);
+    EXPECT_EQ(ui().ScrollBar1->value(), 0);
+    EXPECT_EQ(st().play.BarScale, c.scale);
+    EXPECT_TRUE(timers().Timer3.isActive());
+    EXPECT_EQ(static_cast<int>(st().play.WrapGuard) & 1, 1);
     TearDown();
-    std::remove(drives_.Host(c.midi ? "c/MUSIC/T.MID" : "c/MUSIC/T.WAV").c_str());
+    std::remove(drives.Host(c.midi ? "c/MUSIC/T.MID" : "c/MUSIC/T.WAV").c_str());
   }
 }
 
 TEST_F(PlaybackControlTest, EmptyFileEndsAtTheFirstPoll) {
   Wav("MUSIC/EMPTY.WAV", 0);
-  TForm1& f = StartOne();
+  StartOne();
   ASSERT_EQ(started_.size(), 1u);
-  EXPECT_EQ(f.st.TrackLength, 0);
-  EXPECT_EQ(f.ui.Label5->text().toStdString(), "0");
-  f.playbackControl->Timer3Timer();
-  EXPECT_FALSE(f.Timer3.isActive());
-  EXPECT_TRUE(f.Timer4.isActive()) << "the sequencer advances";
+  EXPECT_EQ(st().play.TrackLength, 0);
+  EXPECT_EQ(ui().Label5->text().toStdString(), "0");
+  playbackControl().Timer3Timer();
+  EXPECT_FALSE(timers().Timer3.isActive());
+  EXPECT_TRUE(timers().Timer4.isActive()) << "the sequencer advances";
   EXPECT_NE(mci::mciSendString("status Zorpa position", nullptr, 0, 0), 0u) << "device closed";
 }
 
 TEST_F(PlaybackControlTest, PollShowsThePositionAndEndsOnSkipOrAFailedQuery) {
   Midi("MUSIC/LONG.MID", 100000);
-  TForm1& f = StartOne();
+  StartOne();
   ASSERT_EQ(started_.size(), 1u);
   // The device stands at 49920 ms: the poll shows 49 s and bar unit 49920 / 195.
-  ASSERT_EQ(f.playbackControl->Send("pause ZORPA wait"), 0u);
-  ASSERT_EQ(f.playbackControl->Send("seek Zorpa to 49920 wait"), 0u);
-  f.playbackControl->Timer3Timer();
-  EXPECT_EQ(f.st.TrackPosition, 49920);
-  EXPECT_EQ(f.ui.Label6->text().toStdString(), "49");
-  EXPECT_EQ(f.ui.ScrollBar1->value(), 256);
-  EXPECT_TRUE(f.Timer3.isActive()) << "still playing";
-  EXPECT_EQ(f.Timer3.interval(), 60000);
+  ASSERT_EQ(playbackControl().Send("pause ZORPA wait").result, 0u);
+  ASSERT_EQ(playbackControl().Send("seek Zorpa to 49920 wait").result, 0u);
+  playbackControl().Timer3Timer();
+  EXPECT_EQ(st().play.TrackPosition, 49920);
+  EXPECT_EQ(ui().Label6->text().toStdString(), "49");
+  EXPECT_EQ(ui().ScrollBar1->value(), 256);
+  EXPECT_TRUE(timers().Timer3.isActive()) << "still playing";
+  EXPECT_EQ(timers().Timer3.interval(), 60000);
 
   // A failed position query ends the file as if it had reached its end.
   mci::mciSendString("close Zorpa", nullptr, 0, 0);
-  f.playbackControl->Timer3Timer();
-  EXPECT_EQ(f.st.TrackPosition, 49920) << "keeps its last value";
-  EXPECT_FALSE(f.Timer3.isActive());
-  EXPECT_TRUE(f.Timer4.isActive());
+  playbackControl().Timer3Timer();
+  EXPECT_EQ(st().play.TrackPosition, 49920) << "keeps its last value";
+  EXPECT_FALSE(timers().Timer3.isActive());
+  EXPECT_TRUE(timers().Timer4.isActive());
 }
 
 TEST_F(PlaybackControlTest, SkipEndsTheFileAtTheNextPoll) {
   Midi("MUSIC/LONG.MID", 100000);
   Midi("MUSIC/NEXT.MID", 100000);
-  TForm1& f = StartOne();
-  f.ui.Button10->click();
-  f.playbackControl->Timer3Timer();
-  EXPECT_TRUE(f.Timer4.isActive());
-  while (started_.size() < 2 && f.st.Playing == 1) QTest::qWait(1);
+  StartOne();
+  ui().Button10->click();
+  playbackControl().Timer3Timer();
+  EXPECT_TRUE(timers().Timer4.isActive());
+  while (started_.size() < 2 && st().run.Playing == 1) QTest::qWait(1);
   EXPECT_EQ(started_, std::vector<std::string>({"LONG.MID", "NEXT.MID"}));
 }
 
 TEST_F(PlaybackControlTest, StopRequestClosesTheDeviceAndEndsTheRun) {
   Midi("MUSIC/LONG.MID", 100000);
   TForm1& f = StartOne();
-  f.ui.Button5->click();
-  EXPECT_EQ(f.st.Playing, 0);
-  f.playbackControl->Timer3Timer();
+  ui().Button5->click();
+  EXPECT_EQ(st().run.Playing, 0);
+  playbackControl().Timer3Timer();
   EXPECT_TRUE(Idle());
-  EXPECT_EQ(f.windowTitle(), Q(f.st.IdleTitle));
+  EXPECT_EQ(f.windowTitle(), Q(st().play.IdleTitle));
   EXPECT_NE(mci::mciSendString("status Zorpa position", nullptr, 0, 0), 0u) << "device closed";
 }
 

@@ -2,20 +2,16 @@
 // The main window on a temporary drive map with real short music files, its play chain running
 // on real timers with short intervals, and SDL's disk driver taking the sound.
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/form1.h"
-#include "tempdrives.h"
+#include "mainwindow.h"
 
 namespace velok::test {
 
-class PlayFixture : public ::testing::Test {
+class PlayFixture : public MainWindowTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -32,12 +28,10 @@ class PlayFixture : public ::testing::Test {
   std::string Midi(const std::string& rel, int ms) const;
   // Runs the event loop until no run is going and no chain step is armed; false on timeout.
   bool WaitIdle(int timeoutMs = 20000);
-  bool Idle() const;
+  bool Idle();
   // The bytes SDL's disk driver has written so far.
   std::string Audio() const;
 
-  TempDrives drives_;
-  std::unique_ptr<TForm1> form_;
   // Upper-case file names of the files started, in order.
   std::vector<std::string> started_;
   // Called after each start with the number of files started so far.

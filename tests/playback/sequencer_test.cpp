@@ -4,16 +4,16 @@
 
 #include <QTest>
 
-#include "browser/paths.h"
-#include "core/listbox.h"
 #include "dialogs/mkbox.h"
-#include "dialogs/uitext.h"
 #include "memory/memorylists.h"
 #include "messages.h"
 #include "platform/desktop/desktop.h"
+#include "platform/dos/pathtext.h"
 #include "playback/playbackcontrol.h"
 #include "playback/sequencer.h"
 #include "playfixture.h"
+#include "ui/listbox.h"
+#include "ui/text.h"
 
 namespace velok::test {
 namespace {
@@ -35,14 +35,14 @@ class SequencerTest : public PlayFixture {
                               const std::vector<std::string>& entries) {
     WriteIni("MEMORY=0,0,0,1,0,1,0\r\nSAISEIM=" + saiseim + "\r\n" + more);
     TForm1& f = Start();
-    f.ui.ListBox2->SetItems(entries);
-    f.ui.ListBox2->SetTag(-1);
+    ui().ListBox2->SetItems(entries);
+    ui().ListBox2->SetTag(-1);
     return f;
   }
   // Stops the run (as "中断") once n files have started.
   void StopAfter(int n) {
     onStart_ = [this, n](int count) {
-      if (count == n) form_->ui.Button5->click();
+      if (count == n) ui().Button5->click();
     };
   }
 };
@@ -112,32 +112,32 @@ TEST_F(SequencerTest, OrdersAndWrapRules) {
     WriteIni("SAISEIM=" + std::to_string(c.order) + "," + (c.endless ? "1" : "0") +
              ",0,0,0,1,1,0\r\nINDEX=-1," + std::to_string(c.position) + "\r\n");
     TForm1& f = Start();
-    ASSERT_EQ(f.ui.ListBox4->Count(), 3);
-    ASSERT_EQ(f.ui.ListBox4->Tag(), c.position);
+    ASSERT_EQ(ui().ListBox4->Count(), 3);
+    ASSERT_EQ(ui().ListBox4->Tag(), c.position);
     onStart_ = [&](int count) {
-      if (count == c.backAt) f.ui.Button3->click();
-      if (count == c.stopAt) f.ui.Button5->click();
+      if (count == c.backAt) ui().Button3->click();
+      if (count == c.stopAt) ui().Button5->click();
     };
     switch (c.press) {
       case OrderCase::Play:
-        f.ui.Button2->click();
+        ui().Button2->click();
         break;
       case OrderCase::Skip:
-        f.ui.Button10->click();
+        ui().Button10->click();
         break;
       case OrderCase::DoubleClick: {
-        const QRect item = f.ui.ListBox4->visualRect(f.ui.ListBox4->model()->index(c.position, 0));
-        QTest::mouseDClick(f.ui.ListBox4->viewport(), Qt::LeftButton, {}, item.center());
+        const QRect item = ui().ListBox4->visualRect(ui().ListBox4->model()->index(c.position, 0));
+        QTest::mouseDClick(ui().ListBox4->viewport(), Qt::LeftButton, {}, item.center());
         break;
       }
     }
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(started_, c.expected);
     if (c.press == OrderCase::DoubleClick) {
-      EXPECT_EQ(f.sequencer->PlayOrder(), 2);
-      EXPECT_EQ(f.st.PlayStep, 0);
+      EXPECT_EQ(sequencer().PlayOrder(), 2);
+      EXPECT_EQ(st().play.PlayStep, Step::Single);
     }
-    EXPECT_EQ(f.windowTitle(), Q(f.st.IdleTitle));
+    EXPECT_EQ(f.windowTitle(), Q(st().play.IdleTitle));
     TearDown();
   }
 }
@@ -145,9 +145,9 @@ TEST_F(SequencerTest, OrdersAndWrapRules) {
 TEST_F(SequencerTest, RandomOrderNeverEndsByItselfAndDrawsFromTheList) {
   ThreeFiles();
   WriteIni("SAISEIM=3,0,0,0,0,1,1,0\r\n");
-  TForm1& f = Start();
+  Start();
   StopAfter(7);
-  f.ui.Button2->click();
+  ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(started_.size(), 7u) << "endless play off does not end a random run";
   for (const std::string& name : started_)
@@ -158,20 +158,20 @@ TEST_F(SequencerTest, CaptionMinimizeHistoryAndSound) {
   ThreeFiles();
   WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\nFILEHIS=10\r\n");
   TForm1& f = Start();
-  f.ui.Start2->setChecked(true);
+  ui().Start2->setChecked(true);
   ASSERT_FALSE(f.isMinimized());
   QStringList titles;
   onStart_ = [&](int) { titles << f.windowTitle(); };
-  f.ui.Button2->click();
+  ui().Button2->click();
   EXPECT_TRUE(f.isMinimized()) << "最小化立ち上げ minimizes on play";
   ASSERT_TRUE(WaitIdle());
-  const QString prefix = Q(f.st.TitlePrefix);
+  const QString prefix = Q(st().play.TitlePrefix);
   EXPECT_EQ(titles, QStringList({prefix + U("A.WAV (再生中)"), prefix + U("B.WAV (再生中)"),
                                  prefix + U("C.WAV (再生中)")}));
-  EXPECT_EQ(f.windowTitle(), Q(f.st.IdleTitle));
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), Q(f.st.IdleTitle));
-  ASSERT_EQ(f.st.HisList.size(), 3u);
-  EXPECT_EQ(UpperCaseName(f.st.HisList[2]), "C:\\MUSIC\\C.WAV");
+  EXPECT_EQ(f.windowTitle(), Q(st().play.IdleTitle));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), Q(st().play.IdleTitle));
+  ASSERT_EQ(st().lists.HisList.size(), 3u);
+  EXPECT_EQ(dos::UpperCaseName(st().lists.HisList[2]), "C:\\MUSIC\\C.WAV");
   const std::string audio = Audio();
   ASSERT_GE(audio.size(), 640u);
   int peak = 0;
@@ -187,7 +187,7 @@ TEST_F(SequencerTest, ExtensionCheckFollowsKcAndTheBoxes) {
   Wav("MUSIC/A.WAV", 40);
   Midi("MUSIC/B.MID", 40);
   Wav("MUSIC/C.WAV", 40);
-  drives_.WriteFile("c/MUSIC/D.TXT", "text");
+  drives.WriteFile("c/MUSIC/D.TXT", "text");
   const std::vector<std::string> entries = {"C:\\MUSIC\\A.WAV", "C:\\MUSIC\\B.MID",
                                             "C:\\MUSIC\\C.WAV", "C:\\MUSIC\\D.TXT"};
   // KAKUCHOSHI with WAV (tag 7) unchecked and MID, RMI checked.
@@ -204,8 +204,8 @@ TEST_F(SequencerTest, ExtensionCheckFollowsKcAndTheBoxes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     started_.clear();
-    TForm1& f = StartWithMemoryList(c.saiseim, noWav, entries);
-    f.ui.Button2->click();
+    StartWithMemoryList(c.saiseim, noWav, entries);
+    ui().Button2->click();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(started_, c.expected);
     TearDown();
@@ -216,63 +216,60 @@ TEST_F(SequencerTest, NameOnlyTwinGivesThePlayPosition) {
   // With file names only (SSN) the user clicks in ListBox8; the paths come from ListBox2.
   ThreeFiles();
   WriteIni("MEMORY=0,0,0,1,0,1,1\r\nSAISEIM=0,0,0,0,0,1,1,0\r\n");
-  TForm1& f = Start();
-  f.ui.ListBox2->SetItems({"C:\\MUSIC\\A.WAV", "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\C.WAV"});
-  f.memoryLists->RefreshMemoryNameView();
-  ASSERT_EQ(f.ui.ListBox8->Count(), 3);
-  ASSERT_TRUE(f.ui.ListBox8->isVisible());
+  Start();
+  ui().ListBox2->SetItems({"C:\\MUSIC\\A.WAV", "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\C.WAV"});
+  memoryLists().RefreshMemoryNameView();
+  ASSERT_EQ(ui().ListBox8->Count(), 3);
+  ASSERT_TRUE(ui().ListBox8->isVisible());
   const auto row = [&](int i) {
-    return f.ui.ListBox8->visualRect(f.ui.ListBox8->model()->index(i, 0)).center();
+    return ui().ListBox8->visualRect(ui().ListBox8->model()->index(i, 0)).center();
   };
-  QTest::mouseClick(f.ui.ListBox8->viewport(), Qt::LeftButton, {}, row(1));
-  f.ui.Button2->click();
+  QTest::mouseClick(ui().ListBox8->viewport(), Qt::LeftButton, {}, row(1));
+  ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"B.WAV", "C.WAV"}));
-  EXPECT_EQ(f.ui.ListBox8->Tag(), 2);
+  EXPECT_EQ(ui().ListBox8->Tag(), 2);
 
   started_.clear();
-  QTest::mouseDClick(f.ui.ListBox8->viewport(), Qt::LeftButton, {}, row(0));
+  QTest::mouseDClick(ui().ListBox8->viewport(), Qt::LeftButton, {}, row(0));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"A.WAV"}));
-  EXPECT_EQ(f.ui.ListBox2->Tag(), 0);
-  EXPECT_TRUE(f.ui.ListBox8->Selected(0));
+  EXPECT_EQ(ui().ListBox2->Tag(), 0);
+  EXPECT_TRUE(ui().ListBox8->Selected(0));
 }
 
 TEST_F(SequencerTest, NothingPlayableStopsAfterTwoWrapsWithAMessage) {
   Wav("MUSIC/GOOD.WAV", 40);
-  drives_.WriteFile("c/MUSIC/BAD.WAV", "RIFF\x10\0\0\0WAVEjunk");
-  drives_.WriteFile("c/MUSIC/NOTE.TXT", "text");
-  drives_.WriteFile("c/MUSIC/SONGS.LZH", "not listed yet");
+  drives.WriteFile("c/MUSIC/BAD.WAV", "RIFF\x10\0\0\0WAVEjunk");
+  drives.WriteFile("c/MUSIC/NOTE.TXT", "text");
+  drives.WriteFile("c/MUSIC/SONGS.LZH", "not listed yet");
   const std::vector<std::string> entries = {"C:\\MUSIC\\BAD.WAV", "C:\\MUSIC\\GONE.MID",
                                             "C:\\MUSIC\\NOTE.TXT", "C:\\MUSIC",
                                             "C:\\MUSIC\\SONGS.LZH"};
-  MessageCatcher messages;
   const int beeps = desktop::BeepCount();
-  TForm1& f = StartWithMemoryList("0,1,0,0,0,1,1,0", "", entries);
-  f.ui.Button2->click();
+  StartWithMemoryList("0,1,0,0,0,1,1,0", "", entries);
+  ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(started_.empty());
   EXPECT_EQ(messages.Texts(), QStringList({U("再生対象データがありません・・・")}));
   EXPECT_EQ(desktop::BeepCount(), beeps + 1);
-  EXPECT_EQ(f.st.PendingArchive.str(), "C:\\MUSIC\\SONGS.LZH") << "kept for listing";
+  EXPECT_EQ(st().play.PendingArchive.str(), "C:\\MUSIC\\SONGS.LZH") << "kept for listing";
 
   // One playable entry keeps an endless run going past the wraps.
   TearDown();
   started_.clear();
-  TForm1& g =
-      StartWithMemoryList("0,1,0,0,0,1,1,0", "", {"C:\\MUSIC\\BAD.WAV", "C:\\MUSIC\\GOOD.WAV"});
+  StartWithMemoryList("0,1,0,0,0,1,1,0", "", {"C:\\MUSIC\\BAD.WAV", "C:\\MUSIC\\GOOD.WAV"});
   StopAfter(3);
-  g.ui.Button2->click();
+  ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"GOOD.WAV", "GOOD.WAV", "GOOD.WAV"}));
   EXPECT_EQ(messages.Texts().size(), 1);
 }
 
 TEST_F(SequencerTest, EmptyListEndsWithABeepAndNoMessage) {
-  MessageCatcher messages;
   const int beeps = desktop::BeepCount();
-  TForm1& f = StartWithMemoryList("0,1,0,0,0,1,1,0", "", {});
-  f.ui.Button2->click();
+  StartWithMemoryList("0,1,0,0,0,1,1,0", "", {});
+  ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(desktop::BeepCount(), beeps + 1);
   EXPECT_TRUE(messages.Texts().isEmpty());
@@ -283,13 +280,13 @@ TEST_F(SequencerTest, PlayRightAfterStopWaitsForTheOldChain) {
   // a second chain beside the first.
   ThreeFiles();
   WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
-  TForm1& f = Start();
+  Start();
   onStart_ = [&](int count) {
     if (count != 1) return;
-    f.ui.Button5->click();
-    QTimer::singleShot(0, f.ui.Button2, &QPushButton::click);
+    ui().Button5->click();
+    QTimer::singleShot(0, ui().Button2, &QPushButton::click);
   };
-  f.ui.Button2->click();
+  ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"A.WAV", "A.WAV", "B.WAV", "C.WAV"}));
 }
@@ -297,36 +294,36 @@ TEST_F(SequencerTest, PlayRightAfterStopWaitsForTheOldChain) {
 TEST_F(SequencerTest, PlayWhileBusyIsRefusedWithABeep) {
   ThreeFiles();
   WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
-  TForm1& f = Start();
-  f.st.Busy = 1;
+  Start();
+  st().run.Busy = 1;
   const int beeps = desktop::BeepCount();
-  f.ui.Button2->click();
+  ui().Button2->click();
   EXPECT_EQ(desktop::BeepCount(), beeps + 1);
   EXPECT_TRUE(Idle());
-  f.st.Busy = 0;
+  st().run.Busy = 0;
 }
 
 TEST_F(SequencerTest, EnterIsTheDefaultButtonAndEscTheCancelButton) {
   ThreeFiles();
   WriteIni("SAISEIM=0,1,0,0,0,1,1,0\r\n");
-  TForm1& f = Start();
+  Start();
   const auto firstStart = [&] {
-    while (started_.empty() && f.st.Playing == 1) QTest::qWait(1);
+    while (started_.empty() && st().run.Playing == 1) QTest::qWait(1);
     return !started_.empty();
   };
-  QTest::keyClick(f.ui.ListBox4, Qt::Key_Return);
+  QTest::keyClick(ui().ListBox4, Qt::Key_Return);
   ASSERT_TRUE(firstStart()) << "Enter in the file list presses 再生";
-  QTest::keyClick(f.ui.ListBox4, Qt::Key_Escape);
-  EXPECT_EQ(f.st.Playing, 0) << "Esc presses 中断";
+  QTest::keyClick(ui().ListBox4, Qt::Key_Escape);
+  EXPECT_EQ(st().run.Playing, 0) << "Esc presses 中断";
   ASSERT_TRUE(WaitIdle());
 
   // A push button with the focus takes Enter itself: 中断 stops instead of a new start.
   started_.clear();
-  f.ui.Button2->click();
+  ui().Button2->click();
   ASSERT_TRUE(firstStart());
-  f.ui.Button5->setFocus();
-  QTest::keyClick(f.ui.Button5, Qt::Key_Return);
-  EXPECT_EQ(f.st.Playing, 0);
+  ui().Button5->setFocus();
+  QTest::keyClick(ui().Button5, Qt::Key_Return);
+  EXPECT_EQ(st().run.Playing, 0);
   ASSERT_TRUE(WaitIdle());
   EXPECT_LE(started_.size(), 2u);
 }
@@ -335,9 +332,9 @@ TEST_F(SequencerTest, WithoutTheExtensionListsNothingPlaysAndNothingBreaks) {
   // The close sequence frees the lists; a step of the chain that comes after must not fail.
   ThreeFiles();
   WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
-  TForm1& f = Start();
-  f.st.PlayExtensions.clear();
-  f.ui.Button2->click();
+  Start();
+  st().play.PlayExtensions.clear();
+  ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(started_.empty());
 }
@@ -345,8 +342,8 @@ TEST_F(SequencerTest, WithoutTheExtensionListsNothingPlaysAndNothingBreaks) {
 TEST_F(SequencerTest, AutomaticStartPressesPlay) {
   ThreeFiles();
   WriteIni("SAISEIM=0,0,1,0,0,1,1,0\r\n");
-  TForm1& f = Start();
-  EXPECT_TRUE(f.Timer1.isActive());
+  Start();
+  EXPECT_TRUE(timers().Timer1.isActive());
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"A.WAV", "B.WAV", "C.WAV"}));
 }
@@ -358,9 +355,9 @@ TEST_F(SequencerTest, FileNamesWithBlanksAndQuotes) {
   Wav("MUSIC/Q\"1.WAV", 40);
   Wav("MUSIC/Z alias x.WAV", 40);
   WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
-  TForm1& f = Start();
-  ASSERT_EQ(f.ui.ListBox4->Count(), 3);
-  f.ui.Button2->click();
+  Start();
+  ASSERT_EQ(ui().ListBox4->Count(), 3);
+  ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"A B.WAV", "Z ALIAS X.WAV"}));
 }

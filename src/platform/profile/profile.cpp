@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "platform/dos/atomicfile.h"
 #include "platform/dos/dos.h"
-#include "platform/profile/atomicfile.h"
 #include "platform/profile/profilelock.h"
 #include "platform/profile/profiletext.h"
 #include "platform/sjis/sjis.h"
@@ -28,7 +28,7 @@ std::string Truncate(const std::string& value, std::size_t maxLength) {
 std::optional<std::string> ReadValue(const std::string& hostPath, const std::string& section,
                                      const std::string& key) {
   if (hostPath.empty()) return std::nullopt;
-  const auto bytes = ReadHostFile(hostPath);
+  const auto bytes = dos::ReadHostFile(hostPath);
   if (!bytes) return std::nullopt;
   return ProfileText(*bytes).Get(section, key);
 }
@@ -37,12 +37,12 @@ std::optional<std::string> ReadValue(const std::string& hostPath, const std::str
 bool WriteValue(const std::string& hostPath, const std::string& section, const std::string& key,
                 const std::optional<std::string>& value) {
   if (hostPath.empty() || !IsValidEntry(section, key, value)) return false;
-  const auto bytes = ReadHostFile(hostPath);
+  const auto bytes = dos::ReadHostFile(hostPath);
   if (!bytes && !value) return true;  // nothing to delete from a file that is not there
   ProfileText text(bytes.value_or(std::string()));
   if (bytes && text.Get(section, key) == value) return true;
   text.Set(section, key, value);
-  return ReplaceHostFile(hostPath, text.Bytes());
+  return dos::ReplaceHostFile(hostPath, text.Bytes());
 }
 
 }  // namespace

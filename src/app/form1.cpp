@@ -1,0 +1,541 @@
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QMenuBar>
+
+#include "app/defaultbuttons.h"
+#include "browser/browsercontext.h"
+#include "browser/filelist.h"
+#include "browser/filters.h"
+#include "browser/folderviews.h"
+#include "browser/infoline.h"
+#include "browser/navigation.h"
+#include "browser/viewwidths.h"
+#include "core/settings.h"
+#include "core/settingskeys.h"
+#include "core/waitpass.h"
+#include "dialogs/mkbox.h"
+#include "dialogs/placement.h"
+#include "memory/bulkregistration.h"
+#include "memory/histories.h"
+#include "memory/memorylists.h"
+#include "memory/transfers.h"
+#include "memory/trash.h"
+#include "platform/desktop/desktop.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/pathtext.h"
+#include "playback/archiveplayer.h"
+#include "playback/demopieces.h"
+#include "playback/playbackcontrol.h"
+#include "playback/playbar.h"
+#include "playback/sequencer.h"
+#include "ui/fonts.h"
+#include "ui/text.h"
+#include "ui/waitcursor.h"
+
+namespace velok {
+namespace {
+
+using sjis::J;
+
+// The form's "System" font height; list lines are laid out in whole lines of it.
+constexpr int kFontHeight = 19;
+// The designed client area.
+constexpr QSize kClientSize(401, 356);
+// The close gives up waiting for the sequence to stop after this many passes.
+constexpr std::uint16_t kWaitPasses = 60000;
+
+// The extension names by check-box tag.
+constexpr const char* kExtensionNames[30] = {"AVI", "MOV", "MMM", "MPG", "DAT", "MPA", "MPV", "WAV",
+                                             "MID", "RMI", "MKI", "MAG", "MAX", "PIC", "JPG", "BMP",
+                                             "ICO", "RLE", "WMF", "PCT", "SC?", "SR?", "GE?", "GR?",
+                                             "LZH", "HLP", "TXT", "DOC", "INI", "WRI"};
+
+int WholeLines(int available, int fontHeight) {
+  return (available / fontHeight) * fontHeight - fontHeight / 4;
+}
+
+// The 30 extension boxes by their Tag.
+std::array<QCheckBox*, 30> ExtensionBoxesOf(QWidget* client) {
+  std::array<QCheckBox*, 30> boxes{};
+  for (QCheckBox* box : client->findChildren<QCheckBox*>())
+    if (const QVariant tag = box->property("Tag"); tag.isValid())
+      boxes.at(static_cast<std::size_t>(tag.toInt())) = box;
+  return boxes;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), timers(this), caption(*this), MKBoxDlg1(new dialogs::TMKBoxDlg) {
+  ui.setupUi(this);
+  ApplyFonts();
+  // The window takes the designed client area below its menu bar now, so that the creation
+  // measures the lists against it (the layout would place the client only when shown).
+  const int menuHeight = menuBar()->sizeHint().height();
+  resize(kClientSize.width(), kClientSize.height() + menuHeight);
+  ui.client->setGeometry(QRect(QPoint(0, menuHeight), kClientSize));
+  dialogs::SetMainWindow(this);
+  for (auto [timer, name] : {std::pair{&Timer6, "Timer6"}, std::pair{&TimerEROUT, "TimerEROUT"}}) {
+    timer->setParent(this);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(100);
+  }
+  ExtensionBoxes = ExtensionBoxesOf(ui.client);
+  const auto showMsg = [this](std::string_view msg) { MKBoxDlg1->ShowMsg(msg); };
+  const auto showTimedMsg = [this](std::string_view msg) { MKBoxDlg1->ShowTimedMsg(msg); };
+
+  // The browser: folder views, file list and filters, navigation, the information line.
+  browser.reset(new BrowserContext{
+      .ComboBox2 = ui.ComboBox2,
+      .ListBox1 = ui.ListBox1,
+      .Outline1 = ui.Outline1,
+      .Label19 = ui.Label19,
+      .ListBox4 = ui.ListBox4,
+      .Label1 = ui.Label1,
+      .ListBoxKaKo = ui.ListBoxKaKo,
+      .LabelKaKo = ui.LabelKaKo,
+      .Button1 = ui.Button1,
+      .st = st.browser,
+      .FolderHistoryMax = st.history.FolderHistoryMax,
+      .RevisitingHistory = st.history.RevisitingHistory,
+      .Searching = st.run.Searching,
+      .LowerCase = [this] { return st.LowerCaseNames != 0; },
+      .HiddenFolders = [this] { return ui.K6->isChecked(); },
+      .NormalFiles = [this] { return ui.CB5->isChecked(); },
+      .ShowMsg = showMsg,
+      .ShowTimedMsg = showTimedMsg,
+      .options = {},
+  });
+  folderViews = std::make_unique<FolderViews>(*browser);
+  fileList = std::make_unique<FileList>(*browser);
+  filters = std::make_unique<Filters>(
+      FilterControls{.AttributeBoxes = {ui.CB1, ui.CB2, ui.CB3, ui.CB4, ui.CB5},
+                     .ExtensionBoxes = ExtensionBoxes,
+                     .CB32 = ui.CB32,
+                     .Edit1 = ui.Edit1,
+                     .Button13 = ui.Button13,
+                     .Button14 = ui.Button14,
+                     .window = this},
+      st.filter, st.browser, st.run, *fileList);
+  viewWidths = std::make_unique<ViewWidths>(ViewWidthControls{.ButtonL = ui.ButtonL,
+                                                              .ButtonM = ui.ButtonM,
+                                                              .ButtonR = ui.ButtonR,
+                                                              .ListBox1 = ui.ListBox1,
+                                                              .Outline1 = ui.Outline1,
+                                                              .ListBox3 = ui.ListBox3,
+                                                              .ListBox4 = ui.ListBox4},
+                                            st.layout);
+  navigation = std::make_unique<Navigation>(*browser, *folderViews, *fileList, viewWidths.get());
+  infoLine = std::make_unique<InfoLine>(InfoLineControls{.Label2 = ui.Label2,
+                                                         .Label3 = ui.Label3,
+                                                         .Label4 = ui.Label4,
+                                                         .ListBox4 = ui.ListBox4,
+                                                         .ListBox2 = ui.ListBox2,
+                                                         .ListBox8 = ui.ListBox8,
+                                                         .ListBox3 = ui.ListBox3,
+                                                         .ListBox6 = ui.ListBox6,
+                                                         .ListBox9 = ui.ListBox9},
+                                        st.lists, st.browser, st.play.WorkFolder);
+
+  // The memory lists, the trash, moving entries, the histories, bulk registration.
+  memoryLists = std::make_unique<MemoryLists>(MemoryListControls{.ComboBox1 = ui.ComboBox1,
+                                                                 .Button9 = ui.Button9,
+                                                                 .Button11 = ui.Button11,
+                                                                 .SSN = ui.SSN,
+                                                                 .ListBox2 = ui.ListBox2,
+                                                                 .ListBox8 = ui.ListBox8,
+                                                                 .ListBox4 = ui.ListBox4,
+                                                                 .ListBox6 = ui.ListBox6,
+                                                                 .ListBox9 = ui.ListBox9,
+                                                                 .Panel1 = ui.Panel1,
+                                                                 .Panel4 = ui.Panel4,
+                                                                 .PanelGomi = ui.PanelGomi,
+                                                                 .Image1 = ui.Image1,
+                                                                 .Label7 = ui.Label7,
+                                                                 .Button17 = ui.Button17,
+                                                                 .LabelGomiOUT = ui.LabelGomiOUT},
+                                              st.lists, st.run, st.LowerCaseNames, *MKBoxDlg1);
+  trash = std::make_unique<Trash>(TrashControls{.Image1 = ui.Image1,
+                                                .Image2 = ui.Image2,
+                                                .Image3 = ui.Image3,
+                                                .PanelGomi = ui.PanelGomi,
+                                                .ButtonGomiOFF = ui.ButtonGomiOFF,
+                                                .Button17 = ui.Button17,
+                                                .ButtonGomiALLCUT = ui.ButtonGomiALLCUT,
+                                                .ButtonGomiCUT = ui.ButtonGomiCUT,
+                                                .ButtonMCUT = ui.ButtonMCUT,
+                                                .ButtonKaKoCUT = ui.ButtonKaKoCUT,
+                                                .LabelGomiSASIN = ui.LabelGomiSASIN,
+                                                .LabelGomiTUIKA = ui.LabelGomiTUIKA,
+                                                .CheckBoxGomi = ui.CheckBoxGomi,
+                                                .Label7 = ui.Label7,
+                                                .LabelGomiKosu2 = ui.LabelGomiKosu2,
+                                                .LabelKaKo = ui.LabelKaKo,
+                                                .ListBox2 = ui.ListBox2,
+                                                .ListBox8 = ui.ListBox8,
+                                                .ListBox6 = ui.ListBox6,
+                                                .ListBox9 = ui.ListBox9,
+                                                .ListBoxKaKo = ui.ListBoxKaKo},
+                                  st.lists, *memoryLists);
+  transfers = std::make_unique<Transfers>(TransferControls{.window = this,
+                                                           .Image1 = ui.Image1,
+                                                           .ListBox4 = ui.ListBox4,
+                                                           .ListBox2 = ui.ListBox2,
+                                                           .ListBox8 = ui.ListBox8,
+                                                           .ListBox6 = ui.ListBox6,
+                                                           .ListBox9 = ui.ListBox9,
+                                                           .Panel4 = ui.Panel4},
+                                          st.lists, st.browser, st.LowerCaseNames, *memoryLists,
+                                          *trash, *MKBoxDlg1);
+  histories = std::make_unique<Histories>(HistoryControls{.Label19 = ui.Label19,
+                                                          .PanelKaKo = ui.PanelKaKo,
+                                                          .ListBoxKaKo = ui.ListBoxKaKo,
+                                                          .LabelKaKo = ui.LabelKaKo,
+                                                          .ButtonKaKoOK = ui.ButtonKaKoOK,
+                                                          .ButtonKaKoRESET = ui.ButtonKaKoRESET,
+                                                          .ButtonKaKoALLCUT = ui.ButtonKaKoALLCUT,
+                                                          .FOLDERHIS = ui.FOLDERHIS,
+                                                          .FILEHIS = ui.FILEHIS,
+                                                          .ComboBox1 = ui.ComboBox1,
+                                                          .ListBox2 = ui.ListBox2,
+                                                          .ListBox8 = ui.ListBox8},
+                                          st.history, st.lists, st.run, st.browser,
+                                          st.play.PlayingMemoryList, st.LowerCaseNames, *navigation,
+                                          *MKBoxDlg1);
+  bulkRegistration = std::make_unique<BulkRegistration>(
+      BulkRegistrationControls{.Button7 = ui.Button7,
+                               .Button12 = ui.Button12,
+                               .Button11 = ui.Button11,
+                               .Panel3 = ui.Panel3,
+                               .ListBox2 = ui.ListBox2,
+                               .ListBox8 = ui.ListBox8,
+                               .ComboBox1 = ui.ComboBox1},
+      *browser, st.run, st.lists, *folderViews, *fileList, *infoLine, *memoryLists, *MKBoxDlg1);
+
+  // Playback: the archive view, the device, the sequencer, the play bar.
+  archivePlayer = std::make_unique<ArchivePlayer>(
+      ArchiveControls{.ComboBox2 = ui.ComboBox2, .ListBox3 = ui.ListBox3}, st.play);
+  playbackControl = std::make_unique<PlaybackControl>(PlaybackControls{.Label5 = ui.Label5,
+                                                                       .Label6 = ui.Label6,
+                                                                       .PanelBar = ui.PanelBar,
+                                                                       .ScrollBar1 = ui.ScrollBar1,
+                                                                       .SAISEIBAR = ui.SAISEIBAR},
+                                                      timers, st.run, st.play, *histories, caption);
+  sequencer = std::make_unique<Sequencer>(
+      SequencerControls{.window = this,
+                        .RadioGroup1 = {ui.RadioGroup1Item0, ui.RadioGroup1Item1,
+                                        ui.RadioGroup1Item2, ui.RadioGroup1Item3},
+                        .Button2 = ui.Button2,
+                        .Button3 = ui.Button3,
+                        .Button5 = ui.Button5,
+                        .Button10 = ui.Button10,
+                        .CheckBox1 = ui.CheckBox1,
+                        .KC = ui.KC,
+                        .LZHEND1 = ui.LZHEND1,
+                        .Start2 = ui.Start2,
+                        .Label6 = ui.Label6,
+                        .ListBox4 = ui.ListBox4,
+                        .ListBox2 = ui.ListBox2,
+                        .ListBox8 = ui.ListBox8,
+                        .ListBox6 = ui.ListBox6,
+                        .ListBox9 = ui.ListBox9,
+                        .ListBox3 = ui.ListBox3,
+                        .ExtensionBoxes = ExtensionBoxes},
+      timers, st.run, st.play, st.lists, st.browser, st.filter, *playbackControl, *archivePlayer,
+      *infoLine, *MKBoxDlg1, caption);
+  playBar = std::make_unique<PlayBar>(PlayBarControls{.PanelBar = ui.PanelBar,
+                                                      .ScrollBar1 = ui.ScrollBar1,
+                                                      .ButtonStop2 = ui.ButtonStop2,
+                                                      .Label6 = ui.Label6,
+                                                      .SAISEIBAR = ui.SAISEIBAR,
+                                                      .Label4 = ui.Label4},
+                                      timers, st.run, st.play, *playbackControl);
+
+  // The window's own handlers.
+  defaultButtons = std::make_unique<DefaultButtons>(*this, ui.Button2, ui.Button5);
+  connect(ui.Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+  connect(&TimerEROUT, &QTimer::timeout, this, &TForm1::TimerEROUTTimer);
+
+  InstallDemoPieces(dos::WindowsDirectory());
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::ApplyFonts() {
+  // The form speaks "System"; single controls ask for other heights or for "VFONT".
+  setFont(fonts::Form());
+  for (QWidget* w : findChildren<QWidget*>()) {
+    QFont f = w->font();
+    if (const QVariant px = w->property("fontPixelSize"); px.isValid()) {
+      f.setFamily(fonts::Form().family());
+      f.setPixelSize(px.toInt());
+    } else if (const QVariant vpx = w->property("vfontPixelSize"); vpx.isValid()) {
+      f = fonts::VFont(vpx.toInt());
+    } else if (w->property("titleFont").isValid()) {
+      f = fonts::Title();
+    } else {
+      continue;
+    }
+    w->setFont(f);
+  }
+}
+
+// ---- creation --------------------------------------------------------------------------------
+
+void TForm1::FormCreate() {
+  setWindowIcon(QApplication::windowIcon());
+
+  // Lists in whole lines of their font, and the designed geometry the layout goes back to.
+  LayoutLists();
+  st.layout.FolderViewLeft = static_cast<std::int16_t>(ui.ListBox1->x());
+  st.layout.FolderViewWidth = static_cast<std::int16_t>(ui.ListBox1->width());
+  st.layout.FileListLeft = static_cast<std::int16_t>(ui.ListBox4->x());
+  st.layout.FileListWidth = static_cast<std::int16_t>(ui.ListBox4->width());
+  MeasureListMargins();
+
+  // No list has a current item.
+  for (TListBox* l : {ui.ListBox4, ui.ListBox2, ui.ListBox8, ui.ListBox6, ui.ListBox9,
+                      ui.ListBoxKaKo, ui.ListBox3})
+    l->SetTag(-1);
+
+  // The four string lists.
+  st.startup.InitState = Startup::MakingLists;
+  st.startup.InitError = J("エラー：１");
+  if (!CreateStringLists()) return;
+
+  // The flags of the later steps.
+  st.startup.InitState = Startup::Creating;
+  st.startup.InitError = J("エラー：２");
+  st.browser.TreeBuilding = false;
+  st.history.RevisitingHistory = false;
+  st.lists.MemoryCountsDone = false;
+  st.run.Busy = 0;
+
+  // Hints, the wildcard field's length, no file chosen yet.
+  ui.client->setToolTip(Q(J("ヴェロクでーす☆☆☆")));
+  ui.Edit1->setMaxLength(254);
+  st.play.CurrentFile = "";
+
+  st.browser.WindowsFolder = dos::RemoveTrailingBackslash(dos::WindowsDirectory().substr(0, 199));
+
+  // The information line's first texts.
+  ui.Label2->setText(Q(J("ファイル名表示")));
+  ui.Label3->setText(Q(J("ﾌｧｲﾙｻｲｽﾞ")));
+  ui.Label4->setText(Q(InfoLine::DateText(QDateTime::currentDateTime()) + "rsha"));
+
+  if (!FillExtensionLists()) return;
+
+  // The settings pass, then one paint.
+  st.run.StopRequested = false;
+  ReadSettings();
+  FormPaint();
+
+  st.startup.InitState = Startup::Complete;
+  st.play.LastExtractedFile = "";
+
+  // Without a work folder, ask for one and skip the rest on this start.
+  if (st.play.WorkFolder.empty() || st.play.WorkFolder.str() == "\\")
+    st.play.WorkFolder = settings::kNoWorkFolder;
+  if (st.play.WorkFolder.str() == settings::kNoWorkFolder) {
+    Timer6.start();
+    return;
+  }
+
+  // The list margins from the window as it now is.
+  MeasureListMargins();
+
+  if (ui.Start2->isChecked()) setWindowState(windowState() | Qt::WindowMinimized);
+  // The client area scrolls from here on when made smaller. The automatic start follows.
+  if (ui.Start1->isChecked()) timers.Timer1.start();
+}
+
+void TForm1::LayoutLists() {
+  ui.LabelGomiOUT->resize(ui.LabelGomiSASIN->width(), ui.LabelGomiOUT->height());
+  ui.LabelGomiTUIKA->resize(ui.LabelGomiSASIN->width(), ui.LabelGomiTUIKA->height());
+
+  const int viewHeight = WholeLines(ui.Button1->y() - ui.ListBox4->y(), kFontHeight);
+  for (QWidget* w : {static_cast<QWidget*>(ui.ListBox4), static_cast<QWidget*>(ui.ListBox1),
+                     static_cast<QWidget*>(ui.ListBox3), static_cast<QWidget*>(ui.Outline1)})
+    w->resize(w->width(), viewHeight);
+
+  const int memoryHeight = WholeLines(ui.client->height() - ui.ListBox2->y(), kFontHeight);
+  ui.ListBox2->resize(ui.ListBox2->width(), memoryHeight);
+  ui.ListBox8->setGeometry(ui.ListBox2->geometry());
+
+  for (TListBox* l : {ui.ListBox1, ui.ListBox2, ui.ListBox3, ui.ListBox4, ui.ListBox6, ui.ListBox8,
+                      ui.ListBox9, ui.ListBoxKaKo})
+    l->SetItemHeight(kFontHeight);
+}
+
+void TForm1::MeasureListMargins() {
+  st.layout.ListMarginW = static_cast<std::int16_t>(ui.client->width() - ui.ListBox2->width());
+  st.layout.ListMarginH = static_cast<std::int16_t>(ui.client->height() - ui.ListBox2->height());
+  st.layout.ListMinW = static_cast<std::int16_t>(ui.ListBox2->width());
+  st.layout.ListMinH = static_cast<std::int16_t>(ui.ListBox2->height());
+}
+
+bool TForm1::CreateStringLists() {
+  struct {
+    std::vector<std::string>* list;
+    const char* failure;
+  } lists[] = {{&st.filter.ExtensionNames, "初期化１：メモリーが確保できません・・・"},
+               {&st.play.PlayExtensions, "初期化２：メモリーが確保できません・・・"},
+               {&st.browser.DriveFolders, "初期化３：メモリーが確保できません・・・"},
+               {&st.lists.HisList, "初期化３："}};
+  for (auto& l : lists) {
+    try {
+      l.list->clear();
+      l.list->reserve(32);
+    } catch (const std::bad_alloc&) {
+      for (auto& made : lists) made.list->clear();
+      FailStartup(Startup::MakingLists, l.failure);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TForm1::FillExtensionLists() {
+  try {
+    st.filter.ExtensionNames.assign(std::begin(kExtensionNames), std::end(kExtensionNames));
+    st.play.PlayExtensions = st.filter.ExtensionNames;
+    st.play.PlayExtensions.emplace_back("@");
+  } catch (const std::bad_alloc&) {
+    FailStartup(Startup::Creating, "初期化５：メモリーが確保できません・・・");
+    return false;
+  }
+  return true;
+}
+
+void TForm1::FailStartup(Startup state, const char* message) {
+  st.startup.InitState = state;
+  st.startup.InitError = J(message);
+  TimerEROUT.start();
+}
+
+// ---- close ------------------------------------------------------------------------------------
+
+void TForm1::Button6Click() {
+  st.run.StopRequested = true;
+  close();
+}
+
+void TForm1::TimerEROUTTimer() {
+  TimerEROUT.stop();
+  close();
+}
+
+void TForm1::CloseFromOutside() {
+  // A busy start or search refuses the close for a moment; it ends at its next check, since the
+  // close has asked it to stop.
+  for (int attempt = 0; attempt < 100 && isVisible(); ++attempt) {
+    if (close()) return;
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (FormCloseQuery())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool TForm1::FormCloseQuery() {
+  st.run.StopRequested = true;
+
+  // A start-up that failed saves nothing.
+  if (st.startup.InitState != Startup::Complete) {
+    MKBoxDlg1->ShowMsg(st.startup.InitError);
+    if (st.startup.InitState == Startup::Creating) {
+      st.filter.ExtensionNames.clear();
+      st.play.PlayExtensions.clear();
+      st.browser.DriveFolders.clear();
+      st.lists.HisList.clear();
+    }
+    return true;
+  }
+
+  // A play start, another close or a bulk registration is waiting.
+  if (st.run.Busy != 0) {
+    desktop::MessageBeep();
+    return false;
+  }
+
+  // The sequence is asked to stop, and polled quickly.
+  st.run.Busy = 1;
+  QCoreApplication::processEvents();
+  timers.PollQuickly();
+  if (st.run.Playing) {
+    st.run.StopRequested = true;
+    QCoreApplication::processEvents();
+  }
+
+  // The last extracted file goes when the option says so.
+  if (ui.K8->isChecked() && !st.play.LastExtractedFile.empty()) {
+    while (dos::FileExists(st.play.LastExtractedFile.str())) {
+      if (!dos::DeleteFile(st.play.LastExtractedFile.str())) break;
+      QCoreApplication::processEvents();
+    }
+    st.play.LastExtractedFile = "";
+  }
+
+  // Wait for the sequence to stop.
+  while (st.run.Playing) {
+    st.run.StopRequested = true;
+    WaitPass();
+    if (++st.run.Busy > kWaitPasses) {
+      desktop::MessageBeep();
+      break;
+    }
+  }
+  st.run.Busy = 0;
+  if (st.run.Playing) {
+    MKBoxDlg1->ShowMsg(J("音楽を中断しないと終了出来ません☆☆"));
+    return false;
+  }
+
+  // The lists, then the settings.
+  memoryLists->SaveLists();
+  try {
+    WriteSettings();
+  } catch (const settings::SettingsError&) {
+    MKBoxDlg1->ShowMsg(J("[velok.ini]ファイルセーブ処理に失敗しました・・・"));
+  }
+  st.filter.ExtensionNames.clear();
+  st.play.PlayExtensions.clear();
+  st.browser.DriveFolders.clear();
+  st.lists.HisList.clear();
+  return true;
+}
+
+// ---- layout and paint -----------------------------------------------------------------------
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (st.layout.ListMinW == 0) return;  // before the creation has measured the form
+  const WaitCursor wait;
+  const int w =
+      std::max(ui.client->width() - st.layout.ListMarginW, static_cast<int>(st.layout.ListMinW));
+  const int h =
+      std::max(ui.client->height() - st.layout.ListMarginH, static_cast<int>(st.layout.ListMinH));
+  ui.ListBox2->resize(w, h);
+  ui.ListBox8->resize(w, h);
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+  FormPaint();
+  QMainWindow::paintEvent(event);
+}
+
+void TForm1::FormPaint() {
+  dialogs::ApplyDialogColors(this);
+}
+
+}  // namespace velok

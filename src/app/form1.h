@@ -1,0 +1,111 @@
+#pragma once
+// The main window TForm1: its form, the main-window state, the timers, the creation and close
+// sequences with the settings pass, and the two layout handlers. It makes the subsystems that own
+// the other handlers, in the order they need each other, and hands each what it works on.
+
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+#include "core/mainstate.h"
+#include "playback/playtimers.h"
+#include "ui/windowcaption.h"
+#include "ui_form1.h"
+
+namespace velok {
+
+namespace dialogs {
+class TMKBoxDlg;
+}
+namespace test {
+struct MainWindowAccess;
+}
+
+class ArchivePlayer;
+struct BrowserContext;
+class BulkRegistration;
+class DefaultButtons;
+class FileList;
+class Filters;
+class FolderViews;
+class Histories;
+class InfoLine;
+class MemoryLists;
+class Navigation;
+class PlayBar;
+class PlaybackControl;
+class Sequencer;
+class Transfers;
+class Trash;
+class ViewWidths;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  void Button6Click();
+  void TimerEROUTTimer();
+  // Runs the close sequence for a request that does not come from the window (session end,
+  // SIGTERM, SIGHUP): a running sequence is stopped without asking.
+  void CloseFromOutside();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;    // FormCloseQuery
+  void resizeEvent(QResizeEvent* event) override;  // FormResize
+  void paintEvent(QPaintEvent* event) override;    // FormPaint
+
+ private:
+  friend struct test::MainWindowAccess;
+
+  void ApplyFonts();
+  void FormCreate();
+  void LayoutLists();
+  void MeasureListMargins();
+  bool CreateStringLists();
+  bool FillExtensionLists();
+  void FailStartup(Startup state, const char* message);
+  // The settings pass and its writing at close (form1settings.cpp).
+  void ReadSettings();
+  void ReadWindowPosition();
+  void ReadPlayPositions();
+  void WriteSettings();
+  void TakeInstanceNumber();
+  void ReleaseInstanceNumber();
+  bool FormCloseQuery();
+  void FormPaint();
+
+  Ui::TForm1 ui;
+  MainState st;
+  std::array<QCheckBox*, 30> ExtensionBoxes{};  // by tag
+  PlayTimers timers;
+  QTimer Timer6, TimerEROUT;
+  WindowCaption caption;
+  std::unique_ptr<dialogs::TMKBoxDlg> MKBoxDlg1;
+
+  std::unique_ptr<BrowserContext> browser;
+  std::unique_ptr<FolderViews> folderViews;
+  std::unique_ptr<FileList> fileList;
+  std::unique_ptr<Filters> filters;
+  std::unique_ptr<ViewWidths> viewWidths;
+  std::unique_ptr<Navigation> navigation;
+  std::unique_ptr<InfoLine> infoLine;
+
+  std::unique_ptr<MemoryLists> memoryLists;
+  std::unique_ptr<Trash> trash;
+  std::unique_ptr<Transfers> transfers;
+  std::unique_ptr<Histories> histories;
+  std::unique_ptr<BulkRegistration> bulkRegistration;
+
+  std::unique_ptr<ArchivePlayer> archivePlayer;
+  std::unique_ptr<PlaybackControl> playbackControl;
+  std::unique_ptr<Sequencer> sequencer;
+  std::unique_ptr<PlayBar> playBar;
+
+  std::unique_ptr<DefaultButtons> defaultButtons;
+};
+
+}  // namespace velok

@@ -1,0 +1,299 @@
+// The main window's settings pass at creation, the writing of the settings at close, and the
+// numbering of the running copies.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/form1.h"
+#include "browser/browsercontext.h"
+#include "browser/filters.h"
+#include "browser/navigation.h"
+#include "core/settings.h"
+#include "core/settingskeys.h"
+#include "dialogs/mkbox.h"
+#include "dialogs/placement.h"
+#include "memory/histories.h"
+#include "memory/memorylists.h"
+#include "memory/trash.h"
+#include "platform/desktop/desktop.h"
+#include "platform/dos/dos.h"
+#include "platform/profile/profile.h"
+#include "playback/archiveplayer.h"
+#include "playback/sequencer.h"
+#include "ui/text.h"
+
+namespace velok {
+namespace {
+
+using sjis::J;
+
+// A flag the program raises while it sets controls whose handlers must not run.
+class Raised {
+ public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Raised() { flag_ = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+constexpr const char* kAllExtensions =
+    "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,0,1,1,1,1,1";
+
+}  // namespace
+
+void TForm1::ReadSettings() {
+  try {
+    ReadWindowPosition();
+
+    // Attribute boxes, and the mask of the first four.
+    st.filter.AttributeBits = {1, 4, 2, 32, 64};
+    const auto zokusei = settings::ReadNumbers("ZOKUSEI", "1,0,0,1,1", 5, "1,0,0,1,1");
+    {
+      const Raised restoring(st.run.RestoringSettings);
+      QCheckBox* boxes[] = {ui.CB1, ui.CB2, ui.CB3, ui.CB4, ui.CB5};
+      for (std::size_t i = 0; i < 5; ++i) boxes[i]->setChecked(zokusei[i] != 0);
+    }
+    filters->ComputeAttributeMask();
+
+    // The work folder: a folder that cannot be entered counts as none.
+    st.play.WorkFolder =
+        settings::WorkFolderOf(settings::Read("TEMPLZH", ""),
+                               [](const std::string& folder) { return dos::ChDir(folder); });
+
+    // "ALL(*.*)".
+    {
+      const Raised updating(st.run.FilterUpdating);
+      ui.CB32->setChecked(settings::ReadNumber("ALL", "0", std::nullopt) != 0);
+    }
+
+    // The play bar's check mark.
+    {
+      const Raised busy(st.run.MenuBusy);
+      ui.SAISEIBAR->setChecked(settings::ReadNumber("SAISEIBAR", "0", 0) != 0);
+    }
+
+    // Extension mode or name-pattern mode, and the name patterns.
+    filters->RestoreExtensionMode(settings::ReadNumber("FILESHITEI", "1", std::nullopt) != 0);
+    {
+      const Raised updating(st.run.FilterUpdating);
+      ui.Edit1->setText(Q(settings::Read("FILENAME", "*.MID;*.WAV;*.RMI")));
+    }
+
+    // Extension boxes: only the four music and archive boxes come from the file.
+    {
+      const std::vector<int> items = settings::RestoredExtensionItems(
+          settings::ReadNumbers("KAKUCHOSHI", kAllExtensions, 30, kAllExtensions));
+      {
+        const Raised updating(st.run.FilterUpdating);
+        for (std::size_t t = 0; t < ExtensionBoxes.size(); ++t)
+          if (items[t] != 0) ExtensionBoxes[t]->setChecked(true);
+      }
+      st.filter.ExtensionPattern = settings::ExtensionPatternOf(items, st.filter.ExtensionNames);
+    }
+
+    // The pattern in effect.
+    filters->ApplyPatternMode();
+
+    // History sizes.
+    st.history.FolderHistoryMax =
+        static_cast<std::uint16_t>(settings::ReadNumber("FOLDERHIS", "0", 0));
+    st.history.FileHistoryMax = static_cast<std::uint16_t>(settings::ReadNumber("FILEHIS", "0", 0));
+    histories->ShowCaptions();
+
+    // Letter case of names.
+    st.LowerCaseNames = settings::ReadNumber("Lower", "1", std::nullopt) != 0 ? 1 : 0;
+
+    // File names only, memory mode, trash options, the list on show, hidden folders.
+    {
+      const settings::MemoryValues memory = settings::ParseMemory(
+          settings::ReadNumbers("MEMORY", "1,1,0,1,0,1,1", 7, "1,1,0,1,0,1,1"));
+      {
+        const Raised busy(st.run.MenuBusy);
+        memoryLists->RestoreFileNamesOnly(memory.fileNamesOnly);
+        if (memory.memoryModeOff)
+          memoryLists->MemoryModeOff();
+        else
+          memoryLists->MemoryModeOn();
+      }
+      trash->RestoreOptions(memory.deleteButton,
+                            static_cast<std::uint16_t>(memory.trashClearFirst));
+      st.lists.CurrentMemory = static_cast<std::uint8_t>(memory.currentMemory);
+      const Raised restoring(st.run.RestoringSettings);
+      ui.K6->setChecked(memory.hiddenFolders);
+    }
+
+    // Folder view: tree or list; then the drives.
+    st.browser.FolderViewMode = static_cast<FolderView>(
+        static_cast<std::uint8_t>(settings::ReadNumber("DirNo", "1", std::nullopt)));
+    ui.ListBox1->setVisible(st.browser.FolderViewMode == FolderView::List);
+    navigation->BuildDriveList();
+
+    // The start folder, else the Windows folder.
+    {
+      const std::string cpath = settings::Read("CPATH", "");
+      try {
+        navigation->GoToPath(cpath.empty() ? st.browser.WindowsFolder.str() : cpath);
+      } catch (const FolderError&) {
+        navigation->GoToPath(st.browser.WindowsFolder.str());
+      }
+    }
+
+    // Play order and options; the archive view is closed.
+    {
+      const settings::PlayValues play = settings::ParsePlay(
+          settings::ReadNumbers("SAISEIM", "3,1,0,0,0,1,1,0", 8, "3,1,0,0,0,1,1,0"));
+      sequencer->SetPlayOrder(play.order);
+      ui.CheckBox1->setChecked(play.endless);
+      ui.Start1->setChecked(play.autoStart);
+      ui.Start2->setChecked(play.minimized);
+      ui.KC->setChecked(play.followBoxes);
+      ui.K7->setChecked(play.musicOnly);
+      ui.K8->setChecked(play.deleteExtracted);
+      ui.LZHEND1->setChecked(play.stopAtArchiveEnd);
+      archivePlayer->LeaveArchive();
+    }
+
+    // This copy's number and the captions.
+    TakeInstanceNumber();
+
+    // The memory list on show, and HIS.
+    memoryLists->LoadLists();
+
+    ReadPlayPositions();
+  } catch (const settings::SettingsError&) {
+    MKBoxDlg1->ShowMsg(J("[velok.ini]ファイルのロード処理に失敗しました・・・"));
+  } catch (const FolderError&) {
+    MKBoxDlg1->ShowMsg(J("[velok.ini]ファイルのロード処理に失敗しました・・・"));
+  }
+}
+
+void TForm1::ReadWindowPosition() {
+  const QSize outer = dialogs::OuterSize(this);
+  const QSize screen = desktop::Probe().ScreenSize();
+  int left = (screen.width() - outer.width()) / 2;
+  int top = (screen.height() - outer.height()) / 2;
+  const std::string fp = settings::Read("FP", "");
+  if (!fp.empty()) {
+    const auto xy = settings::ParseNumbers(fp, 2);
+    if (!xy) throw settings::SettingsError("bad value of FP");
+    left = (*xy)[0];
+    top = (*xy)[1];
+  }
+  dialogs::GetStartupWorkArea();
+  const auto& area = dialogs::StartupWorkArea().WorkArea;
+  left = std::min(left, area.Left + area.Width - outer.width());
+  top = std::min(top, area.Top + area.Height - outer.height());
+  left = std::max(left, static_cast<int>(area.Left));
+  top = std::max(top, static_cast<int>(area.Top));
+  move(left, top);
+}
+
+void TForm1::ReadPlayPositions() {
+  const auto index = settings::ReadNumbers("INDEX", "0,0", 2, "0,0");
+  st.lists.ActiveList = st.lists.MemoryMode ? ui.ListBox2 : ui.ListBox4;
+  const auto apply = [](TListBox* list, int position) {
+    if (position == -1) {
+      list->SetTag(-1);
+    } else if (position >= 0 && position < list->Count()) {
+      list->SetTag(position);
+      list->SetItemIndex(position);
+      list->SetSelected(position, true);
+    }
+  };
+  apply(ui.ListBox2, index[0]);
+  apply(ui.ListBox4, index[1]);
+  if (st.lists.FileNamesOnly) apply(ui.ListBox8, index[0]);
+}
+
+void TForm1::WriteSettings() {
+  const auto flag = [](bool b) { return b ? 1 : 0; };
+  settings::Write("FP", std::to_string(x()) + "," + std::to_string(y()));
+  {
+    std::vector<int> z;
+    for (QCheckBox* b : {ui.CB1, ui.CB2, ui.CB3, ui.CB4, ui.CB5}) z.push_back(flag(b->isChecked()));
+    settings::Write("ZOKUSEI", settings::JoinNumbers(z));
+  }
+  {
+    std::vector<int> k;
+    for (QCheckBox* b : ExtensionBoxes) k.push_back(flag(b->isChecked()));
+    settings::Write("KAKUCHOSHI", settings::JoinNumbers(k));
+  }
+  settings::Write("DirNo", std::to_string(static_cast<int>(st.browser.FolderViewMode)));
+  settings::Write("CPATH", st.browser.CurrentFolder.str());
+  settings::Write("FILESHITEI", std::to_string(flag(st.filter.ExtensionMode)));
+  settings::Write("FILENAME", B(ui.Edit1->text()));
+  settings::Write(
+      "MEMORY",
+      settings::JoinNumbers(settings::FormatMemory({.memoryModeOff = !st.lists.MemoryMode,
+                                                    .deleteButton = ui.CheckBoxGomi->isChecked(),
+                                                    .trashClearFirst = st.lists.TrashClearFirst,
+                                                    .currentMemory = ui.ComboBox1->currentIndex(),
+                                                    .hiddenFolders = ui.K6->isChecked(),
+                                                    .fileNamesOnly = st.lists.FileNamesOnly})));
+  settings::Write("ALL", std::to_string(flag(ui.CB32->isChecked())));
+  settings::Write("SAISEIBAR", std::to_string(flag(ui.SAISEIBAR->isChecked())));
+  settings::Write(
+      "SAISEIM",
+      settings::JoinNumbers(settings::FormatPlay({.order = sequencer->PlayOrder(),
+                                                  .endless = ui.CheckBox1->isChecked(),
+                                                  .autoStart = ui.Start1->isChecked(),
+                                                  .minimized = ui.Start2->isChecked(),
+                                                  .followBoxes = ui.KC->isChecked(),
+                                                  .musicOnly = ui.K7->isChecked(),
+                                                  .deleteExtracted = ui.K8->isChecked(),
+                                                  .stopAtArchiveEnd = ui.LZHEND1->isChecked()})));
+  // A failure of INDEX or Lower alone is passed over.
+  try {
+    settings::Write("INDEX", settings::JoinNumbers({ui.ListBox2->Tag(), ui.ListBox4->Tag()}));
+  } catch (const settings::SettingsError&) {
+  }
+  settings::Write("FOLDERHIS", std::to_string(st.history.FolderHistoryMax));
+  settings::Write("FILEHIS", std::to_string(st.history.FileHistoryMax));
+  try {
+    settings::Write("Lower", std::to_string(st.LowerCaseNames));
+  } catch (const settings::SettingsError&) {
+  }
+  settings::Write("TEMPLZH", st.play.WorkFolder.str());
+  ReleaseInstanceNumber();
+}
+
+// ---- instance number ---------------------------------------------------------------------------
+
+void TForm1::TakeInstanceNumber() {
+  const std::string scope = profile::ProfileHostPath(settings::kFileName);
+  std::uint16_t number = 1;
+  // The lock makes "look, choose, write, register" one step, so two copies starting together
+  // never take the same number.
+  profile::WithProfileLock(settings::kFileName, [&] {
+    if (!desktop::OtherInstanceRunning(scope)) {
+      settings::Write("WN", std::nullopt);
+      number = 1;
+      settings::Write("WN", "1");
+    } else {
+      const settings::TakenNumber taken = settings::TakeInstanceNumber(settings::Read("WN", ""));
+      number = taken.number;
+      settings::Write("WN", taken.wn);
+    }
+    desktop::MarkRunning(scope);
+  });
+  st.startup.InstanceNumber = number;
+  st.play.TitlePrefix = J("ヴェロク") + std::to_string(number) + " ";
+  st.play.IdleTitle = J("ヴェロク B-G-M ") + std::to_string(number);
+  caption.Set(Q(st.play.IdleTitle));
+}
+
+void TForm1::ReleaseInstanceNumber() {
+  const std::uint16_t me = st.startup.InstanceNumber;
+  const bool ok = profile::UpdatePrivateProfileString(
+      settings::kSection, "WN",
+      [me](const std::optional<std::string>& current) {
+        return settings::ReleaseInstanceNumber(current.value_or(""), me);
+      },
+      settings::kFileName);
+  if (!ok) throw settings::SettingsError("cannot write WN");
+}
+
+}  // namespace velok

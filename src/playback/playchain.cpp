@@ -1,0 +1,56 @@
+#include "playback/playchain.h"
+
+#include "platform/dos/pathtext.h"
+
+namespace velok::playchain {
+
+PlayList ChoosePlayList(bool archiveMode, bool memoryMode, Step step, PlayList clicked) {
+  if (step == Step::Single)
+    return clicked == PlayList::Memory || clicked == PlayList::Trash ? clicked : PlayList::Files;
+  if (archiveMode) return PlayList::Archive;
+  return memoryMode ? PlayList::Memory : PlayList::Files;
+}
+
+NextPosition StepFrom(int tag, int count, Step step, Skip skip) {
+  const int steps = skip == Skip::Forward ? 1 : static_cast<int>(skip);
+  const int b = tag + static_cast<int>(step) * steps;
+  if (b < 0) return {count - 1, true};
+  if (b > count - 1) return {0, true};
+  return {b, false};
+}
+
+RoundEnd GoRound(bool endless, Wrap& guard) {
+  if (!endless) return RoundEnd::Stop;
+  if (guard == Wrap::WrappedEmpty) return RoundEnd::NothingToPlay;
+  if (guard == Wrap::Clear) guard = Wrap::WrappedEmpty;
+  return RoundEnd::GoRound;
+}
+
+Wrap FileStarted(Wrap guard) {
+  return static_cast<Wrap>(static_cast<std::uint8_t>(guard) |
+                           static_cast<std::uint8_t>(Wrap::FileStarted));
+}
+
+std::string Extension(std::string_view path) {
+  const std::string name = dos::FileNamePart(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : dos::UpperCaseName(name.substr(dot));
+}
+
+void RewritePlayExtensions(std::vector<std::string>& playExtensions,
+                           const std::vector<std::string>& names, bool followBoxes,
+                           const std::array<bool, 4>& boxes) {
+  const std::size_t tags[] = {kWav, kMid, kRmi, kLzh};
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    playExtensions[tags[i]] = followBoxes && !boxes[i] ? "@" : "." + names[tags[i]];
+}
+
+EntryKind CheckExtension(std::string_view path, const std::vector<std::string>& playExtensions) {
+  const std::string ext = Extension(path);
+  if (ext == playExtensions[kWav] || ext == playExtensions[kMid] || ext == playExtensions[kRmi])
+    return EntryKind::Music;
+  if (ext == playExtensions[kLzh]) return EntryKind::Archive;
+  return EntryKind::Other;
+}
+
+}  // namespace velok::playchain
