@@ -8,6 +8,7 @@
 #include "browser/browsercontext.h"
 #include "browser/filters.h"
 #include "browser/navigation.h"
+#include "core/raised.h"
 #include "core/settings.h"
 #include "core/settingskeys.h"
 #include "dialogs/mkbox.h"
@@ -26,18 +27,6 @@ namespace velok {
 namespace {
 
 using sjis::J;
-
-// A flag the program raises while it sets controls whose handlers must not run.
-class Raised {
- public:
-  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Raised() { flag_ = false; }
-  Raised(const Raised&) = delete;
-  Raised& operator=(const Raised&) = delete;
-
- private:
-  bool& flag_;
-};
 
 constexpr const char* kAllExtensions =
     "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,0,1,1,1,1,1";

@@ -5,6 +5,7 @@
 
 #include "browser/browsercontext.h"
 #include "browser/namesort.h"
+#include "core/counttext.h"
 #include "core/listlimits.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
@@ -16,7 +17,6 @@ namespace {
 
 using sjis::J;
 
-constexpr char kCount[] = "\xBA";  // ｺ
 constexpr int kChooserMask = 0x66;
 
 std::vector<std::string> SplitPatterns(std::string_view list) {
@@ -37,7 +37,7 @@ std::vector<std::string> SplitPatterns(std::string_view list) {
 FileList::FileList(BrowserContext& ctx) : c_(ctx) {}
 
 void FileList::ShowListingBusy() {
-  c_.Label1->setText(Q(" ---" + std::string(kCount)));
+  c_.Label1->setText(Q(" " + CountingText()));
   c_.Label1->repaint();
 }
 
@@ -59,7 +59,7 @@ void FileList::ListFiles(std::string_view path) {
                                        : CollectChooserFiles(searched);
   c_.ListBox4->SetItems(std::move(names));
   c_.ListBox4->SetTag(-1);
-  c_.Label1->setText(Q(" " + std::to_string(c_.ListBox4->Count()) + kCount));
+  c_.Label1->setText(Q(" " + CountText(c_.ListBox4->Count())));
 }
 
 std::vector<std::string> FileList::CollectMainWindowFiles(const std::string& folder) {
@@ -122,7 +122,7 @@ void FileList::RecordFolderHistory(const std::string& folder) {
   history->SetTag(0);
   history->SetItemIndex(0);
   history->SetSelected(0, true);
-  if (c_.LabelKaKo) c_.LabelKaKo->setText(Q(std::to_string(history->Count()) + kCount));
+  if (c_.LabelKaKo) c_.LabelKaKo->setText(Q(CountText(history->Count())));
 }
 
 }  // namespace velok

@@ -7,6 +7,7 @@
 #include "browser/browsercontext.h"
 #include "browser/filelist.h"
 #include "core/mainstate.h"
+#include "core/raised.h"
 #include "platform/desktop/desktop.h"
 #include "ui/text.h"
 
@@ -26,18 +27,6 @@ void SetColours(QWidget* w, QPalette::ColorRole background, const QColor& colour
   if (text.isValid()) p.setColor(QPalette::WindowText, text);
   w->setPalette(p);
 }
-
-// A flag the program raises while it changes the filter controls itself.
-class Raised {
- public:
-  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Raised() { flag_ = false; }
-  Raised(const Raised&) = delete;
-  Raised& operator=(const Raised&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "browser/browsercontext.h"
 #include "browser/namesort.h"
+#include "core/counttext.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "ui/listbox.h"
@@ -16,8 +17,6 @@
 
 namespace velok {
 namespace {
-
-constexpr char kCount[] = "\xBA";  // ｺ
 
 char UpperLetter(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
@@ -83,7 +82,7 @@ std::vector<std::string> FolderViews::Subfolders(const std::string& folder, bool
 }
 
 void FolderViews::FillFolderList(std::string_view path) {
-  SetFolderCount("---" + std::string(kCount));
+  SetFolderCount(CountingText());
   const std::string folder = EnterFolder(path);
   const std::vector<std::string> subfolders = Subfolders(folder, false);
 
@@ -103,7 +102,7 @@ void FolderViews::FillFolderList(std::string_view path) {
   }
   c_.ListBox1->SetItems(std::move(items));
   c_.ListBox1->SetItemIndex(c_.st.CurrentFolderIndex);
-  SetFolderCount(std::to_string(c_.ListBox1->Count()) + kCount);
+  SetFolderCount(CountText(c_.ListBox1->Count()));
 }
 
 std::string FolderViews::TreeItemText(const QTreeWidgetItem* item) {
@@ -130,7 +129,7 @@ QTreeWidgetItem* FolderViews::NewTreeItem(const std::string& name) {
 
 void FolderViews::BuildFolderTree(std::string_view path) {
   QTreeWidget* tree = c_.Outline1;
-  SetFolderCount("---" + std::string(kCount));
+  SetFolderCount(CountingText());
   const std::string folder = EnterFolder(path);
   const std::vector<std::string> items = SplitPathLevels(folder);
   const std::size_t n = items.size();
@@ -168,7 +167,7 @@ void FolderViews::BuildFolderTree(std::string_view path) {
 
 void FolderViews::ExpandTreeNode(std::string_view path) {
   QTreeWidget* tree = c_.Outline1;
-  SetFolderCount("---" + std::string(kCount));
+  SetFolderCount(CountingText());
   QTreeWidgetItem* selected = tree->currentItem();
   if (selected) {
     QList<QTreeWidgetItem*> children;
@@ -184,7 +183,7 @@ void FolderViews::ShowTreeCount() {
   // number of all items as its index.
   int count = 0;
   for (QTreeWidgetItemIterator it(c_.Outline1); *it; ++it) ++count;
-  SetFolderCount(std::to_string(count) + kCount);
+  SetFolderCount(CountText(count));
 }
 
 void FolderViews::RememberDriveFolder(std::string_view path) {

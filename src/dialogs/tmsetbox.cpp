@@ -88,16 +88,15 @@ void TTMSETBox::Spin(int step) {
 }
 
 void TTMSETBox::Button1Click() {
-  // 1. Below the minimum (0 means off and is always taken).
+  // Below the minimum (0 means off and is always taken) the minimum is set.
   if (value_ < minimum_ && value_ != 0) {
     value_ = minimum_;
     ShowValue();
   }
-  // 2-3.
+  // The value is confirmed in a question box.
   YesNoBoxDlg1.SourceHandle = this;
   const int answer = YesNoBoxDlg1.Ask(subject_ + sjis::J("を、") + "\n" + std::to_string(value_) +
                                       Unit() + sjis::J("に、設定します"));
-  // 4.
   if (answer == 6) done(1);
 }
 
@@ -119,15 +118,13 @@ void TTMSETBox::paintEvent(QPaintEvent* event) {
 }
 
 int TTmSETBoxDlg::Execute(std::string_view subject) {
-  // 1-3.
+  // A form of its own for each run, with the three lines.
   const auto form = std::make_unique<TTMSETBox>();
   form->SetLines(Msg0.str(), Msg1.str(), Msg2.str());
-  // 4.
   PlaceDialog(form.get(), SourceHandle);
   SetDialogCaption(form.get(), Title.str());
-  // 5-7.
   form->SetValue(TCount, MinCount, subject);
-  // 8-9.
+  // The value set is taken only when confirmed.
   const int result = form->exec();
   if (result == 1) TCount = form->Value();
   return result;

@@ -10,6 +10,7 @@
 
 #include "browser/browsercontext.h"
 #include "browser/navigation.h"
+#include "core/counttext.h"
 #include "core/listlimits.h"
 #include "core/mainstate.h"
 #include "dialogs/mkbox.h"
@@ -92,7 +93,7 @@ void Histories::AddFileToHistory(const std::string& path) {
 }
 
 void Histories::ShowFolderCount() {
-  ui_.LabelKaKo->setText(Q(std::to_string(ui_.ListBoxKaKo->Count()) + "\xBA"));
+  ui_.LabelKaKo->setText(Q(CountText(ui_.ListBoxKaKo->Count())));
 }
 
 void Histories::Label19Click() {

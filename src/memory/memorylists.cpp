@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/counttext.h"
 #include "core/mainstate.h"
 #include "dialogs/mkbox.h"
 #include "memory/listfile.h"
@@ -70,9 +71,8 @@ MemoryLists::MemoryLists(const MemoryListControls& controls, ListState& lists, R
 }
 
 std::string MemoryLists::MemoryLabel(int n, int count) {
-  // "ｺ" is the half-width katakana byte 0xBA.
-  if (n == 10) return "HIS: " + std::to_string(count) + "\xBA";
-  return "M" + std::to_string(n) + " : " + std::to_string(count) + "\xBA";
+  if (n == 10) return "HIS: " + CountText(count);
+  return "M" + std::to_string(n) + " : " + CountText(count);
 }
 
 std::string MemoryLists::ListFileName(int n) {

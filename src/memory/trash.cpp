@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "core/counttext.h"
 #include "core/mainstate.h"
 #include "memory/memorylists.h"
 #include "platform/desktop/desktop.h"
@@ -14,13 +15,6 @@
 #include "ui/waitcursor.h"
 
 namespace velok {
-namespace {
-
-std::string CountText(int count) {
-  return std::to_string(count) + "\xBA";  // "ｺ"
-}
-
-}  // namespace
 
 Trash::Trash(const TrashControls& controls, ListState& lists, MemoryLists& memoryLists)
     : ui_(controls), lists_(lists), memoryLists_(memoryLists) {
