@@ -94,6 +94,15 @@ TEST_F(FileListTest, AttributeBoxesAndTheNorRule) {
   EXPECT_EQ(Items(ui().ListBox4), U({".SECRET.MID", "LOCKED.MID"}));
 }
 
+TEST_F(FileListTest, AStartWithAllListsEveryFile) {
+  for (const char* name : {"a.mid", "b.txt", "noext"})
+    drives.WriteFile(std::string("c/E/") + name, "x");
+  StartIn("C:\\E", "ALL=1\nFILESHITEI=1");
+  EXPECT_TRUE(ui().CB32->isChecked());
+  EXPECT_EQ(Items(ui().ListBox4), U({"A.MID", "B.TXT", "NOEXT"}));
+  EXPECT_EQ(ui().Label1->text(), QString::fromUtf8(" 3ｺ"));
+}
+
 TEST_F(FileListTest, ExtensionBoxesAllAndTheModes) {
   for (const char* name : {"a.mid", "b.wav", "c.lzh", "d.txt"})
     drives.WriteFile(std::string("c/E/") + name, "x");
