@@ -1,49 +1,28 @@
 // The main window's creation and close sequences against a real settings file.
-#include "app/form1.h"
-
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QScreen>
 
 #include "core/waitpass.h"
-#include "mainwindowaccess.h"
-#include "messages.h"
+#include "mainwindow.h"
 #include "platform/desktop/desktop.h"
 #include "platform/profile/profile.h"
 #include "playback/sequencer.h"
-#include "tempdrives.h"
 
-namespace velok {
+namespace velok::test {
 namespace {
 
-using Access = test::MainWindowAccess;
-
-QString U(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
-class Form1Test : public ::testing::Test {
+// VELOK.INI holds the version and the test's own lines only.
+class Form1Test : public MainWindowTest {
  protected:
-  void WriteIni(const std::string& lines) {
-    drives_.WriteFile("c/WINDOWS/VELOK.INI", "[system]\r\nVersion=16\r\n" + lines);
-  }
-  std::string Key(const std::string& key) {
+  std::string DefaultSettings() const override { return ""; }
+  static std::string Key(const std::string& key) {
     return profile::GetPrivateProfileString("system", key, "<missing>", 998, "VELOK.INI");
   }
-  // Builds the window, closes it at once, and says whether it closed.
-  bool StartAndClose() {
-    TForm1 form;
-    return form.close();
-  }
-
-  test::TempDrives drives_;
 };
 
 TEST_F(Form1Test, FreshStartWritesTheFreshStartValues) {
-  WriteIni("");
-  test::MessageCatcher messages;
-  ASSERT_TRUE(StartAndClose());
+  Start();
+  ASSERT_TRUE(Close());
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
 
   const struct {
@@ -75,29 +54,27 @@ TEST_F(Form1Test, FreshStartWritesTheFreshStartValues) {
   fp[0].toInt(&okX);
   fp[1].toInt(&okY);
   EXPECT_TRUE(okX && okY);
-  const std::string raw = drives_.ReadFile("c/WINDOWS/VELOK.INI");
+  const std::string raw = drives.ReadFile("c/WINDOWS/VELOK.INI");
   EXPECT_NE(raw.find("TEMPLZH=@@@@@\\\r\n"), std::string::npos) << raw;
 }
 
 TEST_F(Form1Test, StoredValuesComeBackAndOnlyMusicAndArchiveBoxesAreRestored) {
-  WriteIni(
-      "ZOKUSEI=0,1,1,0,0\r\n"
-      "KAKUCHOSHI=1,1,1,1,1,1,1,0,1,0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n"
-      "FILESHITEI=0\r\nFILENAME=*.TXT;;*.DOC;\r\nMEMORY=0,7,1,0,3,0,0\r\nALL=1\r\n"
-      "SAISEIBAR=1\r\nSAISEIM=1,0,1,0,1,0,0,1\r\nFOLDERHIS=20\r\nFILEHIS=3\r\nLower=0\r\n");
-  test::MessageCatcher messages;
+  Start(
+      "ZOKUSEI=0,1,1,0,0\n"
+      "KAKUCHOSHI=1,1,1,1,1,1,1,0,1,0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n"
+      "FILESHITEI=0\nFILENAME=*.TXT;;*.DOC;\nMEMORY=0,7,1,0,3,0,0\nALL=1\n"
+      "SAISEIBAR=1\nSAISEIM=1,0,1,0,1,0,0,1\nFOLDERHIS=20\nFILEHIS=3\nLower=0\n");
   {
-    TForm1 form;
-    EXPECT_EQ(Access::State(form).filter.ExtensionPattern.str(), "*.MID;*.LZH;");
-    EXPECT_EQ(Access::State(form).browser.FilePattern.str(), "*.TXT;;*.DOC;");  // name-pattern mode
-    EXPECT_TRUE(Access::Ui(form).Edit1->isVisibleTo(&form));
-    EXPECT_EQ(Access::State(form).browser.AttributeMask, 4 | 2);
-    EXPECT_EQ(Access::State(form).play.PlayStep, Step::Reverse);
-    EXPECT_EQ(Access::Ui(form).FOLDERHIS->text(), U("フォルダーヒストリーの設定　20個"));
-    EXPECT_EQ(Access::Ui(form).FILEHIS->text(), U("ファイルヒストリーの設定　3個"));
-    EXPECT_TRUE(Access::Ui(form).Button11->isVisibleTo(&form));  // memory mode on
-    EXPECT_EQ(Access::Ui(form).ComboBox1->currentIndex(), 3);
-    EXPECT_TRUE(form.close());
+    EXPECT_EQ(st().filter.ExtensionPattern.str(), "*.MID;*.LZH;");
+    EXPECT_EQ(st().browser.FilePattern.str(), "*.TXT;;*.DOC;");  // name-pattern mode
+    EXPECT_TRUE(ui().Edit1->isVisibleTo(form.get()));
+    EXPECT_EQ(st().browser.AttributeMask, 4 | 2);
+    EXPECT_EQ(st().play.PlayStep, Step::Reverse);
+    EXPECT_EQ(ui().FOLDERHIS->text(), U("フォルダーヒストリーの設定　20個"));
+    EXPECT_EQ(ui().FILEHIS->text(), U("ファイルヒストリーの設定　3個"));
+    EXPECT_TRUE(ui().Button11->isVisibleTo(form.get()));  // memory mode on
+    EXPECT_EQ(ui().ComboBox1->currentIndex(), 3);
+    EXPECT_TRUE(Close());
   }
   EXPECT_TRUE(messages.Texts().isEmpty());
   EXPECT_EQ(Key("KAKUCHOSHI"), "0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0");
@@ -117,85 +94,77 @@ TEST_F(Form1Test, MalformedValueEndsTheSettingsPass) {
     const char* lines;
     bool zokuseiApplied;
   } cases[] = {
-      {"ZOKUSEI=0,1,0,0,0\r\nDirNo=abc\r\nSAISEIM=0,1,1,1,1,1,1,1\r\n", true},
-      {"FP=100\r\nZOKUSEI=0,1,0,0,0\r\nSAISEIM=0,1,1,1,1,1,1,1\r\n", false},
+      {"ZOKUSEI=0,1,0,0,0\nDirNo=abc\nSAISEIM=0,1,1,1,1,1,1,1\n", true},
+      {"FP=100\nZOKUSEI=0,1,0,0,0\nSAISEIM=0,1,1,1,1,1,1,1\n", false},
   };
   for (const auto& c : cases) {
-    WriteIni(c.lines);
-    test::MessageCatcher messages;
-    TForm1 form;
-    ASSERT_TRUE(messages.WaitFor(1)) << c.lines;
-    EXPECT_EQ(messages.Texts()[0], U("[velok.ini]ファイルのロード処理に失敗しました・・・"));
-    EXPECT_EQ(Access::Ui(form).CB2->isChecked(), c.zokuseiApplied) << c.lines;
-    EXPECT_FALSE(Access::Ui(form).CheckBox1->isChecked()) << c.lines;
-    EXPECT_EQ(Access::sequencer(form).PlayOrder(), -1) << c.lines;
-    EXPECT_EQ(Access::State(form).startup.InstanceNumber, 0) << c.lines;  // WN is read after them
-    form.close();
+    const int seen = static_cast<int>(messages.Texts().size());
+    Start(c.lines);
+    ASSERT_TRUE(messages.WaitFor(seen + 1)) << c.lines;
+    EXPECT_EQ(messages.Texts()[seen], U("[velok.ini]ファイルのロード処理に失敗しました・・・"));
+    EXPECT_EQ(ui().CB2->isChecked(), c.zokuseiApplied) << c.lines;
+    EXPECT_FALSE(ui().CheckBox1->isChecked()) << c.lines;
+    EXPECT_EQ(sequencer().PlayOrder(), -1) << c.lines;
+    EXPECT_EQ(st().startup.InstanceNumber, 0) << c.lines;  // WN is read after them
+    Close();
   }
 }
 
 TEST_F(Form1Test, StoredWindowPositionIsClampedIntoTheScreen) {
-  WriteIni("FP=30000,-500\r\n");
-  test::MessageCatcher messages;
-  TForm1 form;
+  Start("FP=30000,-500");
   const QSize screen = desktop::Probe().ScreenSize();
-  const QRect frame = form.frameGeometry();
+  const QRect frame = form->frameGeometry();
   EXPECT_LE(frame.left() + frame.width(), screen.width());
   EXPECT_EQ(frame.top(), 0);
-  form.close();
+  form->close();
 }
 
 TEST_F(Form1Test, CloseIsRefusedWhileBusyOrStillPlaying) {
-  WriteIni("");
-  test::MessageCatcher messages;
-  TForm1 form;
+  Start();
   const int beeps = desktop::BeepCount();
-  Access::State(form).run.Busy = 1;
-  EXPECT_FALSE(form.close());
+  st().run.Busy = 1;
+  EXPECT_FALSE(form->close());
   EXPECT_EQ(desktop::BeepCount(), beeps + 1);
   EXPECT_EQ(Key("ZOKUSEI"), "<missing>");  // nothing saved
 
-  Access::State(form).run.Busy = 0;
-  Access::State(form).run.Playing = true;  // a sequence that never stops
+  st().run.Busy = 0;
+  st().run.Playing = true;  // a sequence that never stops
   SetWaitPassMilliseconds(0);
-  EXPECT_FALSE(form.close());
+  EXPECT_FALSE(form->close());
   SetWaitPassMilliseconds(1);
   ASSERT_TRUE(messages.WaitFor(1));
   EXPECT_EQ(messages.Texts()[0], U("音楽を中断しないと終了出来ません☆☆"));
   EXPECT_EQ(desktop::BeepCount(), beeps + 2);
-  EXPECT_EQ(Access::State(form).run.Busy, 0);
+  EXPECT_EQ(st().run.Busy, 0);
 
-  Access::State(form).run.Playing = false;
-  EXPECT_TRUE(form.close());
+  st().run.Playing = false;
+  EXPECT_TRUE(Close());
   EXPECT_EQ(Key("ZOKUSEI"), "1,0,0,1,1");
 }
 
 TEST_F(Form1Test, ListMarginsFollowTheWindowButNeverShrinkTheMemoryList) {
-  WriteIni("");
-  test::MessageCatcher messages;
-  TForm1 form;
-  form.show();
+  Start();
+  form->show();
   QApplication::processEvents();
   // The memory list fills the client area from its top to the bottom in whole lines, inside the
   // window.
-  EXPECT_EQ(Access::Ui(form).client->size(), QSize(401, 356));
-  const QRect area = Access::Ui(form).ListBox2->geometry();
+  EXPECT_EQ(ui().client->size(), QSize(401, 356));
+  const QRect area = ui().ListBox2->geometry();
   EXPECT_EQ(area.left(), 8);
   EXPECT_EQ(area.width(), 385);
   EXPECT_LE(area.bottom(), 355);
   EXPECT_GT(area.bottom(), 355 - 19);
-  const QSize list = Access::Ui(form).ListBox2->size();
-  const QSize client = Access::Ui(form).client->size();
-  form.resize(form.width() + 100, form.height() + 60);
+  const QSize list = ui().ListBox2->size();
+  const QSize client = ui().client->size();
+  form->resize(form->width() + 100, form->height() + 60);
   QApplication::processEvents();
-  EXPECT_EQ(Access::Ui(form).ListBox2->width(),
-            list.width() + (Access::Ui(form).client->width() - client.width()));
-  EXPECT_EQ(Access::Ui(form).ListBox8->size(), Access::Ui(form).ListBox2->size());
-  form.resize(200, 150);
+  EXPECT_EQ(ui().ListBox2->width(), list.width() + (ui().client->width() - client.width()));
+  EXPECT_EQ(ui().ListBox8->size(), ui().ListBox2->size());
+  form->resize(200, 150);
   QApplication::processEvents();
-  EXPECT_EQ(Access::Ui(form).ListBox2->size(), list);
-  form.close();
+  EXPECT_EQ(ui().ListBox2->size(), list);
+  Close();
 }
 
 }  // namespace
-}  // namespace velok
+}  // namespace velok::test

@@ -13,10 +13,6 @@
 namespace velok::test {
 namespace {
 
-QString Q(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 class BulkTest : public MemoryTest {
  protected:
   BulkTest() {
@@ -36,8 +32,8 @@ TEST_F(BulkTest, RegistersPreOrderSortedFilesAndFoldersWithoutHiddenOnes) {
   EXPECT_EQ(ui().ListBox2->Tag(), 5);  // the last registered entry
   EXPECT_EQ(ui().ListBox2->SelectedIndexes(), std::vector<int>{5});
   EXPECT_EQ(st().lists.ActiveList, ui().ListBox2);
-  EXPECT_EQ(ui().Label2->text(), Q("Y.RMI"));
-  EXPECT_EQ(Label(0), Q("M0 : 6ｺ"));
+  EXPECT_EQ(ui().Label2->text(), U("Y.RMI"));
+  EXPECT_EQ(Label(0), U("M0 : 6ｺ"));
   // Every visited folder entered the folder history, newest first; the start folder is on top
   // again after the browser came back to it.
   EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\MUSIC", "C:\\MUSIC\\EMPTY", "C:\\MUSIC\\BETA\\DEEP",
@@ -50,7 +46,7 @@ TEST_F(BulkTest, RegistersPreOrderSortedFilesAndFoldersWithoutHiddenOnes) {
   EXPECT_TRUE(ui().Panel3->isHidden());
   EXPECT_FALSE(ui().Button11->isHidden());
   EXPECT_EQ(st().run.Busy, 0);
-  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(Q("|")).toStdString();
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U("|")).toStdString();
 }
 
 TEST_F(BulkTest, HiddenFoldersAreSearchedWithTheOptionOnAndNameViewFollows) {
@@ -91,7 +87,7 @@ TEST_F(BulkTest, StopEndsAfterTheFolderBeingRegisteredAndBusyIsHeld) {
   EXPECT_FALSE(closed);
   EXPECT_EQ(Items(ui().ListBox2), U({"C:\\MUSIC\\A.MID", "C:\\MUSIC\\B.WAV"}));
   ASSERT_EQ(messages.Texts().size(), 1);
-  EXPECT_EQ(messages.Texts()[0], Q("中断ボタンが押されました。\n検索を強制終了します。"));
+  EXPECT_EQ(messages.Texts()[0], U("中断ボタンが押されました。\n検索を強制終了します。"));
   EXPECT_EQ(st().run.StopRequested, 0);
   EXPECT_EQ(st().run.Busy, 0);
 }
@@ -105,8 +101,8 @@ TEST_F(BulkTest, FullListEndsTheRunWithItsMessage) {
   EXPECT_EQ(ui().ListBox2->Count(), 32700);
   EXPECT_EQ(ui().ListBox2->Item(32699), "C:\\MUSIC\\A.MID");
   ASSERT_EQ(messages.Texts().size(), 1);
-  EXPECT_EQ(messages.Texts()[0], Q("バッファーが、いっぱいです。\n検索を強制終了しました。"));
-  EXPECT_EQ(Label(0), Q("M0 : 32700ｺ"));
+  EXPECT_EQ(messages.Texts()[0], U("バッファーが、いっぱいです。\n検索を強制終了しました。"));
+  EXPECT_EQ(Label(0), U("M0 : 32700ｺ"));
 }
 
 TEST_F(BulkTest, UnreadableStartFolderReportsTheFolderError) {
@@ -115,7 +111,7 @@ TEST_F(BulkTest, UnreadableStartFolderReportsTheFolderError) {
   bulkRegistration().Button7Click();
   ASSERT_GE(messages.Texts().size(), 1);
   EXPECT_EQ(messages.Texts()[0],
-            Q("フォルダーエラー発生☆☆sh\n別のドライブか、フォルダーを選択してみて下さい"));
+            U("フォルダーエラー発生☆☆sh\n別のドライブか、フォルダーを選択してみて下さい"));
   EXPECT_EQ(ui().ListBox2->Count(), 0);
   EXPECT_EQ(st().run.Busy, 0);
   EXPECT_FALSE(ui().Button7->isHidden());

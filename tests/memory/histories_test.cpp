@@ -14,16 +14,12 @@
 namespace velok::test {
 namespace {
 
-QString Q(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 TEST_F(MemoryTest, FileHistoryKeepsTheLastFilesUpToItsMaximum) {
   Start("FILEHIS=3");
   for (const char* p : {"C:\\1.MID", "C:\\2.MID", "C:\\3.MID", "C:\\4.MID"})
     histories().AddFileToHistory(p);
   EXPECT_EQ(st().lists.HisList, (std::vector<std::string>{"C:\\2.MID", "C:\\3.MID", "C:\\4.MID"}));
-  EXPECT_EQ(Label(10), Q("HIS: 3ｺ"));
+  EXPECT_EQ(Label(10), U("HIS: 3ｺ"));
   EXPECT_EQ(ui().ComboBox1->currentIndex(), 0);
   ASSERT_TRUE(Close());
   EXPECT_EQ(ReadList(10), "C:\\2.MID\r\nC:\\3.MID\r\nC:\\4.MID\r\n");
@@ -56,7 +52,7 @@ TEST_F(FolderHistoryTest, RevisitsMoveToTheTopAndClicksDoNotReorder) {
 
   histories().Label19Click();
   EXPECT_FALSE(ui().PanelKaKo->isHidden());
-  EXPECT_EQ(ui().LabelKaKo->text(), Q("3ｺ"));
+  EXPECT_EQ(ui().LabelKaKo->text(), U("3ｺ"));
   EXPECT_EQ(st().history.HistoryReturnFolder.str(), "C:\\B");
 
   ClickEntry(2);  // jumps, keeps the order
@@ -81,10 +77,10 @@ TEST_F(FolderHistoryTest, RevisitsMoveToTheTopAndClicksDoNotReorder) {
 
   histories().ButtonKaKoALLCUTClick();
   EXPECT_EQ(ui().ListBoxKaKo->Count(), 0);
-  EXPECT_EQ(ui().LabelKaKo->text(), Q("0ｺ"));
+  EXPECT_EQ(ui().LabelKaKo->text(), U("0ｺ"));
   histories().ButtonKaKoOKClick();  // re-added after clearing
   EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\A"}));
-  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(Q("|")).toStdString();
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U("|")).toStdString();
 }
 
 TEST_F(FolderHistoryTest, OffHistoryStillOpensAndAGoneFolderIsReported) {
@@ -125,16 +121,16 @@ TEST_F(FolderHistoryTest, MenuSetsTheSizeThroughTheNumberDialog) {
   });
   ui().FOLDERHIS->trigger();
   EXPECT_EQ(st().history.FolderHistoryMax, 20);
-  EXPECT_EQ(ui().FOLDERHIS->text(), Q("フォルダーヒストリーの設定　20個"));
+  EXPECT_EQ(ui().FOLDERHIS->text(), U("フォルダーヒストリーの設定　20個"));
   ASSERT_EQ(messages.Texts().size(), 1);
-  EXPECT_EQ(messages.Texts()[0], Q("ﾌｫﾙﾀﾞｰﾋｽﾄﾘｰを、\n20個に、設定します"));
+  EXPECT_EQ(messages.Texts()[0], U("ﾌｫﾙﾀﾞｰﾋｽﾄﾘｰを、\n20個に、設定します"));
 
   WhenShown(QStringLiteral("TTMSETBox"), [&](QWidget* w) { Press(w, "Button4"); });
   ui().FILEHIS->trigger();
   EXPECT_EQ(st().history.FileHistoryMax, 0);
-  EXPECT_EQ(ui().FILEHIS->text(), Q("ファイルヒストリーの設定　ＯＦＦ"));
+  EXPECT_EQ(ui().FILEHIS->text(), U("ファイルヒストリーの設定　ＯＦＦ"));
   ASSERT_EQ(messages.Texts().size(), 2);
-  EXPECT_EQ(messages.Texts()[1], Q("中止しました。"));
+  EXPECT_EQ(messages.Texts()[1], U("中止しました。"));
   EXPECT_EQ(st().run.MenuBusy, 0);
 }
 
@@ -168,7 +164,7 @@ TEST_F(NumberDialogTest, ArrowsStayWithinTheirBounds) {
                   Press(w, "Button4");
                 }),
             2);
-  EXPECT_EQ(seen, QStringList({Q("5個"), Q("0個"), Q("32700個"), Q("32699個")}));
+  EXPECT_EQ(seen, QStringList({U("5個"), U("0個"), U("32700個"), U("32699個")}));
   EXPECT_EQ(dlg.TCount, 5);  // cancelled: unchanged
 }
 
@@ -178,8 +174,8 @@ TEST_F(NumberDialogTest, ConfirmingRaisesToTheMinimumAndAsks) {
   EXPECT_EQ(dlg.TCount, 10);
   EXPECT_EQ(Run(0, 10, [](QWidget* w) { Press(w, "Button1"); }), 1);
   EXPECT_EQ(dlg.TCount, 0);  // 0 is "off" and always taken
-  EXPECT_EQ(yes.Texts(), QStringList({Q("ﾌｧｲﾙﾋｽﾄﾘｰを、\n10個に、設定します"),
-                                      Q("ﾌｧｲﾙﾋｽﾄﾘｰを、\n0個に、設定します")}));
+  EXPECT_EQ(yes.Texts(), QStringList({U("ﾌｧｲﾙﾋｽﾄﾘｰを、\n10個に、設定します"),
+                                      U("ﾌｧｲﾙﾋｽﾄﾘｰを、\n0個に、設定します")}));
 }
 
 TEST_F(NumberDialogTest, NoKeepsTheDialogOpenAndSecondsWidenIt) {
@@ -198,7 +194,7 @@ TEST_F(NumberDialogTest, NoKeepsTheDialogOpenAndSecondsWidenIt) {
             2);
   EXPECT_TRUE(stillOpen);
   EXPECT_GT(width, 332);
-  EXPECT_EQ(no.Texts(), QStringList({Q("ﾌｧｲﾙﾋｽﾄﾘｰを、\n7秒に、設定します")}));
+  EXPECT_EQ(no.Texts(), QStringList({U("ﾌｧｲﾙﾋｽﾄﾘｰを、\n7秒に、設定します")}));
   EXPECT_EQ(dlg.TCount, 7);
 }
 

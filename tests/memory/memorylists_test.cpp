@@ -14,10 +14,6 @@
 namespace velok::test {
 namespace {
 
-QString Q(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 class MemoryListsTest : public MemoryTest {
  protected:
   // Chooses list n in the selector.
@@ -34,7 +30,7 @@ TEST_F(MemoryListsTest, ListsOfTheOriginalLoadUnchangedAndAreSavedWithCrLf) {
   Start("MEMORY=0,-1,0,0,3,0,0");
   EXPECT_EQ(ui().ListBox2->Items(),
             (std::vector<std::string>{D("C:\\曲\\表.MID"), D("C:\\ｿﾌﾄ\\B.WAV")}));
-  EXPECT_EQ(Label(3), Q("M3 : 2ｺ"));
+  EXPECT_EQ(Label(3), U("M3 : 2ｺ"));
   EXPECT_EQ(ui().ComboBox1->currentIndex(), 3);
   EXPECT_EQ(st().lists.HisList, (std::vector<std::string>{"C:\\H1.MID", "C:\\H2.MID"}));
   ASSERT_TRUE(Close());
@@ -52,7 +48,7 @@ TEST_F(MemoryListsTest, SwitchingStoresTheListOnShowAndAMissingListIsEmpty) {
   EXPECT_EQ(st().lists.CurrentMemory, 5);
   EXPECT_EQ(ui().ListBox2->Count(), 0);
   EXPECT_EQ(ui().ListBox2->Tag(), -1);
-  EXPECT_EQ(Label(5), Q("M5 : 0ｺ"));
+  EXPECT_EQ(Label(5), U("M5 : 0ｺ"));
   EXPECT_EQ(ReadList(0), "C:\\A.MID\r\nC:\\B.MID\r\n");
   EXPECT_FALSE(std::filesystem::exists(drives.Host(ListFile(5))));
 
@@ -65,7 +61,7 @@ TEST_F(MemoryListsTest, SwitchingStoresTheListOnShowAndAMissingListIsEmpty) {
   st().lists.HisList = {"C:\\P.MID"};
   Choose(10);
   EXPECT_EQ(Items(ui().ListBox2), U({"C:\\P.MID"}));
-  EXPECT_EQ(Label(10), Q("HIS: 1ｺ"));
+  EXPECT_EQ(Label(10), U("HIS: 1ｺ"));
   ui().ListBox2->Add("C:\\Q.MID");
   Choose(0);
   EXPECT_EQ(st().lists.HisList, (std::vector<std::string>{"C:\\P.MID", "C:\\Q.MID"}));
@@ -80,27 +76,27 @@ TEST_F(MemoryListsTest, FirstFocusCountsEveryListOnceAndCreatesTheMissingFiles) 
   ui().ListBox2->Add("X");  // the live count of the list on show stays on its label
   memoryLists().ShowCount();
   memoryLists().ComboBox1Enter();
-  EXPECT_EQ(Label(0), Q("M0 : 1ｺ"));
-  EXPECT_EQ(Label(1), Q("M1 : 3ｺ"));
-  EXPECT_EQ(Label(10), Q("HIS: 1ｺ"));
+  EXPECT_EQ(Label(0), U("M0 : 1ｺ"));
+  EXPECT_EQ(Label(1), U("M1 : 3ｺ"));
+  EXPECT_EQ(Label(10), U("HIS: 1ｺ"));
   for (int n = 0; n <= 9; ++n) EXPECT_TRUE(std::filesystem::exists(drives.Host(ListFile(n)))) << n;
   EXPECT_EQ(ReadList(2), "");
   EXPECT_EQ(ReadList(1), "A\r\nB\r\nC\r\n");
 
   WriteList(1, "A\r\n");
   memoryLists().ComboBox1Enter();  // once per run
-  EXPECT_EQ(Label(1), Q("M1 : 3ｺ"));
+  EXPECT_EQ(Label(1), U("M1 : 3ｺ"));
 }
 
 TEST_F(MemoryListsTest, FirstFocusWithHisOnShowLeavesItsLabel) {
   WriteList(10, "H1\r\nH2\r\n");
   WriteList(4, "A\r\n");
   Start("MEMORY=0,-1,0,0,10,0,0");
-  EXPECT_EQ(Label(10), Q("HIS: 2ｺ"));
+  EXPECT_EQ(Label(10), U("HIS: 2ｺ"));
   st().lists.HisList = {"stale"};
   memoryLists().ComboBox1Enter();
-  EXPECT_EQ(Label(10), Q("HIS: 2ｺ"));
-  EXPECT_EQ(Label(4), Q("M4 : 1ｺ"));
+  EXPECT_EQ(Label(10), U("HIS: 2ｺ"));
+  EXPECT_EQ(Label(4), U("M4 : 1ｺ"));
 }
 
 TEST_F(MemoryListsTest, NameViewFollowsTheListAndItsCurrentItemIsBounded) {
@@ -157,17 +153,17 @@ TEST_F(MemoryListsTest, UnwritableListIsKeptInMemoryAndTheUserIsTold) {
   Choose(1);
   ASSERT_EQ(messages.Texts().size(), 1);
   EXPECT_TRUE(
-      messages.Texts()[0].startsWith(Q("リストファイルに書き込めません：C:\\VELOK\\VELOKM0.LIS")))
+      messages.Texts()[0].startsWith(U("リストファイルに書き込めません：C:\\VELOK\\VELOKM0.LIS")))
       << messages.Texts()[0].toStdString();
   Choose(0);
   EXPECT_EQ(Items(ui().ListBox2), U({"C:\\A.MID", "C:\\B.MID"}));
   Choose(1);  // told once
   EXPECT_EQ(messages.Texts().size(), 1);
   memoryLists().ComboBox1Enter();
-  EXPECT_EQ(Label(0), Q("M0 : 2ｺ"));
+  EXPECT_EQ(Label(0), U("M0 : 2ｺ"));
   ASSERT_TRUE(Close());
   ASSERT_EQ(messages.Texts().size(), 2);
-  EXPECT_TRUE(messages.Texts()[1].contains(Q("C:\\VELOK\\VELOKM0.LIS")));
+  EXPECT_TRUE(messages.Texts()[1].contains(U("C:\\VELOK\\VELOKM0.LIS")));
   EXPECT_EQ(ReadList(1), "");
 }
 

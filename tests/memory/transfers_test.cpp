@@ -13,10 +13,6 @@
 namespace velok::test {
 namespace {
 
-QString Q(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 QPoint ItemPoint(TListBox* list, int row) {
   return list->visualRect(list->model()->index(row, 0)).center();
 }
@@ -75,7 +71,7 @@ TEST_F(TransfersTest, FilesGoBeforeTheEntryDroppedOnInSourceOrder) {
             U({"C:\\X.MID", "C:\\MUSIC\\A.MID", "C:\\MUSIC\\C.RMI", "C:\\Y.MID"}));
   EXPECT_EQ(ui().ListBox2->Tag(), 3);  // the entry dropped on, after the new ones
   EXPECT_EQ(Items(ui().ListBox4), U({"A.MID", "B.WAV", "C.RMI"}));
-  EXPECT_EQ(Label(0), Q("M0 : 4ｺ"));
+  EXPECT_EQ(Label(0), U("M0 : 4ｺ"));
 
   // Below the last entry: appended, and copy-all takes the whole file list.
   Drop(ui().ListBox4, ui().ListBox2, BelowLast(ui().ListBox2), transfers().P3);
@@ -120,7 +116,7 @@ TEST_F(TransfersTest, TheTrashIconMovesOrCopiesTheWholeTrash) {
   EXPECT_EQ(Items(ui().ListBox2),
             U({"C:\\T1.MID", "C:\\T2.MID", "C:\\M.MID", "C:\\T1.MID", "C:\\T2.MID"}));
   EXPECT_EQ(ui().ListBox6->Count(), 0);
-  EXPECT_EQ(ui().Label7->text(), Q("0ｺ"));
+  EXPECT_EQ(ui().Label7->text(), U("0ｺ"));
   EXPECT_EQ(ui().Image1->pixmap().toImage(), ui().Image2->pixmap().toImage());
 }
 
@@ -136,7 +132,7 @@ TEST_F(TransfersTest, MovesIntoTheTrashAndClearFirstMode) {
   EXPECT_EQ(ui().ListBox2->Tag(), 1);  // where the first entry left
   EXPECT_TRUE(ui().ListBox2->Selected(1));
   EXPECT_EQ(ui().Image1->pixmap().toImage(), ui().Image3->pixmap().toImage());
-  EXPECT_EQ(ui().LabelGomiKosu2->text(), Q("3ｺ"));
+  EXPECT_EQ(ui().LabelGomiKosu2->text(), U("3ｺ"));
 
   st().lists.TrashClearFirst = 1;
   ui().ListBox2->ClearSelection();
@@ -158,7 +154,7 @@ TEST_F(TransfersTest, MovesIntoTheTrashAndClearFirstMode) {
   EXPECT_EQ(Items(ui().ListBox2), U({"D", "A", "D"}));
   EXPECT_EQ(Items(ui().ListBox6), U({"A", "A"}));
   EXPECT_EQ(ui().ListBox6->Tag(), 1);
-  EXPECT_EQ(ui().Label7->text(), Q("2ｺ"));
+  EXPECT_EQ(ui().Label7->text(), U("2ｺ"));
 }
 
 TEST_F(TransfersTest, TheNameViewsFollowAndTheLimitStopsTheTransfer) {
@@ -179,10 +175,10 @@ TEST_F(TransfersTest, TheNameViewsFollowAndTheLimitStopsTheTransfer) {
   EXPECT_EQ(ui().ListBox2->Count(), 32700);
   EXPECT_EQ(ui().ListBox8->Count(), 32700);
   const QStringList all = Items(ui().ListBox2);
-  EXPECT_TRUE(all.contains(Q("C:\\MUSIC\\A.MID")));
-  EXPECT_FALSE(all.contains(Q("C:\\MUSIC\\C.RMI")));  // the limit came first
+  EXPECT_TRUE(all.contains(U("C:\\MUSIC\\A.MID")));
+  EXPECT_FALSE(all.contains(U("C:\\MUSIC\\C.RMI")));  // the limit came first
   ASSERT_EQ(messages.Texts().size(), 1);
-  EXPECT_EQ(messages.Texts()[0], Q("データ項目制限：32700\nデータ登録を強制停止します。"));
+  EXPECT_EQ(messages.Texts()[0], U("データ項目制限：32700\nデータ登録を強制停止します。"));
 }
 
 }  // namespace

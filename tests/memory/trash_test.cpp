@@ -12,10 +12,6 @@
 namespace velok::test {
 namespace {
 
-QString Q(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 bool Shows(const QLabel* image, const QLabel* picture) {
   return image->pixmap().toImage() == picture->pixmap().toImage();
 }
@@ -27,13 +23,13 @@ TEST_F(MemoryTest, TheTwoPicturesDifferAndEmptyingSetsTheCountersAndIcon) {
   ui().ListBox6->SetItems({"C:\\A.MID", "C:\\B.MID"});
   trash().ShowCounts();
   EXPECT_TRUE(Shows(ui().Image1, ui().Image3));
-  EXPECT_EQ(ui().Label7->text(), Q("2ｺ"));
+  EXPECT_EQ(ui().Label7->text(), U("2ｺ"));
   ui().ListBox6->SetTag(1);
   ui().Button17->click();
   EXPECT_EQ(ui().ListBox6->Count(), 0);
   EXPECT_EQ(ui().ListBox6->Tag(), -1);
-  EXPECT_EQ(ui().Label7->text(), Q(" 0ｺ"));
-  EXPECT_EQ(ui().LabelGomiKosu2->text(), Q(" 0ｺ"));
+  EXPECT_EQ(ui().Label7->text(), U(" 0ｺ"));
+  EXPECT_EQ(ui().LabelGomiKosu2->text(), U(" 0ｺ"));
   EXPECT_TRUE(Shows(ui().Image1, ui().Image2));
 }
 
@@ -61,7 +57,7 @@ TEST_F(MemoryTest, DeletingSelectedEntriesLeavesTheNextOneCurrent) {
     EXPECT_EQ(ui().ListBox6->SelectedIndexes(),
               c.current < 0 ? std::vector<int>{} : std::vector<int>{c.current});
     EXPECT_EQ(st().lists.IgnoreNextClick, 0);
-    EXPECT_EQ(ui().Label7->text(), QString::number(c.left.size()) + Q("ｺ"));
+    EXPECT_EQ(ui().Label7->text(), QString::number(c.left.size()) + U("ｺ"));
   }
 }
 
@@ -76,7 +72,7 @@ TEST_F(MemoryTest, DirectDeleteWithTheNameViewRemovesFromBothLists) {
   EXPECT_EQ(Items(ui().ListBox8), U({"1.MID", "3.MID"}));
   EXPECT_EQ(ui().ListBox2->Tag(), 1);
   EXPECT_EQ(ui().ListBox8->Tag(), 1);
-  EXPECT_EQ(Label(0), Q("M0 : 2ｺ"));
+  EXPECT_EQ(Label(0), U("M0 : 2ｺ"));
 
   ui().ListBox2->Clear();
   ui().ListBox8->Clear();
@@ -88,14 +84,14 @@ TEST_F(MemoryTest, DeletingFolderHistoryEntriesRefreshesEveryCounter) {
   Start();
   ui().ListBoxKaKo->SetItems({"C:\\A", "C:\\B"});
   ui().ListBox6->SetItems({"X"});
-  ui().Label7->setText(Q("?"));
-  ui().ComboBox1->setItemText(0, Q("?"));
+  ui().Label7->setText(U("?"));
+  ui().ComboBox1->setItemText(0, U("?"));
   ui().ListBoxKaKo->SetSelected(0, true);
   ui().ButtonKaKoCUT->click();
   EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\B"}));
-  EXPECT_EQ(ui().LabelKaKo->text(), Q("1ｺ"));
-  EXPECT_EQ(ui().Label7->text(), Q("1ｺ"));
-  EXPECT_EQ(Label(0), Q("M0 : 0ｺ"));
+  EXPECT_EQ(ui().LabelKaKo->text(), U("1ｺ"));
+  EXPECT_EQ(ui().Label7->text(), U("1ｺ"));
+  EXPECT_EQ(Label(0), U("M0 : 0ｺ"));
 }
 
 TEST_F(MemoryTest, PanelModeLabelsAndDirectDeleteTick) {

@@ -20,10 +20,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-QString U(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 class SequencerTest : public PlayFixture {
  protected:
   // Three short WAV files listed in C:\MUSIC.

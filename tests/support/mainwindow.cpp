@@ -37,8 +37,14 @@ QStringList Items(const TListBox* list) {
   return items;
 }
 
-QStringList U(std::initializer_list<std::string> texts) {
-  return U(std::vector<std::string>(texts));
+QString U(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+QStringList U(std::initializer_list<const char*> texts) {
+  QStringList list;
+  for (const char* t : texts) list << U(t);
+  return list;
 }
 
 QStringList U(const std::vector<std::string>& texts) {

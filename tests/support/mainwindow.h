@@ -56,8 +56,9 @@ class MainWindowTest : public ::testing::Test {
 
 // The items of a list as UTF-8 text.
 QStringList Items(const TListBox* list);
-// A list of UTF-8 texts.
-QStringList U(std::initializer_list<std::string> texts);
+// UTF-8 text as a widget shows it, and lists of such texts.
+QString U(const char* utf8);
+QStringList U(std::initializer_list<const char*> texts);
 QStringList U(const std::vector<std::string>& texts);
 // A DOS path or name written in UTF-8, as the program's bytes; and the UTF-8 text of such bytes.
 std::string D(const std::string& utf8);
