@@ -9,5 +9,4 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 cmake --preset asan -DVELOK_BENCH=OFF >/dev/null
 cmake --build --preset asan -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
 ctest --preset asan -j "$jobs" --timeout 600 "$@"

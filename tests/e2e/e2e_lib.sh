@@ -39,6 +39,14 @@ wait_title() {
   fail "no window titled '$1'"
 }
 
+# The sanitizers' reports in the program's output fail the run.
+check_sanitizers() {
+  if grep -aE 'ERROR: (LeakSanitizer|AddressSanitizer)|runtime error:' "$E2E_ROOT/velok.log" >&2; then
+    cat "$E2E_ROOT/velok.log" >&2
+    fail "the sanitizers reported errors"
+  fi
+}
+
 wait_exit() {
   for _ in $(seq 1 300); do
     kill -0 "$1" 2>/dev/null || { wait "$1" 2>/dev/null || true; return 0; }

@@ -85,4 +85,5 @@ expected=$(printf 'c:\\music\\b.wav\r\nc:\\music\\曲.mid\r\nc:\\music\\a.mid\r\
   iconv -f UTF-8 -t CP932 | od -An -tx1)
 actual=$(od -An -tx1 "$list")
 [ "$actual" = "$expected" ] || fail "list file: $(iconv -f CP932 -t UTF-8 "$list" | cat -A)"
+check_sanitizers
 echo "e2e memory: all checks passed"

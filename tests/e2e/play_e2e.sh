@@ -65,4 +65,5 @@ wait_playing
 kill -TERM "$E2E_PID"
 wait_exit "$E2E_PID"
 grep -aq '^SAISEIM=' "$ini" || fail "settings not written at close"
+check_sanitizers
 echo "e2e play: all checks passed"

@@ -47,4 +47,5 @@ wait_title "ヴェロク V1．6 インスツール"
 shot setup
 timeout 20 "$velok" || fail "second start beside the set-up window did not end at once with 0"
 kill -TERM "$s"; wait_exit "$s" || true
+check_sanitizers
 echo "e2e startup: all checks passed"
