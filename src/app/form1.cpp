@@ -246,8 +246,7 @@ TForm1::TForm1(QWidget* parent)
                         .ExtensionBoxes = ExtensionBoxes},
       timers, st.run, st.play, st.lists, st.browser, st.filter, *playbackControl, *archivePlayer,
       *infoLine, *MKBoxDlg1, caption);
-  playBar = std::make_unique<PlayBar>(PlayBarControls{.PanelBar = ui.PanelBar,
-                                                      .ScrollBar1 = ui.ScrollBar1,
+  playBar = std::make_unique<PlayBar>(PlayBarControls{.ScrollBar1 = ui.ScrollBar1,
                                                       .ButtonStop2 = ui.ButtonStop2,
                                                       .Label6 = ui.Label6,
                                                       .SAISEIBAR = ui.SAISEIBAR,

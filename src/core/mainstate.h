@@ -53,6 +53,7 @@ struct PlayState {
   std::int32_t TrackLength = 0, TrackPosition = 0;
   std::int32_t BarScale = 0;
   bool ResumePending = false;
+  bool BarShown = false;  // the play bar is on show
   bool PlayingMemoryList = false;
   // The extension names followed by "@"; WAV, MID, RMI and LZH are rewritten before each check.
   std::vector<std::string> PlayExtensions;

@@ -60,8 +60,13 @@ std::string PlaybackControl::OpenCommand(std::string_view path) {
   return command;
 }
 
+void PlaybackControl::ShowBar(bool shown) {
+  play_.BarShown = shown;
+  ui_.PanelBar->setVisible(shown);
+}
+
 void PlaybackControl::StopPlayback() {
-  ui_.PanelBar->hide();
+  ShowBar(false);
   run_.Playing = false;
   caption_.Set(Q(play_.IdleTitle));
 }
@@ -99,7 +104,7 @@ void PlaybackControl::Timer11Timer() {
     GiveUpFile();
     return;
   }
-  if (ui_.SAISEIBAR->isChecked()) ui_.PanelBar->show();
+  if (ui_.SAISEIBAR->isChecked()) ShowBar(true);
   play_.WrapGuard = playchain::FileStarted(play_.WrapGuard);
   histories_.AddFileToHistory(play_.CurrentFile.str());
   timers_.Timer3.start();
@@ -134,7 +139,7 @@ void PlaybackControl::Timer3Timer() {
   // The end of the file, reached or asked for.
   if (play_.TrackPosition >= play_.TrackLength || run_.StopRequested ||
       play_.SkipRequest != Skip::EndOfFile || position.result != 0) {
-    ui_.PanelBar->hide();
+    ShowBar(false);
     ui_.PanelBar->parentWidget()->repaint(ui_.PanelBar->geometry());
     Send("Stop Zorpa wait");
     Send("seek Zorpa to start wait");

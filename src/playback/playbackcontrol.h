@@ -43,6 +43,8 @@ class PlaybackControl {
   void Timer3Timer();
   // Ends the run: the bar hides, Playing is cleared, the caption goes back to IdleTitle.
   void StopPlayback();
+  // The play bar comes or goes.
+  void ShowBar(bool shown);
 
   MciAnswer Send(std::string_view command);
 

@@ -99,12 +99,12 @@ void PlayBar::SAISEIBARClick() {
   ui_.SAISEIBAR->setChecked(!ui_.SAISEIBAR->isChecked());
   run_.MenuBusy = true;
   QCoreApplication::processEvents();
-  if (run_.Playing) ui_.PanelBar->setVisible(ui_.SAISEIBAR->isChecked());
+  if (run_.Playing) control_.ShowBar(ui_.SAISEIBAR->isChecked());
   run_.MenuBusy = false;
 }
 
 void PlayBar::Label4Click() {
-  if (run_.Playing) ui_.PanelBar->setVisible(ui_.PanelBar->isHidden());
+  if (run_.Playing) control_.ShowBar(!play_.BarShown);
 }
 
 }  // namespace velok

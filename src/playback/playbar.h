@@ -12,7 +12,6 @@ class QAction;
 class QLabel;
 class QPushButton;
 class QScrollBar;
-class QWidget;
 
 namespace velok {
 
@@ -22,7 +21,6 @@ struct PlayTimers;
 struct RunFlags;
 
 struct PlayBarControls {
-  QWidget* PanelBar;
   QScrollBar* ScrollBar1;
   QPushButton* ButtonStop2;  // "■"
   QLabel* Label6;            // elapsed seconds

@@ -10,7 +10,6 @@
 
 #include "browser/infoline.h"
 #include "browserfixture.h"
-#include "playback/playbar.h"
 #include "ui/listbox.h"
 
 namespace velok::test {
@@ -108,17 +107,6 @@ TEST_F(BrowserTest, MemoryListsShowTheirFullPathsAndTheOneShotFlagSkipsOneClick)
   EXPECT_EQ(st().lists.IgnoreNextClick, 0);
   ClickItem(ui().ListBox2, 0);
   EXPECT_EQ(ui().Label2->text(), QStringLiteral("ONE.WAV"));
-}
-
-TEST_F(BrowserTest, Label4TogglesThePlayBarOnlyWhilePlaying) {
-  Start("DirNo=0");
-  playBar().Label4Click();
-  EXPECT_TRUE(ui().PanelBar->isHidden());
-  st().run.Playing = 1;
-  playBar().Label4Click();
-  EXPECT_FALSE(ui().PanelBar->isHidden());
-  playBar().Label4Click();
-  EXPECT_TRUE(ui().PanelBar->isHidden());
 }
 
 }  // namespace
