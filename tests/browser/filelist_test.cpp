@@ -103,6 +103,36 @@ TEST_F(FileListTest, AStartWithAllListsEveryFile) {
   EXPECT_EQ(ui().Label1->text(), QString::fromUtf8(" 3ｺ"));
 }
 
+// The share of dark pixels of a widget as drawn, and whether light ones stand on them.
+struct Look {
+  double dark;
+  bool lightOnDark;
+};
+Look LookOf(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  int dark = 0, light = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const int v = qGray(image.pixel(x, y));
+      if (v < 64) ++dark;
+      if (v > 192) ++light;
+    }
+  const int all = image.width() * image.height();
+  return {static_cast<double>(dark) / all, dark > all / 2 && light > 20};
+}
+
+TEST_F(FileListTest, AllFilesCheckedIsDrawnWhiteOnBlack) {
+  drives.MakeDir("c/E");
+  StartIn("C:\\E", "ALL=1");
+  form->show();
+  // At start and after a click alike, the caption stays readable: light text on a dark box.
+  EXPECT_TRUE(LookOf(ui().CB32).lightOnDark) << LookOf(ui().CB32).dark;
+  ui().CB32->setChecked(false);
+  EXPECT_LT(LookOf(ui().CB32).dark, 0.5);
+  ui().CB32->setChecked(true);
+  EXPECT_TRUE(LookOf(ui().CB32).lightOnDark) << LookOf(ui().CB32).dark;
+}
+
 TEST_F(FileListTest, ExtensionBoxesAllAndTheModes) {
   for (const char* name : {"a.mid", "b.wav", "c.lzh", "d.txt"})
     drives.WriteFile(std::string("c/E/") + name, "x");

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
+#include <QTest>
 #include <filesystem>
 
 #include "browser/navigation.h"
@@ -37,6 +39,22 @@ void ChooseDrive(QComboBox* combo, char letter) {
     }
   }
   ADD_FAILURE() << "no drive " << letter;
+}
+
+TEST_F(BrowserTest, TheDriveComboTakesTheMouseWhileNoArchiveIsOpen) {
+  drives.Add('D', "music");
+  Start("DirNo=0");
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  // The archive's labels lie under the combo: every point of it is the combo's.
+  QComboBox* combo = ui().ComboBox2;
+  for (const QPoint at : {QPoint(20, 12), combo->rect().center(), QPoint(140, 12)}) {
+    QWidget* hit = ui().client->childAt(combo->mapTo(ui().client, at));
+    EXPECT_TRUE(hit == combo || combo->isAncestorOf(hit)) << at.x() << "," << at.y();
+  }
+  QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+  EXPECT_TRUE(WaitUntil([combo] { return combo->view()->isVisible(); }, 2000));
+  combo->hidePopup();
 }
 
 TEST_F(BrowserTest, DriveListShowsMappedDrivesWithPicturesAndTheOwnDriveLabel) {
