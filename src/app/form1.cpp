@@ -34,6 +34,7 @@
 #include "playback/sequencer.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
+#include "ui/textlimit.h"
 #include "ui/waitcursor.h"
 
 namespace velok {
@@ -46,6 +47,8 @@ constexpr int kFontHeight = 19;
 // The designed client area, and the window's designed place (which the form compiler drops).
 constexpr QSize kClientSize(401, 356);
 constexpr QPoint kDesignedPosition(168, -6);
+// The wildcard field holds at most this many Shift-JIS bytes.
+constexpr int kEdit1Bytes = 254;
 // The close gives up waiting for the sequence to stop after this many passes.
 constexpr std::uint16_t kWaitPasses = 60000;
 
@@ -321,7 +324,7 @@ void TForm1::FormCreate() {
 
   // Hints, the wildcard field's length, no file chosen yet.
   ui.client->setToolTip(Q(J("ヴェロクでーす☆☆☆")));
-  ui.Edit1->setMaxLength(254);
+  ui.Edit1->setValidator(new Cp932LengthValidator(kEdit1Bytes, ui.Edit1));
   st.play.CurrentFile = "";
 
   st.browser.WindowsFolder = dos::RemoveTrailingBackslash(dos::WindowsDirectory().substr(0, 199));

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 
 #include "browser/filelist.h"
@@ -131,6 +133,33 @@ TEST_F(FileListTest, AllFilesCheckedIsDrawnWhiteOnBlack) {
   EXPECT_LT(LookOf(ui().CB32).dark, 0.5);
   ui().CB32->setChecked(true);
   EXPECT_TRUE(LookOf(ui().CB32).lightOnDark) << LookOf(ui().CB32).dark;
+}
+
+TEST_F(FileListTest, TheWildcardFieldHoldsAtMost254ShiftJisBytes) {
+  drives.MakeDir("c/E");
+  StartIn("C:\\E");
+  ui().Button13->click();
+  QLineEdit* edit = ui().Edit1;
+  edit->clear();
+  QTest::keyClicks(edit, QString(300, QLatin1Char('a')));
+  EXPECT_EQ(edit->text().size(), 254);
+  // Double-byte characters count two bytes; a keystroke past the limit comes to nothing, wherever
+  // the cursor stands.
+  edit->clear();
+  for (int i = 0; i < 200; ++i) {  // あ, typed as an input method would
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x3042)));
+    QCoreApplication::sendEvent(edit, &key);
+  }
+  EXPECT_EQ(edit->text(), QString(127, QChar(0x3042)));
+  edit->setCursorPosition(3);
+  QTest::keyClicks(edit, QStringLiteral("b"));
+  EXPECT_EQ(edit->text(), QString(127, QChar(0x3042)));
+  // A paste keeps what fits of it.
+  edit->setText(QString(250, QLatin1Char('c')));
+  edit->setCursorPosition(0);
+  edit->insert(QStringLiteral("123456"));
+  EXPECT_EQ(edit->text(), QStringLiteral("1234") + QString(250, QLatin1Char('c')));
+  EXPECT_EQ(st().browser.FilePattern.str(), "1234" + std::string(250, 'c'));
 }
 
 TEST_F(FileListTest, ExtensionBoxesAllAndTheModes) {
