@@ -307,13 +307,20 @@ void TForm1::TakeInstanceNumber() {
 }
 
 void TForm1::ReleaseInstanceNumber() {
+  const std::string scope = profile::ProfileHostPath(settings::kFileName);
   const std::uint16_t me = st.startup.InstanceNumber;
-  const bool ok = profile::UpdatePrivateProfileString(
-      settings::kSection, "WN",
-      [me](const std::optional<std::string>& current) {
-        return settings::ReleaseInstanceNumber(current.value_or(""), me);
-      },
-      settings::kFileName);
+  bool ok = false;
+  // The number and the registration go together, as they came: a copy that starts meanwhile
+  // sees this one either still running with its number or gone with it.
+  profile::WithProfileLock(settings::kFileName, [&] {
+    ok = profile::UpdatePrivateProfileString(
+        settings::kSection, "WN",
+        [me](const std::optional<std::string>& current) {
+          return settings::ReleaseInstanceNumber(current.value_or(""), me);
+        },
+        settings::kFileName);
+    if (ok) desktop::UnmarkRunning(scope);
+  });
   if (!ok) throw settings::SettingsError("cannot write WN");
 }
 

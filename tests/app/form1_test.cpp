@@ -1,8 +1,10 @@
 // The main window's creation and close sequences against a real settings file.
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <cstring>
 
 #include "core/waitpass.h"
@@ -147,6 +149,27 @@ TEST_F(Form1Test, APassThatStopsLeavesTheKeysItDidNotReadAsTheFileHoldsThem) {
     EXPECT_EQ(Key(key), stored) << key;
   }
   EXPECT_EQ(Key("WN"), "<missing>");
+}
+
+TEST_F(Form1Test, AClosedCopyNoLongerCountsAsRunning) {
+  // The next copy may start while this process is still ending.
+  QTemporaryDir runtime;
+  const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  const auto runLocks = [&runtime] {
+    return QDir(runtime.path() + QStringLiteral("/velok"))
+        .entryList({QStringLiteral("run-*.lock")}, QDir::Files)
+        .size();
+  };
+  Start("TEMPLZH=C:\\WINDOWS\\");
+  EXPECT_EQ(runLocks(), 1);
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(runLocks(), 0);
+  if (hadRuntime)
+    qputenv("XDG_RUNTIME_DIR", saved);
+  else
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(Form1Test, StoredWindowPositionIsClampedIntoTheScreen) {
