@@ -28,7 +28,6 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "playback/archiveplayer.h"
-#include "playback/demopieces.h"
 #include "playback/playbackcontrol.h"
 #include "playback/playbar.h"
 #include "playback/sequencer.h"
@@ -266,7 +265,6 @@ TForm1::TForm1(QWidget* parent)
   connect(ui.Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
   connect(&TimerEROUT, &QTimer::timeout, this, &TForm1::TimerEROUTTimer);
 
-  InstallDemoPieces(dos::WindowsDirectory());
   FormCreate();
 }
 

@@ -10,6 +10,7 @@
 #include "core/waitpass.h"
 #include "mainwindow.h"
 #include "platform/desktop/desktop.h"
+#include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
 #include "playback/sequencer.h"
 
@@ -29,6 +30,8 @@ TEST_F(Form1Test, FreshStartWritesTheFreshStartValues) {
   Start();
   ASSERT_TRUE(Close());
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
+  // A start that finds its settings is no fresh install: the Windows folder gets no demo pieces.
+  EXPECT_FALSE(dos::FileExists("C:\\WINDOWS\\DEMO.MID"));
 
   const struct {
     const char* key;
@@ -43,7 +46,7 @@ TEST_F(Form1Test, FreshStartWritesTheFreshStartValues) {
       {"ALL", "0"},
       {"SAISEIBAR", "0"},
       {"SAISEIM", "3,1,0,0,0,1,1,0"},
-      {"INDEX", "-1,0"},  // the empty memory list; the first demo piece in the Windows folder
+      {"INDEX", "-1,-1"},  // the empty memory list and the empty Windows folder
       {"FOLDERHIS", "0"},
       {"FILEHIS", "0"},
       {"Lower", "1"},
