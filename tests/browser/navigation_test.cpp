@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 
 #include "browser/navigation.h"
@@ -151,9 +152,11 @@ TEST_F(BrowserTest, FolderDeletedWhileShownRecoversToItsDriveRoot) {
   QTreeWidgetItem* gone = ui().Outline1->topLevelItem(0)->child(0)->child(0);
   ASSERT_EQ(gone->text(0), QStringLiteral("GONE"));
   fs::remove_all(drives.Host("c/A/GONE"));
-  ui().Outline1->setCurrentItem(gone);
-  Q_EMIT ui().Outline1->itemClicked(gone, 0);
+  // A click: the press makes the item current, the release clicks it; one navigation.
+  QTest::mouseClick(ui().Outline1->viewport(), Qt::LeftButton, {},
+                    ui().Outline1->visualItemRect(gone).center());
   ASSERT_TRUE(messages.WaitFor(2));
+  EXPECT_EQ(messages.Texts().size(), 2);
   EXPECT_EQ(messages.Texts()[1], kFolderError);
   EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\");
 }
@@ -188,6 +191,22 @@ TEST_F(BrowserTest, StartFolderFromCpathOrTheWindowsFolder) {
   Start("DirNo=1");
   EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\WINDOWS");
   EXPECT_EQ(ui().Outline1->currentItem()->text(0), QStringLiteral("WINDOWS"));
+}
+
+TEST_F(BrowserTest, TheTreeFollowsTheKeyboardAsTheListDoes) {
+  drives.WriteFile("c/A/a.mid", "x");
+  drives.WriteFile("c/B/b.mid", "x");
+  Start("DirNo=1\nCPATH=C:\\A");
+  QTreeWidget* tree = ui().Outline1;
+  ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("A"));
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_Down);
+  EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("B"));
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\B");
+  EXPECT_EQ(Items(ui().ListBox4), U({"B.MID"}));
+  QTest::keyClick(tree, Qt::Key_Up);
+  EXPECT_EQ(st().browser.ListFolder.str(), "C:\\A");
+  EXPECT_TRUE(messages.Texts().isEmpty());
 }
 
 TEST_F(BrowserTest, JapaneseAndUnencodableNamesAreListedAndClickable) {
