@@ -43,6 +43,17 @@ TEST_F(FileListTest, DefaultFiltersListMusicOnceSortedWithoutHiddenOrFolders) {
   EXPECT_EQ(st().browser.FilePattern.str(), "*.WAV;*.MID;*.RMI;");
 }
 
+TEST_F(FileListTest, NamesAreInTheOrderAJapaneseUserKnows) {
+  // Punctuation before digits, digits before letters, letters before kana, kana before kanji;
+  // a letter's half- and full-width forms side by side; letter case alone makes no second entry.
+  for (const char* name : {"表.MID", "ZED.MID", "ｱｲｳ.MID", "01.MID", "_INTRO.MID", "ＡＢ.MID",
+                           "あ.MID", "AB.MID", "ab.mid"})
+    drives.WriteFile(std::string("c/J/") + name, "x");
+  StartIn("C:\\J");
+  EXPECT_EQ(Items(ui().ListBox4), U({"_INTRO.MID", "01.MID", "AB.MID", "ＡＢ.MID", "ZED.MID",
+                                     "あ.MID", "ｱｲｳ.MID", "表.MID"}));
+}
+
 TEST_F(FileListTest, PatternListsDropDuplicatesAndEmptyPieces) {
   for (const char* name : {"song.mid", "SONG.MID", "mix.mod", "x.wav", "readme"})
     drives.WriteFile(std::string("c/P/") + name, "x");
