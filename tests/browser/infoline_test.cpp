@@ -78,6 +78,27 @@ TEST_F(BrowserTest, ClickOnTheFileListShowsNameSizeDateAndAttributes) {
   EXPECT_EQ(ui().Label3->text(), QStringLiteral("----------"));
 }
 
+TEST_F(BrowserTest, NamesWithABackslashOrAWildcardAreTheirOwnFiles) {
+  drives.WriteFile("c/I/a\\b.mid", std::string(12, 'x'));
+  drives.WriteFile("c/I/a/b.mid", "x");
+  drives.WriteFile("c/I/what?.mid", std::string(7, 'x'));
+  drives.WriteFile("c/I/whatx.mid", "x");
+  drives.WriteFile("c/I/back\\dir/in.mid", "x");
+  Start("DirNo=0\nCPATH=C:\\I");
+  ASSERT_EQ(Items(ui().ListBox4), U({"A\\B.MID", "WHAT?.MID", "WHATX.MID"}));
+  ClickItem(ui().ListBox4, 0);
+  EXPECT_EQ(ui().Label2->text(), QStringLiteral("A\\B.MID"));
+  EXPECT_EQ(ui().Label3->text(), QStringLiteral("12"));
+  ClickItem(ui().ListBox4, 1);
+  EXPECT_EQ(ui().Label3->text(), QStringLiteral("7"));
+  // The folder is entered as one folder.
+  const int folder = static_cast<int>(Items(ui().ListBox1).indexOf(QStringLiteral("BACK\\DIR")));
+  ASSERT_GT(folder, 0);
+  ClickItem(ui().ListBox1, folder);
+  EXPECT_EQ(Items(ui().ListBox4), U({"IN.MID"}));
+  EXPECT_TRUE(messages.Texts().isEmpty());
+}
+
 TEST_F(BrowserTest, MemoryListsShowTheirFullPathsAndTheOneShotFlagSkipsOneClick) {
   drives.WriteFile("c/S/one.wav", "1");
   drives.WriteFile("c/S/two.wav", "22");

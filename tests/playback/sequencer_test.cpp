@@ -363,8 +363,8 @@ TEST_F(SequencerTest, AutomaticStartPressesPlay) {
 }
 
 TEST_F(SequencerTest, FileNamesWithBlanksAndQuotes) {
-  // A blank stays inside the one file name; a double quote cannot be passed as one name, so
-  // that file is skipped like one that cannot be opened.
+  // A blank stays inside the one file name; a host name's double quote is a character of its own
+  // in the program's name, so that file plays too.
   Wav("MUSIC/A B.WAV", 40);
   Wav("MUSIC/Q\"1.WAV", 40);
   Wav("MUSIC/Z alias x.WAV", 40);
@@ -373,7 +373,7 @@ TEST_F(SequencerTest, FileNamesWithBlanksAndQuotes) {
   ASSERT_EQ(ui().ListBox4->Count(), 3);
   ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ(started_, Names({"A B.WAV", "Z ALIAS X.WAV"}));
+  EXPECT_EQ(started_, Names({"A B.WAV", "Q\"1.WAV", "Z ALIAS X.WAV"}));
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ std::optional<Listing> ReadListing(const std::string& folder, const struct stat&
   closedir(dir);
   std::sort(entries->begin(), entries->end(),
             [](const FolderEntry& a, const FolderEntry& b) { return a.host < b.host; });
-  for (FolderEntry& entry : *entries) entry.dos = sjis::FromHost(entry.host);
+  for (FolderEntry& entry : *entries) entry.dos = sjis::FromHostName(entry.host);
   l.entries = std::move(entries);
   return l;
 }
@@ -136,7 +136,8 @@ std::optional<std::string> FindInFolder(const std::string& hostFolder, const std
   const auto host = HostComponent(dosName);
   if (!host) return std::nullopt;
   struct stat entry;
-  if (sjis::FromHost(*host) == dosName && lstat(JoinHost(hostFolder, *host).c_str(), &entry) == 0)
+  if (sjis::FromHostName(*host) == dosName &&
+      lstat(JoinHost(hostFolder, *host).c_str(), &entry) == 0)
     return host;
   if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     st = {};

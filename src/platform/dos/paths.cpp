@@ -112,7 +112,7 @@ std::optional<std::string> ResolveAndStat(const DriveEntry& drive,
       name = HostComponent(parts[i]);
       if (!name) return std::nullopt;
       lasting = false;  // a file still to be made
-    } else if (sjis::FromHost(*name) != parts[i]) {
+    } else if (sjis::FromHostName(*name) != parts[i]) {
       auto witness = WitnessFolder(host, listed);
       if (witness)
         witnesses.push_back(std::move(*witness));
@@ -207,7 +207,7 @@ std::optional<std::string> ToDosPath(const std::string& hostPath) {
   std::size_t start = 0;
   while (start <= rest.size()) {
     const std::size_t slash = std::min(rest.find('/', start), rest.size());
-    if (slash > start) parts.push_back(sjis::FromHost(rest.substr(start, slash - start)));
+    if (slash > start) parts.push_back(sjis::FromHostName(rest.substr(start, slash - start)));
     start = slash + 1;
   }
   return detail::JoinDos(best->letter, parts);

@@ -129,7 +129,7 @@ int FindFirst(const std::string& dosPattern, int attr, SearchRec& rec) {
     // One name: the case-insensitive lookup spares reading a large folder.
     if (auto host = detail::FindInFolder(s.folder, namePart)) {
       s.single = {std::move(*host), {}, DT_UNKNOWN};
-      s.single.dos = sjis::FromHost(s.single.host);
+      s.single.dos = sjis::FromHostName(s.single.host);
       s.candidates.push_back(&s.single);
     }
   } else {

@@ -28,7 +28,7 @@ std::string WindowsDirectory() {
 std::string ProgramFileName() {
   const std::string host = ProgramHostPath();
   if (auto dos = ToDosPath(host)) return *dos;
-  return WindowsDirectory() + "\\" + sjis::FromHost(host.substr(host.rfind('/') + 1));
+  return WindowsDirectory() + "\\" + sjis::FromHostName(host.substr(host.rfind('/') + 1));
 }
 
 std::string ProgramFolder() {

@@ -13,10 +13,12 @@
 //   with 0x5C left out, so a stand-in never holds a backslash byte.
 //   The user-defined characters themselves (U+E000..U+E757 in CP932) count as unmappable, so in
 //   text made by FromHost two user-defined characters in a row are always a stand-in.
-// ToHost turns such pairs back into the code point or the raw byte. Only pairs FromHost can write
-// count (so no pair ever decodes to '/' or to ASCII); a user-defined character that is not part of
-// such a pair decodes as iconv decodes it, to U+E000..U+E757; a byte that is not CP932 becomes
-// U+FFFD.
+//   In host file names (FromHostName) the ASCII characters a DOS name cannot hold get stand-ins as
+//   well: \ : * ? " < > |.
+// ToHost turns such pairs back into the code point or the raw byte. Only pairs FromHost and
+// FromHostName can write count (so no pair ever decodes to '/', to NUL or to any other ASCII); a
+// user-defined character that is not part of such a pair decodes as iconv decodes it, to
+// U+E000..U+E757; a byte that is not CP932 becomes U+FFFD.
 
 #include "platform/sjis/sjis.h"
 
@@ -40,6 +42,12 @@ constexpr std::uint32_t kStandInLimit = kRawByteBase + 256;
 constexpr char32_t kUserAreaFirst = 0xE000;
 constexpr char32_t kUserAreaLast = 0xE757;
 constexpr std::uint16_t kNoCode = 0xFFFF;  // no CP932 code is FF FF
+
+// The ASCII characters a DOS name cannot hold, which host names may.
+bool ReservedInNames(std::uint32_t c) {
+  return c < 0x80 &&
+         std::string_view("\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+}
 
 unsigned char StandInTrail(int i) {
   // 0x40..0x5B, 0x5D..0x7E, 0x80..0xFC
@@ -215,9 +223,7 @@ const Tables& GetTables() {
   return tables;
 }
 
-}  // namespace
-
-std::string FromHost(std::string_view utf8) {
+std::string FromHostText(std::string_view utf8, bool name) {
   const Tables& t = GetTables();
   std::string out;
   out.reserve(utf8.size());
@@ -231,7 +237,7 @@ std::string FromHost(std::string_view utf8) {
     }
     i += one->second;
     const auto code = t.Encode(one->first);
-    if (!code) {
+    if (!code || (name && ReservedInNames(one->first))) {
       AppendStandIn(out, one->first);
     } else if (*code > 0xFF) {
       out += static_cast<char>(*code >> 8);
@@ -241,6 +247,16 @@ std::string FromHost(std::string_view utf8) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string FromHost(std::string_view utf8) {
+  return FromHostText(utf8, false);
+}
+
+std::string FromHostName(std::string_view utf8) {
+  return FromHostText(utf8, true);
 }
 
 std::string ToHost(std::string_view cp932) {
@@ -268,8 +284,8 @@ std::string ToHost(std::string_view cp932) {
           i += 4;
           continue;
         }
-        if (v < kRawByteBase && !(v >= 0xD800 && v <= 0xDFFF) &&
-            !t.Encode(static_cast<char32_t>(v))) {
+        if (ReservedInNames(v) || (v < kRawByteBase && !(v >= 0xD800 && v <= 0xDFFF) &&
+                                   !t.Encode(static_cast<char32_t>(v)))) {
           AppendUtf8(out, static_cast<char32_t>(v));
           i += 4;
           continue;

@@ -17,8 +17,13 @@ constexpr bool IsLeadByte(unsigned char b) {
 // characters.
 std::string FromHost(std::string_view utf8);
 
+// The same for one name of the host's file system: the ASCII characters a DOS name cannot hold
+// (\ : * ? " < > |) get stand-ins too, so that the name stays one name in a DOS path and never
+// reads as a wildcard.
+std::string FromHostName(std::string_view utf8);
+
 // CP932 bytes -> host text (UTF-8). Stand-in pairs turn back into what they stand for, so that
-// ToHost(FromHost(x)) == x for every byte string x.
+// ToHost(FromHost(x)) == x and ToHost(FromHostName(x)) == x for every byte string x.
 std::string ToHost(std::string_view cp932);
 
 }  // namespace velok::sjis

@@ -16,6 +16,30 @@ using namespace velok::dos;
 using velok::sjis::J;
 using velok::test::TempDrives;
 
+TEST(DosNames, HostNamesWithBackslashesOrWildcardsAreOneNameThatLeadsBack) {
+  TempDrives drives;
+  drives.WriteFile("c/M/a\\b.wav", "twelve bytes");
+  drives.WriteFile("c/M/a/b.wav", "x");
+  drives.WriteFile("c/M/back\\dir/in.mid", "x");
+  drives.WriteFile("c/M/what?.mid", "x");
+  std::vector<std::string> names;
+  SearchRec rec;
+  for (int r = FindFirst("C:\\M\\*.*", faAnyFile, rec); r == errNone; r = FindNext(rec))
+    names.push_back(rec.name);
+  FindClose(rec);
+  for (const char* host : {"a\\b.wav", "back\\dir", "what?.mid"}) {
+    const std::string dos = velok::sjis::FromHostName(host);
+    EXPECT_NE(std::find(names.begin(), names.end(), dos), names.end()) << host;
+    EXPECT_EQ(ToHostPath("C:\\M\\" + dos), drives.Host(std::string("c/M/") + host)) << host;
+  }
+  const std::string file = "C:\\M\\" + velok::sjis::FromHostName("a\\b.wav");
+  ASSERT_EQ(FindFirst(file, faAnyFile, rec), errNone);
+  EXPECT_EQ(rec.size, 12);
+  FindClose(rec);
+  EXPECT_TRUE(ChDir("C:\\M\\" + velok::sjis::FromHostName("back\\dir")));
+  EXPECT_TRUE(FileExists("C:\\M\\" + velok::sjis::FromHostName("back\\dir") + "\\IN.MID"));
+}
+
 TEST(Wildcards, MatchAsWindowsDoesForLongNames) {
   struct Case {
     const char* pattern;

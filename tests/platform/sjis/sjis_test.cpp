@@ -61,6 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+TEST(Sjis, HostNamesKeepTheCharactersDosNamesCannotHoldAsStandIns) {
+  using velok::sjis::FromHostName;
+  for (const std::string host : {"back\\slash.mid", "a:b*c?d\"e<f>g|h", "表\\ソ?", "plain.mid"}) {
+    const std::string dos = FromHostName(host);
+    EXPECT_EQ(ToHost(dos), host);
+    // No separator, drive colon or wildcard of its own is left in the name.
+    for (std::size_t i = 0; i < dos.size(); ++i) {
+      if (velok::sjis::IsLeadByte(static_cast<unsigned char>(dos[i]))) {
+        ++i;
+        continue;
+      }
+      EXPECT_EQ(std::string_view("\\:*?\"<>|").find(dos[i]), std::string_view::npos) << host;
+    }
+  }
+  // Text other than names keeps them as the characters they are.
+  EXPECT_EQ(FromHost("C:\\WINDOWS\\*.*"), "C:\\WINDOWS\\*.*");
+  EXPECT_EQ(FromHostName("plain.mid"), "plain.mid");
+}
+
 TEST(Sjis, EveryCodePointAndRandomBytesRoundTrip) {
   std::string all;
   for (char32_t c = 0; c < 0x110000; c += (c < 0x10000 ? 1 : 97)) {
