@@ -108,10 +108,12 @@ void InfoLine::ListBox4Click(TListBox* list) {
   }
   ui_.Label2->setText(Q(name));
 
-  // Size, date and attributes of the file, when there is one.
+  // Size, date and attributes of the file, when there is one: the name is looked up as it stands,
+  // never as a pattern.
   dos::SearchRec rec;
-  const int found =
-      dos::FindFirst(path, dos::faReadOnly | dos::faHidden | dos::faSysFile | dos::faArchive, rec);
+  const int found = dos::FindFirst(
+      path, dos::faReadOnly | dos::faHidden | dos::faSysFile | dos::faArchive | dos::searchLiteral,
+      rec);
   dos::FindClose(rec);
   if (found != dos::errNone) return;
 

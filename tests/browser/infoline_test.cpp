@@ -91,6 +91,11 @@ TEST_F(BrowserTest, NamesWithABackslashOrAWildcardAreTheirOwnFiles) {
   EXPECT_EQ(ui().Label3->text(), QStringLiteral("12"));
   ClickItem(ui().ListBox4, 1);
   EXPECT_EQ(ui().Label3->text(), QStringLiteral("7"));
+  // A list entry's "?" is no wildcard: no file has that name.
+  ui().ListBox2->SetItems({"C:\\I\\WHAT?.MID"});
+  ClickItem(ui().ListBox2, 0);
+  EXPECT_EQ(ui().Label3->text(), QStringLiteral("----------"));
+  EXPECT_TRUE(st().lists.EntryNotFound);
   // The folder is entered as one folder.
   const int folder = static_cast<int>(Items(ui().ListBox1).indexOf(QStringLiteral("BACK\\DIR")));
   ASSERT_GT(folder, 0);

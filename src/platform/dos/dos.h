@@ -99,8 +99,11 @@ struct SearchRec {
 // - searchNamesOnly: entries that the folder shows are plain files come unread, with faArchive
 //   (and faHidden by their name) but without faReadOnly, size or time; for callers that want
 //   only names, so that a large folder costs no look at each file.
+// - searchLiteral: the name part is one name, its * and ? characters included; for looking up a
+//   name that came from a list rather than from a folder.
 constexpr int searchFoldersOnly = 0x100;
 constexpr int searchNamesOnly = 0x200;
+constexpr int searchLiteral = 0x400;
 int FindFirst(const std::string& dosPattern, int attr, SearchRec& rec);
 int FindNext(SearchRec& rec);
 void FindClose(SearchRec& rec);

@@ -125,7 +125,7 @@ int FindFirst(const std::string& dosPattern, int attr, SearchRec& rec) {
     for (const detail::FolderEntry* dot : {&kDot, &kDotDot})
       if (pattern.Matches(dot->dos)) s.candidates.push_back(dot);
   }
-  if (!pattern.HasWildcards() && namePart.back() != '.') {
+  if ((attr & searchLiteral) || (!pattern.HasWildcards() && namePart.back() != '.')) {
     // One name: the case-insensitive lookup spares reading a large folder.
     if (auto host = detail::FindInFolder(s.folder, namePart)) {
       s.single = {std::move(*host), {}, DT_UNKNOWN};
