@@ -1,6 +1,7 @@
 #include "browser/folderviews.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QTreeWidget>
@@ -28,8 +29,23 @@ char UpperLetter(char c) {
 FolderViews::FolderViews(BrowserContext& ctx) : c_(ctx) {
   c_.ListBox1->SetDrawItem(
       [this](QPainter& p, const QRect& r, int index, bool) { ListBox1DrawItem(p, r, index); });
-  // The outline's indent is narrow, so that deep levels keep their names in view.
-  if (c_.Outline1) c_.Outline1->setIndentation(12);
+  // The outline's indent is narrow, so that deep levels keep their names in view; deeper still, the
+  // tree scrolls sideways to them.
+  if (c_.Outline1) {
+    c_.Outline1->setIndentation(12);
+    c_.Outline1->header()->setStretchLastSection(false);
+    // A node opened later widens the column too; a tree being built is fitted once, when done.
+    QObject::connect(c_.Outline1, &QTreeWidget::itemExpanded, c_.Outline1, [this] {
+      if (!c_.st.TreeBuilding) FitTreeColumn();
+    });
+  }
+}
+
+void FolderViews::FitTreeColumn() {
+  QTreeWidget* tree = c_.Outline1;
+  tree->resizeColumnToContents(0);
+  if (tree->columnWidth(0) < tree->viewport()->width())
+    tree->setColumnWidth(0, tree->viewport()->width());
 }
 
 std::vector<std::string> FolderViews::SplitPathLevels(std::string_view path) {
@@ -160,6 +176,7 @@ void FolderViews::BuildFolderTree(std::string_view path) {
     nextUpper = dos::UpperCaseName(next);
   }
   tree->expandAll();
+  FitTreeColumn();
   tree->setUpdatesEnabled(true);
   tree->setCurrentItem(parent);
   tree->scrollToItem(parent);

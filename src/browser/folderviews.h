@@ -44,6 +44,8 @@ class FolderViews {
   std::string EnterFolder(std::string_view path);
   void SetFolderCount(const std::string& text);
   QTreeWidgetItem* NewTreeItem(const std::string& name);
+  // The tree's one column is as wide as its widest name, and at least as wide as the view.
+  void FitTreeColumn();
 
   BrowserContext& c_;
 };

@@ -117,6 +117,8 @@ void TListBox::Clear() {
 }
 void TListBox::SetItems(std::vector<std::string> items) {
   model_->Reset(std::move(items));
+  // New contents are shown from their top, as a list box filled anew is.
+  scrollToTop();
 }
 void TListBox::SetItem(int index, std::string item) {
   if (index < 0 || index >= Count()) return;

@@ -1,9 +1,12 @@
 // The folder list and tree: path levels, pictures, counts, the last folder of each drive, layout.
+#include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <filesystem>
 
 #include "browser/browsercontext.h"
+#include "browser/filelist.h"
 #include "browser/folderviews.h"
 #include "browser/navigation.h"
 #include "browserfixture.h"
@@ -164,6 +167,41 @@ TEST_F(BrowserTest, TreeListsEveryLevelWithItsSiblingsAndExpandsOnClick) {
   ui().Button1->click();
   ASSERT_TRUE(messages.WaitFor(1));
   EXPECT_EQ(messages.Texts().last(), QString::fromUtf8("フォルダーチェンジ・エラー"));
+}
+
+TEST_F(BrowserTest, ADeepTreeScrollsSidewaysToItsNames) {
+  std::string rel = "c";
+  for (int level = 0; level < 30; ++level) rel += "/LEVEL" + std::to_string(level);
+  drives.MakeDir(rel);
+  std::string dos = "C:";
+  for (int level = 0; level < 30; ++level) dos += "\\LEVEL" + std::to_string(level);
+  Start("DirNo=1\nCPATH=" + dos);
+  form->show();
+  QTreeWidget* tree = ui().Outline1;
+  QApplication::processEvents();
+  ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("LEVEL29"));
+  EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+  // The deepest name can be brought into view whole.
+  tree->scrollToItem(tree->currentItem());
+  tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->maximum());
+  const QRect name = tree->visualItemRect(tree->currentItem());
+  EXPECT_LE(name.right(), tree->viewport()->width() + 2);
+  EXPECT_GE(tree->columnWidth(0), tree->viewport()->width());
+}
+
+TEST_F(BrowserTest, ANewListingShowsTheTopOfTheList) {
+  for (int i = 0; i < 60; ++i) drives.WriteFile("c/L/F" + std::to_string(100 + i) + ".MID", "x");
+  drives.WriteFile("c/K/ONE.MID", "x");
+  drives.WriteFile("c/K/TWO.MID", "x");
+  Start("DirNo=0\nCPATH=C:\\L");
+  form->show();
+  QApplication::processEvents();
+  QScrollBar* bar = ui().ListBox4->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  ASSERT_GT(bar->value(), 0);
+  fileList().ListFiles("C:\\L");
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(BrowserTest, LayoutButtonsWidenAndRestore) {
