@@ -24,6 +24,7 @@
 #include "memory/memorylists.h"
 #include "memory/transfers.h"
 #include "memory/trash.h"
+#include "options/optionmenu.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
@@ -259,6 +260,21 @@ TForm1::TForm1(QWidget* parent)
                                                       .SAISEIBAR = ui.SAISEIBAR,
                                                       .Label4 = ui.Label4},
                                       timers, st.run, st.play, *playbackControl);
+
+  // The option and help menus.
+  optionMenu = std::make_unique<OptionMenu>(OptionMenuControls{.Start1 = ui.Start1,
+                                                               .Start2 = ui.Start2,
+                                                               .KC = ui.KC,
+                                                               .K7 = ui.K7,
+                                                               .K8 = ui.K8,
+                                                               .LZHEND1 = ui.LZHEND1,
+                                                               .K6 = ui.K6,
+                                                               .TEMPLZH1 = ui.TEMPLZH1,
+                                                               .help1 = ui.help1,
+                                                               .help2 = ui.help2,
+                                                               .Timer6 = &Timer6},
+                                            st.run, st.browser, st.play.WorkFolder, *folderViews,
+                                            *navigation, *MKBoxDlg1);
 
   // The window's own handlers.
   defaultButtons = std::make_unique<DefaultButtons>(*this, ui.Button2, ui.Button5);

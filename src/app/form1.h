@@ -37,6 +37,7 @@ class Histories;
 class InfoLine;
 class MemoryLists;
 class Navigation;
+class OptionMenu;
 class PlayBar;
 class PlaybackControl;
 class Sequencer;
@@ -115,6 +116,8 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<PlaybackControl> playbackControl;
   std::unique_ptr<Sequencer> sequencer;
   std::unique_ptr<PlayBar> playBar;
+
+  std::unique_ptr<OptionMenu> optionMenu;
 
   std::unique_ptr<DefaultButtons> defaultButtons;
 

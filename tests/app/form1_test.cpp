@@ -17,17 +17,28 @@
 namespace velok::test {
 namespace {
 
-// VELOK.INI holds the version and the test's own lines only.
+// VELOK.INI holds the version, the test's own lines and a work folder, so that start-up does not
+// ask for one.
 class Form1Test : public MainWindowTest {
  protected:
-  std::string DefaultSettings() const override { return ""; }
+  std::string DefaultSettings() const override { return "TEMPLZH=C:\\WINDOWS\\\r\n"; }
   static std::string Key(const std::string& key) {
     return profile::GetPrivateProfileString("system", key, "<missing>", 998, "VELOK.INI");
   }
 };
 
-TEST_F(Form1Test, FreshStartWritesTheFreshStartValues) {
+// VELOK.INI holds nothing but the version.
+class Form1FreshTest : public Form1Test {
+ protected:
+  std::string DefaultSettings() const override { return ""; }
+};
+
+TEST_F(Form1FreshTest, FreshStartWritesTheFreshStartValues) {
   Start();
+  // Start-up asks for the work folder a moment later; the prompt is tested with the option menu.
+  QTimer& prompt = MainWindowAccess::Timer6(*form);
+  EXPECT_TRUE(prompt.isActive());
+  prompt.stop();
   ASSERT_TRUE(Close());
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
   // A start that finds its settings is no fresh install: the Windows folder gets no demo pieces.

@@ -10,7 +10,7 @@ e2e_setup
 
 ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
 wn() { grep -a '^WN=' "$ini" | tr -d '\r' | cut -d= -f2 || true; }
-printf '[system]\r\nVersion=16\r\n' >"$ini"
+printf '[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\n' >"$ini"
 
 # Three copies number themselves 1, 2, 3.
 start_velok; p1=$E2E_PID; wait_title "ヴェロク B-G-M 1"

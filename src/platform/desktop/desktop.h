@@ -5,8 +5,11 @@
 #include <QColor>
 #include <QSize>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+class QObject;
 
 namespace velok::desktop {
 
@@ -57,7 +60,10 @@ void MarkSetupWindowOpen(const std::string& settingsHostPath);
 bool SetupWindowOpen(const std::string& settingsHostPath);
 
 // Opens a file or program as the shell does (ShellExecute "open"); false when nothing could start.
+// Windows' text viewer becomes the desktop's opener, which may find no application for the file
+// only later: failed then runs on the GUI thread, unless context has gone by then.
 bool ShellOpen(const std::string& program, const std::string& parameters,
-               const std::string& workingFolder);
+               const std::string& workingFolder, QObject* context = nullptr,
+               std::function<void()> failed = {});
 
 }  // namespace velok::desktop

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/spawn.h"
 #include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
 
@@ -85,23 +87,32 @@ bool IsKind(const std::string& hostPath, mode_t kind) {
 }  // namespace
 
 bool ShellOpen(const std::string& program, const std::string& parameters,
-               const std::string& workingFolder) {
-  QString folder;
+               const std::string& workingFolder, QObject* context, std::function<void()> failed) {
+  std::string folder;
   if (!Trim(workingFolder).empty()) {
     const auto host = HostPathOf(Trim(workingFolder));
-    if (host && IsKind(*host, S_IFDIR)) folder = QString::fromStdString(*host);
+    if (host && IsKind(*host, S_IFDIR)) folder = *host;
   }
   if (IsTextViewer(program)) {
     const auto file = HostPathOf(Unquote(Trim(parameters)));
     if (!file || !IsKind(*file, S_IFREG)) return false;
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(*file)},
-                                   folder);
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return false;
+    // xdg-open ends with a status other than 0 when no application could open the file.
+    std::function<void(int)> ended;
+    if (failed) {
+      ended = [failed = std::move(failed)](int status) {
+        if (status != 0) failed();
+      };
+    }
+    return SpawnDetached(opener.toStdString(), {*file}, folder, context, std::move(ended));
   }
   const std::string name = Trim(program);
   if (name.empty()) return false;
   QStringList arguments;
   for (const std::string& word : SplitWords(parameters)) arguments << HostArgument(word);
-  return QProcess::startDetached(HostArgument(Unquote(name)), arguments, folder);
+  return QProcess::startDetached(HostArgument(Unquote(name)), arguments,
+                                 QString::fromStdString(folder));
 }
 
 }  // namespace velok::desktop

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 #include <cstdlib>
 #include <filesystem>
@@ -35,11 +36,14 @@ class ShellOpenTest : public ::testing::Test {
     const std::string viewer = drives.WriteFile(
         "bin/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + drives.Host("opened") +
                             ".part\" && mv \"" + drives.Host("opened") + ".part\" \"" +
-                            drives.Host("opened") + "\"\n");
+                            drives.Host("opened") + "\"\nexit \"${VELOK_TEST_OPEN_STATUS:-0}\"\n");
     fs::permissions(viewer, fs::perms::owner_all);
     ::setenv("PATH", (drives.Host("bin") + ":" + oldPath_).c_str(), 1);
   }
-  void TearDown() override { ::setenv("PATH", oldPath_.c_str(), 1); }
+  void TearDown() override {
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    ::unsetenv("VELOK_TEST_OPEN_STATUS");
+  }
 
   test::TempDrives drives;
   std::string oldPath_;
@@ -49,6 +53,43 @@ TEST_F(ShellOpenTest, NotepadOpensTheNamedFileInTheDesktopViewer) {
   drives.WriteFile("c/WINDOWS/使い方 1.TXT", "text");
   EXPECT_TRUE(ShellOpen("notepad.exe", J("  c:\\windows\\使い方 1.txt "), J("C:\\WINDOWS")));
   EXPECT_EQ(WaitForFile(drives.Host("opened")), "1|" + drives.Host("c/WINDOWS/使い方 1.TXT"));
+}
+
+TEST_F(ShellOpenTest, AViewerThatFindsNoApplicationIsReportedLater) {
+  drives.WriteFile("c/WINDOWS/VELOK.TXT", "text");
+  // xdg-open: 0 opened, 3 no application for the file, 4 the application failed.
+  const struct {
+    const char* status;
+    bool reported;
+  } cases[] = {{"0", false}, {"3", true}, {"4", true}};
+  for (const auto& c : cases) {
+    fs::remove(drives.Host("opened"));
+    ::setenv("VELOK_TEST_OPEN_STATUS", c.status, 1);
+    QObject context;
+    bool reported = false;
+    ASSERT_TRUE(ShellOpen("notepad.exe", " C:\\WINDOWS\\VELOK.TXT", "C:\\WINDOWS", &context,
+                          [&reported] { reported = true; }));
+    EXPECT_EQ(WaitForFile(drives.Host("opened")), "1|" + drives.Host("c/WINDOWS/VELOK.TXT"));
+    // The report of a failure comes as soon as the opener has ended.
+    QElapsedTimer clock;
+    clock.start();
+    while (!reported && clock.elapsed() < (c.reported ? 10000 : 300)) QTest::qWait(5);
+    EXPECT_EQ(reported, c.reported) << "status " << c.status;
+  }
+}
+
+TEST_F(ShellOpenTest, NoReportReachesAContextThatHasGone) {
+  drives.WriteFile("c/WINDOWS/VELOK.TXT", "text");
+  ::setenv("VELOK_TEST_OPEN_STATUS", "3", 1);
+  bool reported = false;
+  {
+    QObject context;
+    ASSERT_TRUE(ShellOpen("notepad.exe", "C:\\WINDOWS\\VELOK.TXT", "", &context,
+                          [&reported] { reported = true; }));
+  }
+  WaitForFile(drives.Host("opened"));
+  QTest::qWait(300);
+  EXPECT_FALSE(reported);
 }
 
 TEST_F(ShellOpenTest, NothingStartsForAMissingFileOrProgram) {

@@ -1,0 +1,240 @@
+// The option and help menus on the main window: the shared toggle and the settings it feeds, the
+// hidden-folder option in both folder views, the work-folder dialog (with the folder chooser
+// behind "参照") and its prompt at start-up, the about box, the usage text.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
+
+#include "browser/folderchooser.h"
+#include "browser/navigation.h"
+#include "dialogs/aboutbox.h"
+#include "dialogs/dirset.h"
+#include "mainwindow.h"
+#include "options/optionmenu.h"
+#include "platform/dos/dos.h"
+#include "platform/profile/profile.h"
+#include "ui/appicon.h"
+#include "ui/listbox.h"
+
+namespace velok::test {
+namespace {
+
+namespace fs = std::filesystem;
+using dialogs::TDIRSETForm;
+
+std::string Key(const std::string& key) {
+  return profile::GetPrivateProfileString("system", key, "<missing>", 998, "VELOK.INI");
+}
+
+// Every item text of the tree, in display order.
+QStringList TreeTexts(const QTreeWidget* tree) {
+  QStringList texts;
+  std::function<void(const QTreeWidgetItem*)> walk = [&](const QTreeWidgetItem* item) {
+    texts << item->text(0);
+    for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
+  };
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i));
+  return texts;
+}
+
+class OptionMenuTest : public MainWindowTest {
+ protected:
+  OptionMenuTest() {
+    drives.MakeDir("c/VELOK");
+    dos::SetProgramFileName(drives.Host("c/VELOK/VELOK.EXE"));
+  }
+};
+
+TEST_F(OptionMenuTest, EachMarkTogglesAndIsKeptInTheSettings) {
+  Start("SAISEIM=3,1,0,0,0,1,1,0\nMEMORY=1,-1,0,1,0,1,1");
+  for (QAction* item :
+       {ui().Start1, ui().Start2, ui().KC, ui().K7, ui().K8, ui().LZHEND1, ui().K6}) {
+    const bool before = item->isChecked();
+    item->trigger();
+    EXPECT_NE(item->isChecked(), before) << item->objectName().toStdString();
+  }
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(Key("SAISEIM"), "3,1,1,1,1,0,0,1");
+  EXPECT_EQ(Key("MEMORY"), "1,-1,0,1,0,0,1");
+}
+
+TEST_F(OptionMenuTest, AClickWhileTheMenuIsBusyOrSettingsAreRestoredChangesNothing) {
+  Start("SAISEIM=3,1,0,0,0,1,1,0");
+  // A click that arrives while another one is being handled.
+  QTimer::singleShot(0, form.get(), [this] { ui().Start2->trigger(); });
+  ui().Start1->trigger();
+  EXPECT_TRUE(ui().Start1->isChecked());
+  EXPECT_FALSE(ui().Start2->isChecked()) << "the second click was not ignored";
+  EXPECT_FALSE(st().run.MenuBusy);
+  ui().Start2->trigger();
+  EXPECT_TRUE(ui().Start2->isChecked()) << "the menu stays busy";
+  // While start-up sets the marks.
+  st().run.RestoringSettings = true;
+  ui().KC->trigger();
+  st().run.RestoringSettings = false;
+  EXPECT_FALSE(ui().KC->isChecked());
+}
+
+TEST_F(OptionMenuTest, HiddenFolderOptionRedrawsBothFolderViews) {
+  drives.MakeDir("c/MUSIC/.secret/deep");
+  drives.MakeDir("c/MUSIC/visible");
+  Start("CPATH=C:\\MUSIC\nDirNo=1\nMEMORY=1,-1,0,1,0,0,1");
+  ASSERT_FALSE(ui().K6->isChecked());
+  EXPECT_EQ(TreeTexts(ui().Outline1), U({"C:\\", "MUSIC", "VISIBLE", "VELOK", "WINDOWS"}));
+
+  // On: the folder on show lists its hidden subfolder in both views, and stays the folder.
+  ui().K6->trigger();
+  EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "MUSIC", ".SECRET", "VISIBLE"}));
+  EXPECT_EQ(TreeTexts(ui().Outline1).filter(U(".SECRET")).size(), 1);
+  EXPECT_EQ(ui().Outline1->currentItem()->text(0), U("MUSIC"));
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\MUSIC");
+
+  // Off inside the hidden folder: both views go to the drive root, which lists its files.
+  navigation().GoToPath("C:\\MUSIC\\.SECRET");
+  ASSERT_EQ(st().browser.CurrentFolder.str(), "C:\\MUSIC\\.SECRET");
+  ui().K6->trigger();
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\");
+  EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "MUSIC", "VELOK", "WINDOWS"}));
+  EXPECT_EQ(TreeTexts(ui().Outline1), U({"C:\\", "MUSIC", "VELOK", "WINDOWS"}));
+  EXPECT_EQ(st().browser.ListFolder.str(), "C:\\");
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
+}
+
+TEST_F(OptionMenuTest, StartUpWithoutAWorkFolderAsksForOne) {
+  drives.MakeDir("c/OLD");
+  // Missing, none, gone, the marker.
+  for (const char* stored : {"", "\\", "C:\\GONE\\", "@@@@@\\"}) {
+    SCOPED_TRACE(stored);
+    bool asked = false;
+    WhenShown(QStringLiteral("TDIRSETForm"), [&asked](QWidget* w) {
+      auto& dirset = static_cast<TDIRSETForm&>(*w);
+      asked = true;
+      EXPECT_EQ(dirset.windowTitle(), U("解凍先フォルダーの設定変更"));
+      EXPECT_EQ(dirset.ui.Edit1->text(), U("C:\\ZORPATMP\\TEMPLZH"));
+      dirset.ui.Edit1->setText(U("C:\\OLD"));
+      dirset.ui.Button4->click();
+    });
+    // Automatic and minimized start are on, and neither happens on this start.
+    Start(std::string("TEMPLZH=") + stored + "\nSAISEIM=3,1,1,1,0,1,1,0");
+    EXPECT_FALSE(timers().Timer1.isActive());
+    EXPECT_FALSE(form->isMinimized());
+    ASSERT_TRUE(WaitUntil([&] { return asked && st().play.WorkFolder.str() == "C:\\OLD\\"; }));
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(Key("TEMPLZH"), "C:\\OLD\\");
+  }
+}
+
+TEST_F(OptionMenuTest, WorkFolderCommandReachesTheFolderChooser) {
+  drives.MakeDir("c/MUSIC/SUB");
+  Start();
+  WhenShown(QStringLiteral("TDIRSETForm"), [](QWidget* w) {
+    auto& dirset = static_cast<TDIRSETForm&>(*w);
+    EXPECT_EQ(dirset.ui.Edit1->text(), U("C:\\WINDOWS\\"));
+    // The chooser opens at the folder typed; what it chooses is typed in.
+    dirset.ui.Edit1->setText(U("C:\\MUSIC\\SUB"));
+    WhenShown(QStringLiteral("TDIRVIEWForm"), [](QWidget* c) {
+      auto& chooser = static_cast<TDIRVIEWForm&>(*c);
+      EXPECT_EQ(chooser.windowTitle(), U("解凍先 フォルダーの参照"));
+      EXPECT_EQ(chooser.ui.Label2->text(), U("c:\\music\\sub"));
+      chooser.ui.Button2->click();
+    });
+    dirset.ui.Button2->click();
+    EXPECT_EQ(dirset.ui.Edit1->text(), U("c:\\music\\sub"));
+    // Cancelled, it leaves the text as it was.
+    dirset.ui.Edit1->setText(U("C:\\MUSIC"));
+    WhenShown(QStringLiteral("TDIRVIEWForm"),
+              [](QWidget* c) { static_cast<TDIRVIEWForm*>(c)->ui.Button1->click(); });
+    dirset.ui.Button2->click();
+    EXPECT_EQ(dirset.ui.Edit1->text(), U("C:\\MUSIC"));
+    dirset.ui.Edit1->setText(U("c:\\music\\sub"));
+    dirset.ui.Button4->click();
+  });
+  ui().TEMPLZH1->trigger();
+  EXPECT_EQ(st().play.WorkFolder.str(), "C:\\MUSIC\\SUB\\");
+  EXPECT_EQ(messages.Texts().back(), U("[ C:\\MUSIC\\SUB\\ ]\nフォルダーを登録しました"));
+}
+
+TEST_F(OptionMenuTest, VersionCommandShowsTheAboutBox) {
+  QApplication::setWindowIcon(AppIcon());
+  Start();
+  bool shown = false;
+  WhenShown(QStringLiteral("TAboutBox"), [&shown](QWidget* w) {
+    auto& ui = static_cast<dialogs::TAboutBox*>(w)->ui;
+    shown = true;
+    EXPECT_EQ(w->windowTitle(), U("ヴェロク バージョン情報"));
+    EXPECT_EQ(ui.ProductName->text(), U("ProductName VELOK.EXE (ヴェロク)"));
+    EXPECT_EQ(ui.Version->text(), U("Version 1.6"));
+    EXPECT_EQ(ui.Comment0->text(), U("BGM専用音楽ﾌｧｲﾙ連続再生ﾂｰﾙ。"));
+    EXPECT_EQ(ui.Comment1->text(), U("*.WAV;*.MID;*.RMIﾌｧｲﾙ対応。"));
+    EXPECT_FALSE(ui.ProgramIcon->pixmap().isNull());
+    EXPECT_EQ(ui.ProgramIcon->pixmap().toImage(),
+              QApplication::windowIcon().pixmap(32, 32).toImage());
+    ui.Button1->click();
+  });
+  ui().help2->trigger();
+  EXPECT_TRUE(shown);
+}
+
+// "使い方..." with a stand-in for the desktop's opener on PATH, which records its arguments and
+// ends with the status the test gives it.
+class UsageTextTest : public OptionMenuTest {
+ protected:
+  void SetUp() override {
+    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const std::string opened = drives.Host("opened");
+    const std::string opener =
+        drives.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + opened +
+                                             ".part\" && mv \"" + opened + ".part\" \"" + opened +
+                                             "\"\nexit \"${VELOK_TEST_OPEN_STATUS:-0}\"\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    ::setenv("PATH", (drives.Host("bin") + ":" + oldPath_).c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    ::unsetenv("VELOK_TEST_OPEN_STATUS");
+  }
+  std::string oldPath_;
+};
+
+TEST_F(UsageTextTest, OpensTheUsageTextBesideTheProgramOrSaysWhyNot) {
+  const QString failure = U("使い方：[ C:\\VELOK\\VELOK.TXT ]\nファイルを開けませんでした・・・");
+  const struct {
+    const char* what;
+    bool present;
+    const char* status;
+    bool opened;
+    bool reported;
+  } cases[] = {
+      {"opened", true, "0", true, false},
+      {"no application for it", true, "3", true, true},
+      {"no usage text", false, "0", false, true},
+  };
+  Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(drives.Host("opened"));
+    fs::remove(drives.Host("c/VELOK/VELOK.TXT"));
+    if (c.present) drives.WriteFile("c/VELOK/VELOK.TXT", "usage\r\n");
+    ::setenv("VELOK_TEST_OPEN_STATUS", c.status, 1);
+    const int seen = static_cast<int>(messages.Texts().size());
+    ui().help1->trigger();
+    if (c.opened) {
+      ASSERT_TRUE(WaitUntil([&] { return fs::exists(drives.Host("opened")); }));
+      EXPECT_EQ(drives.ReadFile("opened"), drives.Host("c/VELOK/VELOK.TXT") + "\n");
+    }
+    if (c.reported) {
+      ASSERT_TRUE(messages.WaitFor(seen + 1, 10000));
+      EXPECT_EQ(messages.Texts()[seen], failure);
+    } else {
+      EXPECT_FALSE(messages.WaitFor(seen + 1, 300));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velok::test
