@@ -113,6 +113,7 @@ PlayList Sequencer::ClickedList() const {
   const TListBox* clicked = lists_.ActiveList;
   if (clicked == ui_.ListBox2 || clicked == ui_.ListBox8) return PlayList::Memory;
   if (clicked == ui_.ListBox6 || clicked == ui_.ListBox9) return PlayList::Trash;
+  if (clicked == ui_.ListBox3) return PlayList::Archive;
   return PlayList::Files;
 }
 

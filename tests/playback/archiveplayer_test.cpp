@@ -166,7 +166,7 @@ TEST_F(ArchivePlayTest, RandomOrderPlaysOneEntryThenReturns) {
   onStart_ = [&](int count) {
     events.push_back(started_.back());
     EXPECT_EQ(st().play.ArchiveMode, started_.back()[0] == 'B');
-    if (count == 12) ui().Button5->click();
+    if (count >= 12 && started_.back()[0] != 'B') ui().Button5->click();
   };
   ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
@@ -177,8 +177,28 @@ TEST_F(ArchivePlayTest, RandomOrderPlaysOneEntryThenReturns) {
     ASSERT_GT(i, 0u);
     EXPECT_EQ(events[i - 1], "list") << "an archive entry follows its own listing";
   }
-  EXPECT_GT(archived, 0) << "twelve draws from three files reached the archive";
+  EXPECT_GT(archived, 0) << "twelve draws or more from three files reached the archive";
   EXPECT_FALSE(st().play.ArchiveMode);
+}
+
+// A run stopped inside the archive leaves its view open; a double click on one of its entries
+// plays just that entry.
+TEST_F(ArchivePlayTest, ADoubleClickOnAnArchiveEntryPlaysThatEntry) {
+  Folder({Song("B1.WAV"), Song("B2.WAV"), Song("B3.WAV")});
+  StartWith("0,0,0,0,0,1,0,0");
+  onStart_ = [&](int) {
+    if (started_.back() == "B1.WAV") ui().Button5->click();
+  };
+  ui().Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  ASSERT_TRUE(ui().ListBox3->isVisible());
+  started_.clear();
+  const QRect item = ui().ListBox3->visualRect(ui().ListBox3->model()->index(1, 0));
+  QTest::mouseClick(ui().ListBox3->viewport(), Qt::LeftButton, {}, item.center());
+  QTest::mouseDClick(ui().ListBox3->viewport(), Qt::LeftButton, {}, item.center());
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names{"B2.WAV"});
+  EXPECT_TRUE(st().play.ArchiveMode);
 }
 
 // Without the module the archive is passed over without a word.
