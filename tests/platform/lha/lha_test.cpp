@@ -176,15 +176,18 @@ TEST_F(ArchiveModuleTest, NothingIsWrittenOutsideTheWorkFolder) {
                LzhEntry("EVIL4.WAV", "4", 1)
                    .Folder("\xFF"
                            "tmp\xFF"),
-               LzhEntry("..", "5", 0), LzhEntry("SUB\\", "", 0),
+               LzhEntry("DIR\xFF"
+                        "EVIL5.WAV",
+                        "5", 0),
+               LzhEntry("..", "6", 0), LzhEntry("SUB\\", "", 0),
                LzhEntry("", "", 2).Folder("DIR\xFF").Method("-lhd-")});
   ASSERT_EQ(List(archive), (std::vector<std::string>{"EVIL0.WAV", "EVIL1.WAV", "EVIL2.WAV",
-                                                     "EVIL3.WAV", "EVIL4.WAV"}));
+                                                     "EVIL3.WAV", "EVIL4.WAV", "EVIL5.WAV"}));
   auto before = Files();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(Extract(archive, "EVIL" + std::to_string(i) + ".WAV"), 0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Extract(archive, "EVIL" + std::to_string(i) + ".WAV"), 0);
   for (const char* name : {"..", ".", "SUB", "..\\EVIL0.WAV", "SUB\\EVIL0.WAV", "C:EVIL0.WAV"})
     EXPECT_NE(Extract(archive, name), 0) << name;
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 6; ++i)
     before["c/WORK/EVIL" + std::to_string(i) + ".WAV"] = std::to_string(i);
   EXPECT_EQ(Files(), before);
 
@@ -272,11 +275,17 @@ TEST_F(ArchiveModuleTest, ListingsOfOddFiles) {
   const std::string stored = LzhArchive({LzhEntry("A.WAV", "a"), LzhEntry("B.WAV", "b")});
   drives.WriteFile("c/JUNK.LZH", std::string(3000, 'j'));
   drives.WriteFile("c/EMPTY.LZH", "");
+  // A level-3 header claiming to be 2 GiB long.
+  std::string huge = std::string("\x04\x00-lh0-", 7) + std::string(13, '\0') + "\x03" +
+                     std::string(3, '\0') + std::string("\xF0\xFF\xFF\x7F", 4) +
+                     std::string(64, 'h');
+  drives.WriteFile("c/HUGEHDR.LZH", huge);
   drives.WriteFile("c/SFX.LZH", "MZ" + std::string(1500, '\x90') + stored);
   drives.WriteFile("c/TAIL.LZH", stored + std::string(700, '\xEE'));
   drives.MakeDir("c/FOLDER.LZH");
   ::mkfifo(drives.Host("c/PIPE.LZH").c_str(), 0644);
-  for (const char* name : {"JUNK.LZH", "EMPTY.LZH", "FOLDER.LZH", "PIPE.LZH", "MISSING.LZH"})
+  for (const char* name :
+       {"JUNK.LZH", "EMPTY.LZH", "HUGEHDR.LZH", "FOLDER.LZH", "PIPE.LZH", "MISSING.LZH"})
     EXPECT_NE(Run(std::string(" l C:\\") + name + " ").code, 0) << name;
   for (const char* name : {"SFX.LZH", "TAIL.LZH"})
     EXPECT_EQ(List(std::string("C:\\") + name), (std::vector<std::string>{"A.WAV", "B.WAV"}));
