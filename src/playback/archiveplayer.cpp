@@ -120,7 +120,9 @@ void ArchivePlayer::Timer5Timer() {
 
   // List the archive once the library is free.
   WaitWhileRunning(LhaGetRunning);
-  if (Send(Lha, lhacommands::ListCommand(play_.PendingArchive), buffers, kListOutput) != 0) {
+  // The library keeps no current folder of the program's: paths go to it in full.
+  const std::string archive = dos::ExpandFileName(play_.PendingArchive.str());
+  if (Send(Lha, lhacommands::ListCommand(archive), buffers, kListOutput) != 0) {
     buffers.Free();
     play_.OpenArchive = "";
     LeaveArchive();
@@ -192,8 +194,10 @@ bool ArchivePlayer::ExtractEntry(const ShortString& entry) {
   // Extract the entry once the library is free.
   WaitWhileRunning(LhaGetRunning);
   const std::int16_t result =
-      Send(Lha, lhacommands::ExtractCommand(play_.OpenArchive, play_.WorkFolder, entry), buffers,
-           kExtractOutput);
+      Send(Lha,
+           lhacommands::ExtractCommand(dos::ExpandFileName(play_.OpenArchive.str()),
+                                       dos::ExpandFileName(play_.WorkFolder.str()), entry),
+           buffers, kExtractOutput);
   buffers.Free();
   if (result != 0) {
     caption_.Set(Q(play_.IdleTitle));
@@ -224,10 +228,8 @@ void ArchivePlayer::CloseArchiveView() {
 void ArchivePlayer::ShowArchiveView() {
   ui_.ComboBox2->hide();
   ui_.ListBox3->show();
-  for (QLabel* label : {ui_.Label21, ui_.Label22}) {
+  for (QLabel* label : {ui_.Label21, ui_.Label22})
     label->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    label->raise();
-  }
 }
 
 void ArchivePlayer::Label21Click() {
