@@ -224,8 +224,13 @@ TForm1::TForm1(QWidget* parent)
       *browser, st.run, st.lists, *folderViews, *fileList, *infoLine, *memoryLists, *MKBoxDlg1);
 
   // Playback: the archive view, the device, the sequencer, the play bar.
-  archivePlayer = std::make_unique<ArchivePlayer>(
-      ArchiveControls{.ComboBox2 = ui.ComboBox2, .ListBox3 = ui.ListBox3}, st.play);
+  archivePlayer =
+      std::make_unique<ArchivePlayer>(ArchiveControls{.ComboBox2 = ui.ComboBox2,
+                                                      .ListBox3 = ui.ListBox3,
+                                                      .Label21 = ui.Label21,
+                                                      .Label22 = ui.Label22,
+                                                      .K8 = ui.K8},
+                                      timers, st.run, st.play, *viewWidths, *MKBoxDlg1, caption);
   playbackControl = std::make_unique<PlaybackControl>(PlaybackControls{.Label5 = ui.Label5,
                                                                        .Label6 = ui.Label6,
                                                                        .PanelBar = ui.PanelBar,
@@ -242,6 +247,7 @@ TForm1::TForm1(QWidget* parent)
                         .Button10 = ui.Button10,
                         .CheckBox1 = ui.CheckBox1,
                         .KC = ui.KC,
+                        .K7 = ui.K7,
                         .LZHEND1 = ui.LZHEND1,
                         .Start2 = ui.Start2,
                         .Label6 = ui.Label6,
@@ -514,14 +520,8 @@ bool TForm1::FormCloseQuery() {
     QCoreApplication::processEvents();
   }
 
-  // The last extracted file goes when the option says so.
-  if (ui.K8->isChecked() && !st.play.LastExtractedFile.empty()) {
-    while (dos::FileExists(st.play.LastExtractedFile.str())) {
-      if (!dos::DeleteFile(st.play.LastExtractedFile.str())) break;
-      QCoreApplication::processEvents();
-    }
-    st.play.LastExtractedFile = "";
-  }
+  // The last extracted file goes when K8 says so.
+  archivePlayer->DeleteLastExtractedFile();
 
   // Wait for the sequence to stop.
   while (st.run.Playing) {

@@ -5,8 +5,10 @@
 namespace velok::playchain {
 
 PlayList ChoosePlayList(bool archiveMode, bool memoryMode, Step step, PlayList clicked) {
-  if (step == Step::Single)
+  if (step == Step::Single) {
+    if (clicked == PlayList::Archive) return archiveMode ? PlayList::Archive : PlayList::Files;
     return clicked == PlayList::Memory || clicked == PlayList::Trash ? clicked : PlayList::Files;
+  }
   if (archiveMode) return PlayList::Archive;
   return memoryMode ? PlayList::Memory : PlayList::Files;
 }

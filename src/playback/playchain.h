@@ -17,7 +17,8 @@ namespace velok::playchain {
 enum class PlayList { Files, Memory, Trash, Archive };
 
 // The list Timer2 takes: the archive while one is open, else the memory list in memory mode and
-// the file list otherwise; the single order plays from the list last clicked.
+// the file list otherwise; the single order plays from the list last clicked (the archive's entry
+// list while the archive is open: a double click on one of its entries plays that entry).
 PlayList ChoosePlayList(bool archiveMode, bool memoryMode, Step step, PlayList clicked);
 
 // One step of the sequential or reverse order from the play position tag of a list of count

@@ -17,7 +17,8 @@ PlayTimers::PlayTimers(QObject* parent) {
 }
 
 bool PlayTimers::ChainArmed() const {
-  return Timer2.isActive() || Timer11.isActive() || Timer3.isActive() || Timer4.isActive();
+  return Timer2.isActive() || Timer11.isActive() || Timer3.isActive() || Timer4.isActive() ||
+         Timer5.isActive();
 }
 
 void PlayTimers::PollQuickly() {

@@ -116,6 +116,7 @@ PlayList Sequencer::ClickedList() const {
   const TListBox* clicked = lists_.ActiveList;
   if (clicked == ui_.ListBox2 || clicked == ui_.ListBox8) return PlayList::Memory;
   if (clicked == ui_.ListBox6 || clicked == ui_.ListBox9) return PlayList::Trash;
+  if (clicked == ui_.ListBox3) return PlayList::Archive;
   return PlayList::Files;
 }
 
@@ -253,9 +254,15 @@ void Sequencer::Timer2Timer() {
   }
   path += list->Item(tag);
 
-  // Only files go on.
-  infoLine_.ListBox4Click(list);
-  if (lists_.EntryNotFound) {
+  // Only files go on. An archive's entry is extracted first, unless only music is to be.
+  const bool inArchive = chosen == PlayList::Archive;
+  const bool musicOnly = ui_.K7->isChecked();
+  const auto isFile = [&] {
+    infoLine_.ListBox4Click(list);
+    return !lists_.EntryNotFound;
+  };
+  if (inArchive && !musicOnly) archive_.ExtractEntry(list->Item(tag));
+  if ((!inArchive || !musicOnly) && !isFile()) {
     timers_.Timer4.start();
     return;
   }
@@ -277,13 +284,19 @@ void Sequencer::Timer2Timer() {
     case playchain::EntryKind::Music:
       break;
     case playchain::EntryKind::Archive:
-      // An archive is kept for listing; listing it (Timer5) comes with the archive player, and
-      // until then the archive is passed over like an entry that cannot be played.
+      // Timer5 lists the archive and comes back here.
       play_.PendingArchive = path;
-      [[fallthrough]];
+      timers_.Timer5.start();
+      return;
     case playchain::EntryKind::Other:
       timers_.Timer4.start();
       return;
+  }
+
+  // Only music reaches the disk: the entry is extracted now.
+  if (inArchive && musicOnly && (!archive_.ExtractEntry(list->Item(tag)) || !isFile())) {
+    timers_.Timer4.start();
+    return;
   }
 
   // The caption names the file, and Timer11 opens it.

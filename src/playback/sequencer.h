@@ -38,7 +38,7 @@ struct SequencerControls {
   std::array<QRadioButton*, 4> RadioGroup1;  // "連続", "逆連", "単独", "ﾗﾝﾀﾞﾑ"
   QPushButton *Button2, *Button3, *Button5, *Button10;  // "再生", "BS", "中断", "Skip"
   QCheckBox* CheckBox1;                                 // endless play
-  QAction *KC, *LZHEND1, *Start2;
+  QAction *KC, *K7, *LZHEND1, *Start2;
   QLabel* Label6;                 // elapsed seconds
   TListBox* ListBox4;             // the file list
   TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view

@@ -16,10 +16,12 @@ TEST(PlayChain, WhichListARunPlays) {
       {false, true, Step::Sequential, PlayList::Files, PlayList::Memory},
       {true, true, Step::Reverse, PlayList::Memory, PlayList::Archive},
       {false, true, Step::Random, PlayList::Trash, PlayList::Memory},
-      // The single order plays from the list last clicked, archive or not.
+      // The single order plays from the list last clicked, archive or not; the archive's entries
+      // while it is open.
       {false, false, Step::Single, PlayList::Trash, PlayList::Trash},
       {true, false, Step::Single, PlayList::Memory, PlayList::Memory},
-      {true, true, Step::Single, PlayList::Archive, PlayList::Files},
+      {true, true, Step::Single, PlayList::Archive, PlayList::Archive},
+      {false, true, Step::Single, PlayList::Archive, PlayList::Files},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ChoosePlayList(c.archive, c.memory, c.step, c.clicked), c.expected)

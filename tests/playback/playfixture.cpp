@@ -31,8 +31,8 @@ void PlayFixture::TearDown() {
 }
 
 void PlayFixture::WriteIni(const std::string& lines) {
-  drives.WriteFile("c/WINDOWS/VELOK.INI",
-                   "[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\nCPATH=C:\\MUSIC\r\n" + lines);
+  drives.WriteFile("c/WINDOWS/VELOK.INI", "[system]\r\nVersion=16\r\nTEMPLZH=" + workFolder_ +
+                                              "\r\nCPATH=C:\\MUSIC\r\n" + lines);
 }
 
 TForm1& PlayFixture::Start() {
@@ -48,11 +48,15 @@ TForm1& PlayFixture::Start() {
 }
 
 std::string PlayFixture::Wav(const std::string& rel, int ms) const {
+  return drives.WriteFile("c/" + rel, WavBytes(ms));
+}
+
+std::string PlayFixture::WavBytes(int ms) {
   constexpr int kRate = 8000;
   std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * ms / 1000));
   for (std::size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<std::int16_t>(8000 * std::sin(static_cast<double>(i) * 0.3));
-  return drives.WriteFile("c/" + rel, mci::WavPcm16(kRate, 1, samples));
+  return mci::WavPcm16(kRate, 1, samples);
 }
 
 std::string PlayFixture::Midi(const std::string& rel, int ms) const {

@@ -16,14 +16,15 @@ class PlayFixture : public MainWindowTest {
   void SetUp() override;
   void TearDown() override;
 
-  // VELOK.INI: version 16, a work folder (so nothing is asked), the file list in C:\MUSIC, and
-  // the given lines.
+  // VELOK.INI: version 16, the work folder workFolder_ (so nothing is asked), the file list in
+  // C:\MUSIC, and the given lines.
   void WriteIni(const std::string& lines);
   // Builds the window and shortens its chain: 1 ms steps, polls every 10 ms (5 ms while a stop
   // is awaited). The window is shown, as a user sees it.
   TForm1& Start();
   // A 16-bit mono WAV of a tone, ms long, at c/<rel>; returns its host path.
   std::string Wav(const std::string& rel, int ms) const;
+  static std::string WavBytes(int ms);
   // A MIDI file whose music ends at ms (one short note at the start).
   std::string Midi(const std::string& rel, int ms) const;
   // Runs the event loop until no run is going and no chain step is armed; false on timeout.
@@ -32,6 +33,7 @@ class PlayFixture : public MainWindowTest {
   // The bytes SDL's disk driver has written so far.
   std::string Audio() const;
 
+  std::string workFolder_ = "C:\\WINDOWS";
   // Upper-case file names of the files started, in order.
   std::vector<std::string> started_;
   // Called after each start with the number of files started so far.

@@ -24,17 +24,12 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int fd_;
 };
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -78,42 +73,74 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath) {
 }
 
 bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes) {
+  FileReplacement file(hostPath, FileReplacement::Links::Follow);
+  return file.Write(bytes) && file.Commit(FileReplacement::Durability::Synced);
+}
+
+FileReplacement::FileReplacement(const std::string& hostPath, Links links)
+    : target_(links == Links::Follow ? FollowLinks(hostPath) : hostPath) {
   static std::atomic<unsigned> counter{0};
-  const std::string target = FollowLinks(hostPath);
-  const std::string folder = FolderOf(target);
-  const std::string base = target.substr(target.rfind('/') + 1);
+  const std::string folder = FolderOf(target_);
+  const std::string base = target_.substr(target_.rfind('/') + 1);
 
   struct stat old {};
-  const bool existed = ::stat(target.c_str(), &old) == 0;
-  if (existed && !S_ISREG(old.st_mode)) return false;
+  const bool existed = (links == Links::Follow ? ::stat : ::lstat)(target_.c_str(), &old) == 0;
+  if (existed && !S_ISREG(old.st_mode) && !(links == Links::Replace && S_ISLNK(old.st_mode)))
+    return;
 
-  std::string temp;
-  int raw = -1;
-  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++);
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) return false;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" +
+            std::to_string(counter++);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) return;
   }
-  if (raw < 0) return false;
-  Fd fd(raw);
-  bool ok = WriteAll(fd.get(), bytes);
-  if (ok && existed) {
-    // Only root may give the file back to another owner; for anyone else it already is theirs.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-      static_cast<void>(::fchown(fd.get(), old.st_uid, old.st_gid));
-    ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
-  }
-  ok = ok && ::fsync(fd.get()) == 0;
-  ok = fd.Close() && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
+  if (fd_ < 0 || !existed || !S_ISREG(old.st_mode)) return;
+  // Only root may give the file back to another owner; for anyone else it already is theirs.
+  if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+    static_cast<void>(::fchown(fd_, old.st_uid, old.st_gid));
+  failed_ = ::fchmod(fd_, old.st_mode & 07777) != 0;
+}
+
+FileReplacement::~FileReplacement() {
+  Abandon();
+}
+
+bool FileReplacement::Write(std::string_view bytes) {
+  failed_ = failed_ || fd_ < 0 || !WriteAll(fd_, bytes);
+  return !failed_;
+}
+
+bool FileReplacement::Commit(Durability durability) {
+  if (fd_ < 0 || failed_) {
+    Abandon();
     return false;
   }
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
+  bool ok = true;
+  if (mtime_) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(*mtime_), 0}};
+    ok = ::futimens(fd_, times) == 0;
+  }
+  if (durability == Durability::Synced) ok = ok && ::fsync(fd_) == 0;
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
+  ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp_.c_str());
+    return false;
+  }
+  temp_.clear();
+  if (durability == Durability::Synced) {
+    Fd dir(::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+  }
   return true;
+}
+
+void FileReplacement::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
 }
 
 std::optional<std::string> ReadFile(const std::string& dosPath) {

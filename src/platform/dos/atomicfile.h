@@ -1,8 +1,10 @@
 #pragma once
 // Whole-file reads and atomic replacement of files, by host path and by DOS path.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velok::dos {
 
@@ -17,5 +19,41 @@ bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes);
 // The same for a DOS path; a path that names no file on a mapped drive cannot be read or written.
 std::optional<std::string> ReadFile(const std::string& dosPath);
 bool ReplaceFile(const std::string& dosPath, const std::string& bytes);
+
+// A file written piece by piece under a temporary name in its target's folder and put in place
+// by Commit. Until then the old file (if any) is whole; a replacement that is not committed, or
+// whose commit fails, leaves no file behind.
+class FileReplacement {
+ public:
+  // Follow: a symbolic link at the target keeps pointing at the file it names, which is
+  // replaced. Replace: the link itself is replaced by the new file, and nothing it names is
+  // touched.
+  enum class Links { Follow, Replace };
+  // Synced: the file's bytes reach the disk before the rename, so that a crash leaves the old
+  // file or the new one. Unsynced: for copies that can be made again (the rename is atomic all
+  // the same).
+  enum class Durability { Synced, Unsynced };
+
+  FileReplacement(const std::string& hostPath, Links links);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // The temporary file is open; false when the target is a folder or the folder cannot be
+  // written.
+  bool Ok() const { return fd_ >= 0; }
+  bool Write(std::string_view bytes);
+  // The modification time the file gets when it is put in place.
+  void SetModificationTime(std::int64_t unixSeconds) { mtime_ = unixSeconds; }
+  bool Commit(Durability durability);
+
+ private:
+  void Abandon();
+
+  std::string target_, temp_;
+  int fd_ = -1;
+  bool failed_ = false;
+  std::optional<std::int64_t> mtime_;
+};
 
 }  // namespace velok::dos

@@ -52,6 +52,33 @@ TEST_F(AtomicFileTest, ALinkKeepsPointingAtTheReplacedFile) {
   EXPECT_EQ(ReadHostFile(Path("real.ini")), "new");
 }
 
+// Written piece by piece: nothing shows under the target's name before the commit, a link at the
+// target is replaced itself when asked, and an abandoned replacement leaves no file.
+TEST_F(AtomicFileTest, APiecewiseReplacementShowsOnlyWhenCommitted) {
+  ASSERT_TRUE(ReplaceHostFile(Path("elsewhere.wav"), "outside"));
+  fs::create_symlink(Path("elsewhere.wav"), Path("SONG.WAV"));
+  {
+    FileReplacement file(Path("SONG.WAV"), FileReplacement::Links::Replace);
+    ASSERT_TRUE(file.Ok());
+    ASSERT_TRUE(file.Write("RI"));
+    ASSERT_TRUE(file.Write("FF"));
+    EXPECT_TRUE(fs::is_symlink(Path("SONG.WAV"))) << "not in place before the commit";
+    file.SetModificationTime(946684800);  // 2000-01-01
+    ASSERT_TRUE(file.Commit(FileReplacement::Durability::Unsynced));
+  }
+  EXPECT_FALSE(fs::is_symlink(Path("SONG.WAV")));
+  EXPECT_EQ(ReadHostFile(Path("SONG.WAV")), "RIFF");
+  EXPECT_EQ(ReadHostFile(Path("elsewhere.wav")), "outside");
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("SONG.WAV").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 946684800);
+
+  { FileReplacement(Path("SONG.WAV"), FileReplacement::Links::Replace).Write("half"); }
+  { FileReplacement(Path("NEW.WAV"), FileReplacement::Links::Replace).Write("half"); }
+  EXPECT_EQ(ReadHostFile(Path("SONG.WAV")), "RIFF");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"SONG.WAV", "elsewhere.wav"}));
+}
+
 TEST_F(AtomicFileTest, AFolderIsNeverReplaced) {
   fs::create_directory(Path("VELOK.INI"));
   EXPECT_FALSE(ReplaceHostFile(Path("VELOK.INI"), "x"));

@@ -1,0 +1,42 @@
+#pragma once
+// The entry points of the archive module LHA.so, the stand-in for LHA.DLL. Lha and LhaGetRunning
+// take and return what LHA.DLL's do; LhaSetDrives is the loader's own: it hands the module the
+// program's drive map, through which the module's DOS paths resolve, each time it is loaded.
+
+#include <cstdint>
+
+extern "C" {
+
+// One drive of the map: a letter, the host folder it stands for, its dos::DriveType, its label
+// (CP932; empty for the root folder's name).
+struct LhaDrive {
+  char letter;
+  const char* hostRoot;
+  int type;
+  const char* label;
+};
+
+// Not 0 while the module is busy with an earlier command.
+[[gnu::visibility("default")]] std::int16_t LhaGetRunning();
+
+// Runs a command text: " l ARCHIVE " lists the archive, " e -m ARCHIVE FOLDER ENTRY " extracts
+// the entry of that file name into the folder. Words are separated by blanks; a word with blanks
+// in it is put in double quotes. The text the command prints goes into output, at most
+// outputSize bytes with its terminating zero. 0 when the command succeeded.
+[[gnu::visibility("default")]] std::int16_t Lha(const char* command, char* output,
+                                                std::uint16_t outputSize);
+
+// The drive map the paths of the following commands resolve through.
+[[gnu::visibility("default")]] void LhaSetDrives(const LhaDrive* drives, int count);
+}
+
+namespace velok::lha {
+
+using LhaGetRunningFunction = decltype(&LhaGetRunning);
+using LhaFunction = decltype(&Lha);
+using LhaSetDrivesFunction = decltype(&LhaSetDrives);
+
+// Lha's results besides 0.
+enum : std::int16_t { kBadCommand = 1, kNotAnArchive = 2, kNotExtracted = 3 };
+
+}  // namespace velok::lha

@@ -1,0 +1,74 @@
+#include "platform/lha/extraction.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "platform/dos/atomicfile.h"
+#include "platform/lha/archiveentry.h"
+#include "platform/lha/archivereader.h"
+#include "platform/lha/crc16.h"
+
+namespace velok::lha {
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+bool HasDecoder(const LHAFileHeader& header) {
+  char method[sizeof header.compress_method];
+  std::copy(std::begin(header.compress_method), std::end(header.compress_method), method);
+  return lha_decoder_for_name(method) != nullptr;
+}
+
+// The entry at index of the archive decompresses to its length and CRC. MacLHA's archives may
+// wrap a file in a MacBinary header, which liblhasa strips while reading, so that what was read
+// cannot be checked against the header itself.
+bool CheckedAgain(const std::string& hostArchive, int index) {
+  ArchiveReader archive(hostArchive);
+  for (int i = 0; i <= index; ++i)
+    if (!archive.Next()) return false;
+  return archive.CheckCurrent();
+}
+
+}  // namespace
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || LastComponent(name).size() != name.size())
+    return false;
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == ':' || c == '/') return false;
+  return true;
+}
+
+bool ExtractEntry(const std::string& hostArchive, const std::string& targetHostPath,
+                  const std::string& entryName) {
+  ArchiveReader archive(hostArchive);
+  int index = 0;
+  const LHAFileHeader* header = archive.Next();
+  for (; header; header = archive.Next(), ++index) {
+    const ArchiveEntry entry = DescribeEntry(*header);
+    if (entry.kind == ArchiveEntry::Kind::File && entry.name == entryName) break;
+  }
+  if (!header || DescribeEntry(*header).tooLarge || !HasDecoder(*header)) return false;
+
+  dos::FileReplacement file(targetHostPath, dos::FileReplacement::Links::Replace);
+  if (!file.Ok()) return false;
+  Crc16 crc;
+  std::uint64_t length = 0;
+  std::vector<char> chunk(kChunk);
+  while (const std::size_t n = archive.Read(chunk.data(), chunk.size())) {
+    const std::string_view bytes(chunk.data(), n);
+    crc.Update(bytes);
+    length += n;
+    if (!file.Write(bytes)) return false;
+  }
+  const bool whole = length == header->length && crc.Value() == header->crc;
+  const bool unwrapped = header->os_type == LHA_OS_TYPE_MACOS && length < header->length;
+  if (!whole && !(unwrapped && CheckedAgain(hostArchive, index))) return false;
+
+  if (header->timestamp != 0) file.SetModificationTime(header->timestamp);
+  // An extracted file is a copy that the archive can give again.
+  return file.Commit(dos::FileReplacement::Durability::Unsynced);
+}
+
+}  // namespace velok::lha

@@ -1,0 +1,45 @@
+#pragma once
+// LoadLibrary, GetProcAddress and FreeLibrary for the archive module LHA.so, which stands in for
+// LHA.DLL. The module is looked for in the program's folder, C:\WINDOWS\SYSTEM and C:\WINDOWS,
+// then in the install's library folder; loading it hands it the drive map.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/lha/entrypoints.h"
+
+class QLibrary;
+
+namespace velok::lha {
+
+// The module's file name in each of its folders.
+inline constexpr char kModuleName[] = "LHA.so";
+
+class Library {
+ public:
+  // The module from the first of its folders whose copy loads; Loaded() is false when none does.
+  static Library Load();
+  Library();
+  ~Library();  // frees the module
+  Library(Library&&) noexcept;
+  Library& operator=(Library&&) noexcept;
+
+  bool Loaded() const { return library_ != nullptr; }
+  // The entry point of that name; nullptr when the module has none.
+  template <class Function>
+  Function Entry(const char* name) const {
+    return reinterpret_cast<Function>(Resolve(name));
+  }
+  void Free();
+
+ private:
+  using Address = void (*)();
+  Address Resolve(const char* name) const;
+  std::unique_ptr<QLibrary> library_;
+};
+
+// The host paths of the module's copies, in the order they are tried.
+std::vector<std::string> ModuleCandidates();
+
+}  // namespace velok::lha
