@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/dos/dos.h"
 
@@ -34,7 +35,7 @@ class Fd {
   int fd_;
 };
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -61,6 +62,36 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// A new temporary file beside target, named so that no listing mistakes it for the program's own
+// (a leading dot hides it); -1 when the folder cannot take one.
+int CreateTempBeside(const std::string& target, mode_t mode, std::string& temp) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = FolderOf(target);
+  const std::string base = target.substr(target.rfind('/') + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Flushes and closes the temporary file and renames it over target; on any failure the temporary
+// file goes and target stays as it was.
+bool CommitTemp(Fd& fd, bool ok, const std::string& temp, const std::string& target) {
+  ok = ok && ::fsync(fd.get()) == 0;
+  ok = fd.Close() && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  Fd dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadHostFile(const std::string& hostPath) {
@@ -78,25 +109,14 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath) {
 }
 
 bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes) {
-  static std::atomic<unsigned> counter{0};
   const std::string target = FollowLinks(hostPath);
-  const std::string folder = FolderOf(target);
-  const std::string base = target.substr(target.rfind('/') + 1);
-
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (existed && !S_ISREG(old.st_mode)) return false;
 
   std::string temp;
-  int raw = -1;
-  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++);
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) return false;
-  }
-  if (raw < 0) return false;
-  Fd fd(raw);
+  Fd fd(CreateTempBeside(target, 0666, temp));
+  if (fd.get() < 0) return false;
   bool ok = WriteAll(fd.get(), bytes);
   if (ok && existed) {
     // Only root may give the file back to another owner; for anyone else it already is theirs.
@@ -104,16 +124,41 @@ bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes) {
       static_cast<void>(::fchown(fd.get(), old.st_uid, old.st_gid));
     ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
   }
-  ok = ok && ::fsync(fd.get()) == 0;
-  ok = fd.Close() && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
+  return CommitTemp(fd, ok, temp, target);
+}
+
+CopyResult CopyHostFile(const std::string& source, const std::string& destination) {
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return CopyResult::SourceUnreadable;
+
+  const std::string target = FollowLinks(destination);
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode))
+    return CopyResult::DestinationUncreatable;
+  std::string temp;
+  // The new file gets the source's permissions (an executable stays one), less the umask.
+  Fd out(CreateTempBeside(target, st.st_mode & 0777, temp));
+  if (out.get() < 0) return CopyResult::DestinationUncreatable;
+
+  CopyResult result = CopyResult::Copied;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) result = CopyResult::SourceUnreadable;
+    if (n > 0 && !WriteAll(out.get(), std::string_view(buffer, static_cast<std::size_t>(n))))
+      result = CopyResult::WriteFailed;
+    if (n <= 0 || result != CopyResult::Copied) break;
   }
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
-  return true;
+  // The copy keeps the source's date and time to the nanosecond.
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  if (result == CopyResult::Copied && ::futimens(out.get(), times) != 0)
+    result = CopyResult::WriteFailed;
+  if (!CommitTemp(out, result == CopyResult::Copied, temp, target) && result == CopyResult::Copied)
+    result = CopyResult::WriteFailed;
+  return result;
 }
 
 std::optional<std::string> ReadFile(const std::string& dosPath) {
@@ -125,6 +170,14 @@ std::optional<std::string> ReadFile(const std::string& dosPath) {
 bool ReplaceFile(const std::string& dosPath, const std::string& bytes) {
   const auto host = ToHostPath(dosPath);
   return host && ReplaceHostFile(*host, bytes);
+}
+
+CopyResult CopyFile(const std::string& sourceDosPath, const std::string& destinationDosPath) {
+  const auto source = ToHostPath(sourceDosPath);
+  if (!source) return CopyResult::SourceUnreadable;
+  const auto destination = ToHostPath(destinationDosPath);
+  if (!destination) return CopyResult::DestinationUncreatable;
+  return CopyHostFile(*source, *destination);
 }
 
 }  // namespace velok::dos
