@@ -1,5 +1,7 @@
 #include "setup/installsources.h"
 
+#include <algorithm>
+
 #include "platform/dos/dos.h"
 
 namespace velok::setup {
@@ -8,8 +10,14 @@ namespace {
 constexpr const char* kUsageText = "VELOK.TXT";
 constexpr const char* kArchiveModule = "LHA.so";
 
-// A file of an install's folder (a host path compiled in), in DOS terms.
-std::optional<std::string> Installed(const char* hostFolder, const char* name) {
+// A file in one of an install's folders: found from the program's own folder first (bin/ to
+// share/velok/ in the install's layout), so that an install moved to another prefix finds it too,
+// then in the folder the build compiled in.
+std::optional<std::string> Installed(std::string relative, const char* hostFolder,
+                                     const char* name) {
+  std::replace(relative.begin(), relative.end(), '/', '\\');
+  const std::string moved = dos::ExpandFileName(dos::ProgramFolder() + relative + "\\" + name);
+  if (dos::FileExists(moved)) return moved;
   const auto folder = dos::ToDosPath(hostFolder);
   if (!folder) return std::nullopt;
   const std::string file = *folder + (folder->ends_with('\\') ? "" : "\\") + name;
@@ -26,7 +34,7 @@ std::string ProgramSource() {
 std::string UsageTextSource() {
   const std::string beside = dos::ProgramFolder() + kUsageText;
   if (dos::FileExists(beside)) return beside;
-  return Installed(VELOK_INSTALL_DATADIR, kUsageText).value_or(beside);
+  return Installed(VELOK_DATADIR_FROM_BINDIR, VELOK_INSTALL_DATADIR, kUsageText).value_or(beside);
 }
 
 std::string ArchiveModuleFolder() {
@@ -38,7 +46,7 @@ std::optional<std::string> ArchiveModuleSource() {
        {dos::ProgramFolder(), ArchiveModuleFolder() + "\\", dos::WindowsDirectory() + "\\"}) {
     if (dos::FileExists(folder + kArchiveModule)) return folder + kArchiveModule;
   }
-  return Installed(VELOK_INSTALL_LIBDIR, kArchiveModule);
+  return Installed(VELOK_LIBDIR_FROM_BINDIR, VELOK_INSTALL_LIBDIR, kArchiveModule);
 }
 
 }  // namespace velok::setup

@@ -9,8 +9,9 @@ namespace velok::setup {
 
 // The running program file, whatever its name here; it is installed as VELOK.EXE.
 std::string ProgramSource();
-// VELOK.TXT beside the program, else the one an install put into its data folder; the name
-// beside the program when neither is there (the copy then reports it).
+// VELOK.TXT beside the program, else the one an install put into its data folder (share/velok,
+// found from the program's folder, else where the build meant it to go); the name beside the
+// program when neither is there (the copy then reports it).
 std::string UsageTextSource();
 // The archive module the running program loads: beside the program, in C:\WINDOWS\SYSTEM, in
 // C:\WINDOWS, else the install's library folder; nullopt when there is none.
