@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QXmlStreamReader>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "mainwindow.h"
@@ -141,6 +143,22 @@ TEST_F(SetupTest, OpensWithItsCaptionTheDefaultFolderAndZorpaSoftLastAndChosen) 
   EXPECT_EQ(form.ui.Edit1->text(), U("C:\\ZORPAPRG\\VELOK"));
 }
 
+// "参照" opens the folder chooser titled "登録先" at the folder typed; its choice replaces it.
+TEST_F(SetupTest, BrowseChoosesTheFolderInTheFolderChooser) {
+  drives.MakeDir("c/GAMES/BGM");
+  TBGMSETUPForm form;
+  form.ui.Edit1->setText(U("C:\\GAMES\\BGM"));
+  for (const char* press : {"Button1", "Button2"}) {  // "中止", then "設定"
+    test::WhenShown(QStringLiteral("TDIRVIEWForm"), [press](QWidget* chooser) {
+      EXPECT_EQ(chooser->windowTitle(), U("登録先 フォルダーの参照"));
+      chooser->findChild<QPushButton*>(QString::fromLatin1(press))->click();
+    });
+    form.Button1Click();
+    EXPECT_EQ(form.ui.Edit1->text(),
+              std::string(press) == "Button1" ? U("C:\\GAMES\\BGM") : U("c:\\games\\bgm"));
+  }
+}
+
 TEST_F(SetupTest, InstallCopiesWithTheSourcesDatesRegistersAndRecordsTheVersion) {
   TBGMSETUPForm form;
   form.show();
@@ -258,6 +276,7 @@ TEST_F(SetupTest, EachFailureSaysSoAndLeavesTheWindowReady) {
     const char* what;
     std::function<void(TBGMSETUPForm&)> arrange;
     const char* message;
+    const char* lockedFolder = nullptr;  // a menu folder that cannot be written meanwhile
   };
   const std::vector<Case> cases = {
       {"no group", [](TBGMSETUPForm& f) { f.ui.ComboBox1->setEditText({}); },
@@ -265,6 +284,10 @@ TEST_F(SetupTest, EachFailureSaysSoAndLeavesTheWindowReady) {
       {"no folder", [](TBGMSETUPForm& f) { f.ui.Edit1->clear(); }, "フォルダーを設定して下さい。"},
       {"an unmapped drive", [](TBGMSETUPForm& f) { f.ui.Edit1->setText(U("Q:\\VELOK")); },
        "[ Q:\\ ]\nフォルダーの作成に失敗しました・・・"},
+      {"a group that cannot be stored", [](TBGMSETUPForm&) {}, "DDE:送信に失敗しました・・・",
+       "home/.local/share/desktop-directories"},
+      {"an item that cannot be stored", [](TBGMSETUPForm&) {},
+       "DDE:アイコン登録に失敗しました・・・", kApplications},
       {"no menu folders",
        [this](TBGMSETUPForm&) {
          setenv("XDG_DATA_HOME", drives.WriteFile("not-a-folder", "x").c_str(), 1);
@@ -284,7 +307,15 @@ TEST_F(SetupTest, EachFailureSaysSoAndLeavesTheWindowReady) {
     c.arrange(form);
     const int beeps = desktop::BeepCount();
     const int before = messages.Texts().size();
+    std::optional<ObeyPermissions> asAnyUser;
+    if (c.lockedFolder) {
+      drives.MakeDir(c.lockedFolder);
+      ::chmod(drives.Host(c.lockedFolder).c_str(), 0555);
+      asAnyUser.emplace();
+    }
     form.Button3Click();
+    asAnyUser.reset();
+    if (c.lockedFolder) ::chmod(drives.Host(c.lockedFolder).c_str(), 0755);
     ASSERT_GT(messages.Texts().size(), before);
     EXPECT_EQ(messages.Texts().back(), U(c.message));
     EXPECT_TRUE(form.ui.Button3->isVisible());
