@@ -195,10 +195,7 @@ void TBGMSETUPForm::Button3Click() {
     try {
       CopyFileToFolder(setup::ProgramSource(), target + "VELOK.EXE");
       CopyFileToFolder(setup::UsageTextSource(), target);
-      if (const auto module = setup::ArchiveModuleSource();
-          module &&
-          dos::UpperCaseName(*module) != dos::UpperCaseName(setup::ArchiveModuleFolder() + "\\" +
-                                                            dos::FileNamePart(*module))) {
+      if (const auto module = setup::ArchiveModuleToInstall()) {
         dos::MkDir(setup::ArchiveModuleFolder());
         CopyFileToFolder(*module, setup::ArchiveModuleFolder());
       }

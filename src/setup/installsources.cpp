@@ -41,11 +41,13 @@ std::string ArchiveModuleFolder() {
   return dos::WindowsDirectory() + "\\SYSTEM";
 }
 
-std::optional<std::string> ArchiveModuleSource() {
-  for (const std::string& folder :
-       {dos::ProgramFolder(), ArchiveModuleFolder() + "\\", dos::WindowsDirectory() + "\\"}) {
-    if (dos::FileExists(folder + kArchiveModule)) return folder + kArchiveModule;
-  }
+std::optional<std::string> ArchiveModuleToInstall() {
+  const std::string beside = dos::ProgramFolder() + kArchiveModule;
+  if (dos::FileExists(beside)) return beside;
+  // Where the installed copy looks already: nothing to copy.
+  if (dos::FileExists(ArchiveModuleFolder() + "\\" + kArchiveModule)) return std::nullopt;
+  const std::string windows = dos::WindowsDirectory() + "\\" + kArchiveModule;
+  if (dos::FileExists(windows)) return windows;
   return Installed(VELOK_LIBDIR_FROM_BINDIR, VELOK_INSTALL_LIBDIR, kArchiveModule);
 }
 

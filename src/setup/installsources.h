@@ -13,10 +13,11 @@ std::string ProgramSource();
 // found from the program's folder, else where the build meant it to go); the name beside the
 // program when neither is there (the copy then reports it).
 std::string UsageTextSource();
-// The archive module the running program loads: beside the program, in C:\WINDOWS\SYSTEM, in
-// C:\WINDOWS, else the install's library folder; nullopt when there is none.
-std::optional<std::string> ArchiveModuleSource();
 // Where the installed copy finds the archive module: C:\WINDOWS\SYSTEM, as for LHA.DLL.
 std::string ArchiveModuleFolder();
+// The archive module the running program loads (beside the program, in C:\WINDOWS\SYSTEM, in
+// C:\WINDOWS, else the install's library folder), when it is not in ArchiveModuleFolder already;
+// nullopt when there is nothing to copy.
+std::optional<std::string> ArchiveModuleToInstall();
 
 }  // namespace velok::setup

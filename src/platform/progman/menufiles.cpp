@@ -63,20 +63,32 @@ std::size_t Utf8Length(std::string_view s, std::size_t i) {
   return n;
 }
 
+// Calls piece for each character of name: its bytes, and whether they are well-formed UTF-8
+// (a byte that is not comes alone).
+template <class Piece>
+void EachCharacter(std::string_view name, Piece piece) {
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t n = Utf8Length(name, i);
+    piece(name.substr(i, n == 0 ? 1 : n), n != 0);
+    i += n == 0 ? 1 : n;
+  }
+}
+
+bool IsControl(unsigned char c) {
+  return c < 0x20 || c == 0x7F;
+}
+
 // The name as a person reads it: valid UTF-8 without control characters.
 std::string Shown(std::string_view name) {
   std::string shown;
-  for (std::size_t i = 0; i < name.size();) {
-    const std::size_t n = Utf8Length(name, i);
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (n == 0)
+  EachCharacter(name, [&](std::string_view ch, bool valid) {
+    if (!valid)
       shown += "\xEF\xBF\xBD";  // U+FFFD
-    else if (c < 0x20 || c == 0x7F)
+    else if (IsControl(static_cast<unsigned char>(ch[0])))
       shown += ' ';
     else
-      shown.append(name.substr(i, n));
-    i += n == 0 ? 1 : n;
-  }
+      shown += ch;
+  });
   return shown;
 }
 
@@ -84,17 +96,13 @@ std::string Shown(std::string_view name) {
 // menu name may not hold), "%", control characters and broken UTF-8 are written "%XX".
 std::string MenuName(std::string_view name) {
   std::string out;
-  for (std::size_t i = 0; i < name.size();) {
-    const std::size_t n = Utf8Length(name, i);
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (n == 0 || c < 0x20 || c == 0x7F || c == '/' || c == '%') {
+  EachCharacter(name, [&](std::string_view ch, bool valid) {
+    const auto c = static_cast<unsigned char>(ch[0]);
+    if (valid && !IsControl(c) && c != '/' && c != '%')
+      out += ch;
+    else
       out += {'%', kHex[c >> 4], kHex[c & 15]};
-      ++i;
-    } else {
-      out.append(name.substr(i, n));
-      i += n;
-    }
-  }
+  });
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace velok::dos {
 namespace {
@@ -32,6 +33,22 @@ class AtomicFileTest : public ::testing::Test {
 };
 
 const std::string kOld = "[system]\r\nVersion=16\r\n";
+
+// Whether work returned true in a child process whose files may not grow past limit bytes: the
+// disk fills up in the middle of a write, and write() fails with EFBIG, as it does for root too.
+// In a child, so that the limit does not reach the test's own files.
+bool HeldToFileSize(rlim_t limit, const std::function<bool()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit size{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    _exit(work() ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
 
 TEST_F(AtomicFileTest, ReplacesAndKeepsPermissions) {
   const std::string path = Path("VELOK.INI");
@@ -61,23 +78,11 @@ TEST_F(AtomicFileTest, AFolderIsNeverReplaced) {
   EXPECT_EQ(ReadHostFile(Path("missing")), std::nullopt);
 }
 
-// The disk fills up in the middle of the write: a file-size limit makes write() fail with EFBIG,
-// as it does for root too. Run in a child so that the limit does not reach the test's own files.
 TEST_F(AtomicFileTest, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
   const std::string path = Path("VELOK.INI");
   ASSERT_TRUE(ReplaceHostFile(path, kOld));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{100, 100};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(ReplaceHostFile(path, std::string(100000, 'x')) ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed";
+  EXPECT_TRUE(HeldToFileSize(100, [&] { return !ReplaceHostFile(path, std::string(100000, 'x')); }))
+      << "the write should have failed";
   EXPECT_EQ(ReadHostFile(path), kOld);
   EXPECT_EQ(Names(), std::vector<std::string>{"VELOK.INI"});
 }
@@ -129,18 +134,9 @@ TEST_F(AtomicFileTest, ACopyThatCannotStartSaysWhichSideFailed) {
 TEST_F(AtomicFileTest, ACopyThatStoresTooFewBytesFailsAndKeepsTheEarlierCopy) {
   ASSERT_TRUE(ReplaceHostFile(Path("velok"), std::string(100000, 'x')));
   ASSERT_TRUE(ReplaceHostFile(Path("VELOK.EXE"), "complete"));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{20000, 20000};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(CopyHostFile(Path("velok"), Path("VELOK.EXE")) == CopyResult::WriteFailed ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy should have failed as a short write";
+  EXPECT_TRUE(HeldToFileSize(20000, [&] {
+    return CopyHostFile(Path("velok"), Path("VELOK.EXE")) == CopyResult::WriteFailed;
+  })) << "the copy should have failed as a short write";
   EXPECT_EQ(ReadHostFile(Path("VELOK.EXE")), "complete");
   EXPECT_EQ(Names(), (std::vector<std::string>{"VELOK.EXE", "velok"}));
 }
