@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QMenuBar>
+#include <QScrollArea>
 
 #include "app/defaultbuttons.h"
 #include "browser/browsercontext.h"
@@ -27,12 +28,12 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "playback/archiveplayer.h"
-#include "playback/demopieces.h"
 #include "playback/playbackcontrol.h"
 #include "playback/playbar.h"
 #include "playback/sequencer.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
+#include "ui/textlimit.h"
 #include "ui/waitcursor.h"
 
 namespace velok {
@@ -42,8 +43,11 @@ using sjis::J;
 
 // The form's "System" font height; list lines are laid out in whole lines of it.
 constexpr int kFontHeight = 19;
-// The designed client area.
+// The designed client area, and the window's designed place (which the form compiler drops).
 constexpr QSize kClientSize(401, 356);
+constexpr QPoint kDesignedPosition(168, -6);
+// The wildcard field holds at most this many Shift-JIS bytes.
+constexpr int kEdit1Bytes = 254;
 // The close gives up waiting for the sequence to stop after this many passes.
 constexpr std::uint16_t kWaitPasses = 60000;
 
@@ -71,12 +75,15 @@ std::array<QCheckBox*, 30> ExtensionBoxesOf(QWidget* client) {
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), timers(this), caption(*this), MKBoxDlg1(new dialogs::TMKBoxDlg) {
   ui.setupUi(this);
+  move(kDesignedPosition);
   ApplyFonts();
   // The window takes the designed client area below its menu bar now, so that the creation
   // measures the lists against it (the layout would place the client only when shown).
   const int menuHeight = menuBar()->sizeHint().height();
   resize(kClientSize.width(), kClientSize.height() + menuHeight);
   ui.client->setGeometry(QRect(QPoint(0, menuHeight), kClientSize));
+  // The lists follow the client area, whether the window or its scroll area sizes it.
+  ui.client->installEventFilter(this);
   dialogs::SetMainWindow(this);
   for (auto [timer, name] : {std::pair{&Timer6, "Timer6"}, std::pair{&TimerEROUT, "TimerEROUT"}}) {
     timer->setParent(this);
@@ -258,7 +265,6 @@ TForm1::TForm1(QWidget* parent)
   connect(ui.Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
   connect(&TimerEROUT, &QTimer::timeout, this, &TForm1::TimerEROUTTimer);
 
-  InstallDemoPieces(dos::WindowsDirectory());
   FormCreate();
 }
 
@@ -316,7 +322,7 @@ void TForm1::FormCreate() {
 
   // Hints, the wildcard field's length, no file chosen yet.
   ui.client->setToolTip(Q(J("ヴェロクでーす☆☆☆")));
-  ui.Edit1->setMaxLength(254);
+  ui.Edit1->setValidator(new Cp932LengthValidator(kEdit1Bytes, ui.Edit1));
   st.play.CurrentFile = "";
 
   st.browser.WindowsFolder = dos::RemoveTrailingBackslash(dos::WindowsDirectory().substr(0, 199));
@@ -331,6 +337,9 @@ void TForm1::FormCreate() {
   // The settings pass, then one paint.
   st.run.StopRequested = false;
   ReadSettings();
+  // A pass that stopped before numbering the copy leaves the designed caption, with the
+  // application title set to it as the numbered caption would be.
+  if (st.startup.InstanceNumber == 0) caption.Set(windowTitle());
   FormPaint();
 
   st.startup.InitState = Startup::Complete;
@@ -339,6 +348,7 @@ void TForm1::FormCreate() {
   // Without a work folder, ask for one and skip the rest on this start.
   if (st.play.WorkFolder.empty() || st.play.WorkFolder.str() == "\\")
     st.play.WorkFolder = settings::kNoWorkFolder;
+  RememberSettingsAtStart();
   if (st.play.WorkFolder.str() == settings::kNoWorkFolder) {
     Timer6.start();
     return;
@@ -348,7 +358,7 @@ void TForm1::FormCreate() {
   MeasureListMargins();
 
   if (ui.Start2->isChecked()) setWindowState(windowState() | Qt::WindowMinimized);
-  // The client area scrolls from here on when made smaller. The automatic start follows.
+  ShowScrollBars();
   if (ui.Start1->isChecked()) timers.Timer1.start();
 }
 
@@ -368,6 +378,18 @@ void TForm1::LayoutLists() {
   for (TListBox* l : {ui.ListBox1, ui.ListBox2, ui.ListBox3, ui.ListBox4, ui.ListBox6, ui.ListBox8,
                       ui.ListBox9, ui.ListBoxKaKo})
     l->SetItemHeight(kFontHeight);
+}
+
+void TForm1::ShowScrollBars() {
+  // From here on a window made smaller than the designed client area scrolls over it; a larger one
+  // gives the client its room.
+  auto* area = new QScrollArea;
+  area->setObjectName(QStringLiteral("ClientScroll"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  ui.client->setMinimumSize(kClientSize);
+  area->setWidget(takeCentralWidget());
+  setCentralWidget(area);
 }
 
 void TForm1::MeasureListMargins() {
@@ -516,8 +538,12 @@ bool TForm1::FormCloseQuery() {
 
 // ---- layout and paint -----------------------------------------------------------------------
 
-void TForm1::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui.client && event->type() == QEvent::Resize) FormResize();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormResize() {
   if (st.layout.ListMinW == 0) return;  // before the creation has measured the form
   const WaitCursor wait;
   const int w =

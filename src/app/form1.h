@@ -7,6 +7,10 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/mainstate.h"
 #include "playback/playtimers.h"
@@ -54,9 +58,9 @@ class TForm1 : public QMainWindow {
   void CloseFromOutside();
 
  protected:
-  void closeEvent(QCloseEvent* event) override;    // FormCloseQuery
-  void resizeEvent(QResizeEvent* event) override;  // FormResize
-  void paintEvent(QPaintEvent* event) override;    // FormPaint
+  void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
+  void paintEvent(QPaintEvent* event) override;  // FormPaint
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend struct test::MainWindowAccess;
@@ -65,6 +69,8 @@ class TForm1 : public QMainWindow {
   void FormCreate();
   void LayoutLists();
   void MeasureListMargins();
+  void ShowScrollBars();
+  void FormResize();
   bool CreateStringLists();
   bool FillExtensionLists();
   void FailStartup(Startup state, const char* message);
@@ -72,6 +78,11 @@ class TForm1 : public QMainWindow {
   void ReadSettings();
   void ReadWindowPosition();
   void ReadPlayPositions();
+  void KeyRead(const char* key);
+  // The settings' values as the window now holds them, in the order they are written; those at
+  // the end of the settings pass are kept to tell what the user changed since.
+  std::vector<std::pair<std::string, std::string>> SettingsAsTheyStand() const;
+  void RememberSettingsAtStart();
   void WriteSettings();
   void TakeInstanceNumber();
   void ReleaseInstanceNumber();
@@ -106,6 +117,10 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<PlayBar> playBar;
 
   std::unique_ptr<DefaultButtons> defaultButtons;
+
+  // The keys the settings pass read, and the settings as they stood when it ended.
+  std::set<std::string> keysRead_;
+  std::vector<std::pair<std::string, std::string>> settingsAtStart_;
 };
 
 }  // namespace velok

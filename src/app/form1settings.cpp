@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <array>
 
 #include "app/form1.h"
 #include "browser/browsercontext.h"
@@ -36,6 +37,7 @@ constexpr const char* kAllExtensions =
 void TForm1::ReadSettings() {
   try {
     ReadWindowPosition();
+    KeyRead("FP");
 
     // Attribute boxes, and the mask of the first four.
     st.filter.AttributeBits = {1, 4, 2, 32, 64};
@@ -46,30 +48,36 @@ void TForm1::ReadSettings() {
       for (std::size_t i = 0; i < 5; ++i) boxes[i]->setChecked(zokusei[i] != 0);
     }
     filters->ComputeAttributeMask();
+    KeyRead("ZOKUSEI");
 
     // The work folder: a folder that cannot be entered counts as none.
     st.play.WorkFolder =
         settings::WorkFolderOf(settings::Read("TEMPLZH", ""),
                                [](const std::string& folder) { return dos::ChDir(folder); });
+    KeyRead("TEMPLZH");
 
     // "ALL(*.*)".
     {
       const Raised updating(st.run.FilterUpdating);
       ui.CB32->setChecked(settings::ReadNumber("ALL", "0", std::nullopt) != 0);
     }
+    KeyRead("ALL");
 
     // The play bar's check mark.
     {
       const Raised busy(st.run.MenuBusy);
       ui.SAISEIBAR->setChecked(settings::ReadNumber("SAISEIBAR", "0", 0) != 0);
     }
+    KeyRead("SAISEIBAR");
 
     // Extension mode or name-pattern mode, and the name patterns.
     filters->RestoreExtensionMode(settings::ReadNumber("FILESHITEI", "1", std::nullopt) != 0);
+    KeyRead("FILESHITEI");
     {
       const Raised updating(st.run.FilterUpdating);
       ui.Edit1->setText(Q(settings::Read("FILENAME", "*.MID;*.WAV;*.RMI")));
     }
+    KeyRead("FILENAME");
 
     // Extension boxes: only the four music and archive boxes come from the file.
     {
@@ -82,6 +90,7 @@ void TForm1::ReadSettings() {
       }
       st.filter.ExtensionPattern = settings::ExtensionPatternOf(items, st.filter.ExtensionNames);
     }
+    KeyRead("KAKUCHOSHI");
 
     // The pattern in effect.
     filters->ApplyPatternMode();
@@ -91,9 +100,12 @@ void TForm1::ReadSettings() {
         static_cast<std::uint16_t>(settings::ReadNumber("FOLDERHIS", "0", 0));
     st.history.FileHistoryMax = static_cast<std::uint16_t>(settings::ReadNumber("FILEHIS", "0", 0));
     histories->ShowCaptions();
+    KeyRead("FOLDERHIS");
+    KeyRead("FILEHIS");
 
     // Letter case of names.
     st.LowerCaseNames = settings::ReadNumber("Lower", "1", std::nullopt) != 0 ? 1 : 0;
+    KeyRead("Lower");
 
     // File names only, memory mode, trash options, the list on show, hidden folders.
     {
@@ -113,12 +125,14 @@ void TForm1::ReadSettings() {
       const Raised restoring(st.run.RestoringSettings);
       ui.K6->setChecked(memory.hiddenFolders);
     }
+    KeyRead("MEMORY");
 
     // Folder view: tree or list; then the drives.
     st.browser.FolderViewMode = static_cast<FolderView>(
         static_cast<std::uint8_t>(settings::ReadNumber("DirNo", "1", std::nullopt)));
     ui.ListBox1->setVisible(st.browser.FolderViewMode == FolderView::List);
     navigation->BuildDriveList();
+    KeyRead("DirNo");
 
     // The start folder, else the Windows folder.
     {
@@ -129,6 +143,7 @@ void TForm1::ReadSettings() {
         navigation->GoToPath(st.browser.WindowsFolder.str());
       }
     }
+    KeyRead("CPATH");
 
     // Play order and options; the archive view is closed.
     {
@@ -144,6 +159,7 @@ void TForm1::ReadSettings() {
       ui.LZHEND1->setChecked(play.stopAtArchiveEnd);
       archivePlayer->LeaveArchive();
     }
+    KeyRead("SAISEIM");
 
     // This copy's number and the captions.
     TakeInstanceNumber();
@@ -152,6 +168,7 @@ void TForm1::ReadSettings() {
     memoryLists->LoadLists();
 
     ReadPlayPositions();
+    KeyRead("INDEX");
   } catch (const settings::SettingsError&) {
     MKBoxDlg1->ShowMsg(J("[velok.ini]ファイルのロード処理に失敗しました・・・"));
   } catch (const FolderError&) {
@@ -197,55 +214,70 @@ void TForm1::ReadPlayPositions() {
   if (st.lists.FileNamesOnly) apply(ui.ListBox8, index[0]);
 }
 
+void TForm1::KeyRead(const char* key) {
+  keysRead_.insert(key);
+}
+
+void TForm1::RememberSettingsAtStart() {
+  settingsAtStart_ = SettingsAsTheyStand();
+}
+
+std::vector<std::pair<std::string, std::string>> TForm1::SettingsAsTheyStand() const {
+  const auto flag = [](bool b) { return b ? std::string("1") : std::string("0"); };
+  const auto boxes = [](const auto& list) {
+    std::vector<int> v;
+    for (const QCheckBox* b : list) v.push_back(b->isChecked() ? 1 : 0);
+    return settings::JoinNumbers(v);
+  };
+  return {
+      {"FP", std::to_string(x()) + "," + std::to_string(y())},
+      {"ZOKUSEI", boxes(std::array{ui.CB1, ui.CB2, ui.CB3, ui.CB4, ui.CB5})},
+      {"KAKUCHOSHI", boxes(ExtensionBoxes)},
+      {"DirNo", std::to_string(static_cast<int>(st.browser.FolderViewMode))},
+      {"CPATH", st.browser.CurrentFolder.str()},
+      {"FILESHITEI", flag(st.filter.ExtensionMode)},
+      {"FILENAME", B(ui.Edit1->text())},
+      {"MEMORY",
+       settings::JoinNumbers(settings::FormatMemory({.memoryModeOff = !st.lists.MemoryMode,
+                                                     .deleteButton = ui.CheckBoxGomi->isChecked(),
+                                                     .trashClearFirst = st.lists.TrashClearFirst,
+                                                     .currentMemory = ui.ComboBox1->currentIndex(),
+                                                     .hiddenFolders = ui.K6->isChecked(),
+                                                     .fileNamesOnly = st.lists.FileNamesOnly}))},
+      {"ALL", flag(ui.CB32->isChecked())},
+      {"SAISEIBAR", flag(ui.SAISEIBAR->isChecked())},
+      {"SAISEIM",
+       settings::JoinNumbers(settings::FormatPlay({.order = sequencer->PlayOrder(),
+                                                   .endless = ui.CheckBox1->isChecked(),
+                                                   .autoStart = ui.Start1->isChecked(),
+                                                   .minimized = ui.Start2->isChecked(),
+                                                   .followBoxes = ui.KC->isChecked(),
+                                                   .musicOnly = ui.K7->isChecked(),
+                                                   .deleteExtracted = ui.K8->isChecked(),
+                                                   .stopAtArchiveEnd = ui.LZHEND1->isChecked()}))},
+      {"INDEX", settings::JoinNumbers({ui.ListBox2->Tag(), ui.ListBox4->Tag()})},
+      {"FOLDERHIS", std::to_string(st.history.FolderHistoryMax)},
+      {"FILEHIS", std::to_string(st.history.FileHistoryMax)},
+      {"Lower", std::to_string(st.LowerCaseNames)},
+      {"TEMPLZH", st.play.WorkFolder.str()},
+  };
+}
+
 void TForm1::WriteSettings() {
-  const auto flag = [](bool b) { return b ? 1 : 0; };
-  settings::Write("FP", std::to_string(x()) + "," + std::to_string(y()));
-  {
-    std::vector<int> z;
-    for (QCheckBox* b : {ui.CB1, ui.CB2, ui.CB3, ui.CB4, ui.CB5}) z.push_back(flag(b->isChecked()));
-    settings::Write("ZOKUSEI", settings::JoinNumbers(z));
+  const auto now = SettingsAsTheyStand();
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const auto& [key, value] = now[i];
+    // A key this run neither read nor changed keeps what the file holds: a pass that stopped
+    // early must not write the form's defaults over the user's settings.
+    const bool changed = i >= settingsAtStart_.size() || settingsAtStart_[i].second != value;
+    if (!keysRead_.contains(key) && !changed) continue;
+    try {
+      settings::Write(key, value);
+    } catch (const settings::SettingsError&) {
+      // A failure of INDEX or Lower alone is passed over.
+      if (key != "INDEX" && key != "Lower") throw;
+    }
   }
-  {
-    std::vector<int> k;
-    for (QCheckBox* b : ExtensionBoxes) k.push_back(flag(b->isChecked()));
-    settings::Write("KAKUCHOSHI", settings::JoinNumbers(k));
-  }
-  settings::Write("DirNo", std::to_string(static_cast<int>(st.browser.FolderViewMode)));
-  settings::Write("CPATH", st.browser.CurrentFolder.str());
-  settings::Write("FILESHITEI", std::to_string(flag(st.filter.ExtensionMode)));
-  settings::Write("FILENAME", B(ui.Edit1->text()));
-  settings::Write(
-      "MEMORY",
-      settings::JoinNumbers(settings::FormatMemory({.memoryModeOff = !st.lists.MemoryMode,
-                                                    .deleteButton = ui.CheckBoxGomi->isChecked(),
-                                                    .trashClearFirst = st.lists.TrashClearFirst,
-                                                    .currentMemory = ui.ComboBox1->currentIndex(),
-                                                    .hiddenFolders = ui.K6->isChecked(),
-                                                    .fileNamesOnly = st.lists.FileNamesOnly})));
-  settings::Write("ALL", std::to_string(flag(ui.CB32->isChecked())));
-  settings::Write("SAISEIBAR", std::to_string(flag(ui.SAISEIBAR->isChecked())));
-  settings::Write(
-      "SAISEIM",
-      settings::JoinNumbers(settings::FormatPlay({.order = sequencer->PlayOrder(),
-                                                  .endless = ui.CheckBox1->isChecked(),
-                                                  .autoStart = ui.Start1->isChecked(),
-                                                  .minimized = ui.Start2->isChecked(),
-                                                  .followBoxes = ui.KC->isChecked(),
-                                                  .musicOnly = ui.K7->isChecked(),
-                                                  .deleteExtracted = ui.K8->isChecked(),
-                                                  .stopAtArchiveEnd = ui.LZHEND1->isChecked()})));
-  // A failure of INDEX or Lower alone is passed over.
-  try {
-    settings::Write("INDEX", settings::JoinNumbers({ui.ListBox2->Tag(), ui.ListBox4->Tag()}));
-  } catch (const settings::SettingsError&) {
-  }
-  settings::Write("FOLDERHIS", std::to_string(st.history.FolderHistoryMax));
-  settings::Write("FILEHIS", std::to_string(st.history.FileHistoryMax));
-  try {
-    settings::Write("Lower", std::to_string(st.LowerCaseNames));
-  } catch (const settings::SettingsError&) {
-  }
-  settings::Write("TEMPLZH", st.play.WorkFolder.str());
   ReleaseInstanceNumber();
 }
 
@@ -275,13 +307,20 @@ void TForm1::TakeInstanceNumber() {
 }
 
 void TForm1::ReleaseInstanceNumber() {
+  const std::string scope = profile::ProfileHostPath(settings::kFileName);
   const std::uint16_t me = st.startup.InstanceNumber;
-  const bool ok = profile::UpdatePrivateProfileString(
-      settings::kSection, "WN",
-      [me](const std::optional<std::string>& current) {
-        return settings::ReleaseInstanceNumber(current.value_or(""), me);
-      },
-      settings::kFileName);
+  bool ok = false;
+  // The number and the registration go together, as they came: a copy that starts meanwhile
+  // sees this one either still running with its number or gone with it.
+  profile::WithProfileLock(settings::kFileName, [&] {
+    ok = profile::UpdatePrivateProfileString(
+        settings::kSection, "WN",
+        [me](const std::optional<std::string>& current) {
+          return settings::ReleaseInstanceNumber(current.value_or(""), me);
+        },
+        settings::kFileName);
+    if (ok) desktop::UnmarkRunning(scope);
+  });
   if (!ok) throw settings::SettingsError("cannot write WN");
 }
 

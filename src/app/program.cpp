@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "app/firststart.h"
 #include "app/form1.h"
 #include "core/settings.h"
 #include "platform/desktop/desktop.h"
@@ -69,6 +70,7 @@ int RunProgram(int argc, char** argv) {
   app.setFont(fonts::Form());
   app.setWindowIcon(AppIcon());
   dos::LoadDriveMap();
+  WelcomeOnFirstStart();
 
   QGuiApplication::setApplicationDisplayName(Q(sjis::J("ヴェロク")));
 

@@ -97,9 +97,7 @@ std::vector<std::string> FileList::CollectChooserFiles(const std::string& folder
     dos::FindClose(rec);
   }
   // A sorted list box keeps every name it is given, in order.
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return CompareNames(a, b) < 0;
-  });
+  SortNames(names);
   return names;
 }
 

@@ -28,6 +28,15 @@ void SetColours(QWidget* w, QPalette::ColorRole background, const QColor& colour
   w->setPalette(p);
 }
 
+// A check box fills its background from the Button role, and only when asked to.
+void SetBoxColours(QCheckBox* box, const QColor& background, const QColor& text) {
+  SetColours(box, QPalette::Window, background, text);
+  QPalette p = box->palette();
+  p.setColor(QPalette::Button, background);
+  box->setPalette(p);
+  box->setAutoFillBackground(true);
+}
+
 }  // namespace
 
 Filters::Filters(const FilterControls& controls, FilterState& filter, BrowserState& browser,
@@ -84,10 +93,9 @@ void Filters::ApplyPatternMode() {
 
 void Filters::ShowAllFilesLook(bool checked) {
   if (checked)
-    SetColours(ui_.CB32, QPalette::Window, WindowTextColour(), desktop::WindowColor());
+    SetBoxColours(ui_.CB32, WindowTextColour(), desktop::WindowColor());
   else
-    SetColours(ui_.CB32, QPalette::Window, ui_.window->palette().color(QPalette::Window),
-               WindowTextColour());
+    SetBoxColours(ui_.CB32, ui_.window->palette().color(QPalette::Window), WindowTextColour());
 }
 
 QColor Filters::FailureColour() const {
@@ -157,7 +165,7 @@ void Filters::CB32Click() {
     browser_.FilePattern = all ? ShortString("*.*") : filter_.ExtensionPattern;
     files_.ListFiles(browser_.ListFolder.str());
   } catch (const FolderError&) {
-    SetColours(ui_.CB32, QPalette::Window, FailureColour(), QColor());
+    SetBoxColours(ui_.CB32, FailureColour(), QColor());
     files_.ReportFolderError("al");
   }
 }

@@ -9,6 +9,7 @@
 #include "browser/browsercontext.h"
 #include "browser/namesort.h"
 #include "core/counttext.h"
+#include "core/raised.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "ui/listbox.h"
@@ -136,6 +137,8 @@ void FolderViews::BuildFolderTree(std::string_view path) {
   std::string walk = items[0];
   std::string next = n > 1 ? items[1] : std::string();
 
+  // The current item changes many times while the tree is made again: all of it is the program's.
+  const Raised building(c_.st.TreeBuilding);
   tree->setUpdatesEnabled(false);
   tree->clear();
   QTreeWidgetItem* parent = NewTreeItem(items[0]);
@@ -158,10 +161,8 @@ void FolderViews::BuildFolderTree(std::string_view path) {
   }
   tree->expandAll();
   tree->setUpdatesEnabled(true);
-  c_.st.TreeBuilding = true;
   tree->setCurrentItem(parent);
   tree->scrollToItem(parent);
-  c_.st.TreeBuilding = false;
   ShowTreeCount();
 }
 

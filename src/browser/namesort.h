@@ -1,6 +1,9 @@
 #pragma once
-// Name order of the program's sorted lists: letters compared without regard to case (the second
-// byte of a double-byte character is never folded), so that names differing only in case are one.
+// Name order of the program's sorted lists, as a Japanese user sees names: punctuation before
+// digits, digits before letters, letters before kana, kana before kanji, the half- and full-width
+// forms of a letter side by side and letter case ignored (the Japanese collation of ICU), ties
+// broken by the bytes. Names equal apart from letter case are one name; names that differ in
+// width are two.
 
 #include <string>
 #include <string_view>
@@ -8,11 +11,12 @@
 
 namespace velok {
 
-// <0, 0, >0 as lstrcmpi.
-int CompareNames(std::string_view a, std::string_view b);
+// Equal apart from letter case (the second byte of a double-byte character is never folded).
 bool SameName(std::string_view a, std::string_view b);
 
-// Sorts names and drops every name equal (without regard to case) to the one before it.
+// Sorts names in that order, keeping every name.
+void SortNames(std::vector<std::string>& names);
+// Sorts names and drops every name that is the same as the one before it.
 void SortUniqueNames(std::vector<std::string>& names);
 
 }  // namespace velok

@@ -1,6 +1,7 @@
 #include "browser/navigation.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
+#include "ui/eventhook.h"
 #include "ui/listbox.h"
 #include "ui/pictures.h"
 #include "ui/text.h"
@@ -79,9 +81,21 @@ Navigation::Navigation(BrowserContext& ctx, FolderViews& views, FileList& files,
   combo->setIconSize(QSize(16, 9));
   QObject::connect(combo, &QComboBox::activated, combo, [this] { ComboBox2Click(); });
   QObject::connect(c_.ListBox1, &TListBox::Click, c_.ListBox1, [this] { ListBox1Click(); });
-  if (c_.Outline1)
+  if (c_.Outline1) {
     QObject::connect(c_.Outline1, &QTreeWidget::itemClicked, c_.Outline1,
                      [this] { Outline1Click(); });
+    // The keyboard moves through the tree as it does through the list. A mouse press moves the
+    // current item too, and its click follows; while the button is down the move waits for it.
+    treePress_ = std::make_unique<EventHook>(c_.Outline1->viewport(), [this](QEvent* e) {
+      if (e->type() == QEvent::MouseButtonPress) treeMousePressed_ = true;
+      if (e->type() == QEvent::MouseButtonRelease) treeMousePressed_ = false;
+      return false;
+    });
+    QObject::connect(c_.Outline1, &QTreeWidget::currentItemChanged, c_.Outline1,
+                     [this](QTreeWidgetItem* current) {
+                       if (current && !treeMousePressed_) Outline1Click();
+                     });
+  }
   if (c_.Button1)
     QObject::connect(c_.Button1, &QPushButton::clicked, c_.Button1, [this] { Button1Click(); });
 }

@@ -3,8 +3,11 @@
 // changing drive and folder, the clicks on the folder views, the view toggle, and the chain of
 // recovery steps and messages when a drive or folder cannot be used.
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "ui/eventhook.h"
 
 class QPainter;
 class QRect;
@@ -55,6 +58,8 @@ class Navigation {
   FileList& files_;
   ViewWidths* widths_;
   int recoveryDepth_ = 0;
+  Hook treePress_;
+  bool treeMousePressed_ = false;
 };
 
 }  // namespace velok

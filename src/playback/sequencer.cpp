@@ -72,10 +72,13 @@ int Sequencer::PlayOrder() const {
 }
 
 void Sequencer::SetPlayOrder(int index) {
+  // As a radio group takes an index: past the last item, the last.
+  const int last = static_cast<int>(ui_.RadioGroup1.size()) - 1;
+  if (index > last) index = last;
   if (QAbstractButton* b = group_.button(index)) {
     b->setChecked(true);
   } else if (QAbstractButton* checked = group_.checkedButton()) {
-    // An index outside the four items leaves none selected.
+    // An index below the first item leaves none selected.
     group_.setExclusive(false);
     checked->setChecked(false);
     group_.setExclusive(true);

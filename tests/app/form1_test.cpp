@@ -1,10 +1,16 @@
 // The main window's creation and close sequences against a real settings file.
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cstring>
 
 #include "core/waitpass.h"
 #include "mainwindow.h"
 #include "platform/desktop/desktop.h"
+#include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
 #include "playback/sequencer.h"
 
@@ -24,6 +30,8 @@ TEST_F(Form1Test, FreshStartWritesTheFreshStartValues) {
   Start();
   ASSERT_TRUE(Close());
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
+  // A start that finds its settings is no fresh install: the Windows folder gets no demo pieces.
+  EXPECT_FALSE(dos::FileExists("C:\\WINDOWS\\DEMO.MID"));
 
   const struct {
     const char* key;
@@ -38,7 +46,7 @@ TEST_F(Form1Test, FreshStartWritesTheFreshStartValues) {
       {"ALL", "0"},
       {"SAISEIBAR", "0"},
       {"SAISEIM", "3,1,0,0,0,1,1,0"},
-      {"INDEX", "-1,0"},  // the empty memory list; the first demo piece in the Windows folder
+      {"INDEX", "-1,-1"},  // the empty memory list and the empty Windows folder
       {"FOLDERHIS", "0"},
       {"FILEHIS", "0"},
       {"Lower", "1"},
@@ -110,6 +118,63 @@ TEST_F(Form1Test, MalformedValueEndsTheSettingsPass) {
   }
 }
 
+TEST_F(Form1Test, APassThatStopsKeepsTheDesignedCaptionAndPosition) {
+  Start("FP=100");
+  ASSERT_TRUE(messages.WaitFor(1));
+  EXPECT_EQ(form->windowTitle(), U("ヴェロク VELOK"));
+  // The application title is the caption, so the window system appends nothing to it.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), U("ヴェロク VELOK"));
+  EXPECT_EQ(form->pos(), QPoint(168, -6));
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(Key("FP"), "100") << "the position was never read, and nobody moved the window";
+}
+
+TEST_F(Form1Test, APassThatStopsLeavesTheKeysItDidNotReadAsTheFileHoldsThem) {
+  const std::string later =
+      "ZOKUSEI=0,1,0,0,0\nTEMPLZH=C:\\WINDOWS\\\nFILENAME=*.XYZ\nCPATH=C:\\WINDOWS\n"
+      "MEMORY=0,-1,1,0,3,0,0\nFOLDERHIS=7\nLower=0\nINDEX=2,3";
+  Start("ALL=1\nSAISEIBAR=0\nFILESHITEI=x\n" + later);
+  ASSERT_TRUE(messages.WaitFor(1));
+  EXPECT_EQ(messages.Texts()[0], U("[velok.ini]ファイルのロード処理に失敗しました・・・"));
+  // What the user changes in this run is saved, whether its key was read before the pass stopped
+  // (SAISEIBAR) or not (SAISEIM).
+  ui().SAISEIBAR->trigger();
+  ui().RadioGroup1Item2->click();
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(Key("ALL"), "1");
+  EXPECT_EQ(Key("SAISEIBAR"), "1");
+  EXPECT_EQ(Key("SAISEIM").substr(0, 2), "2,");
+  EXPECT_EQ(Key("FILESHITEI"), "x");
+  for (const char* key :
+       {"ZOKUSEI", "TEMPLZH", "FILENAME", "CPATH", "MEMORY", "FOLDERHIS", "Lower", "INDEX"}) {
+    const std::size_t at = later.find(std::string(key) + "=") + std::strlen(key) + 1;
+    const std::string stored = later.substr(at, later.find('\n', at) - at);
+    EXPECT_EQ(Key(key), stored) << key;
+  }
+  EXPECT_EQ(Key("WN"), "<missing>");
+}
+
+TEST_F(Form1Test, AClosedCopyNoLongerCountsAsRunning) {
+  // The next copy may start while this process is still ending.
+  QTemporaryDir runtime;
+  const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  const auto runLocks = [&runtime] {
+    return QDir(runtime.path() + QStringLiteral("/velok"))
+        .entryList({QStringLiteral("run-*.lock")}, QDir::Files)
+        .size();
+  };
+  Start("TEMPLZH=C:\\WINDOWS\\");
+  EXPECT_EQ(runLocks(), 1);
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(runLocks(), 0);
+  if (hadRuntime)
+    qputenv("XDG_RUNTIME_DIR", saved);
+  else
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
 TEST_F(Form1Test, StoredWindowPositionIsClampedIntoTheScreen) {
   Start("FP=30000,-500");
   const QSize screen = desktop::Probe().ScreenSize();
@@ -164,6 +229,28 @@ TEST_F(Form1Test, ListMarginsFollowTheWindowButNeverShrinkTheMemoryList) {
   QApplication::processEvents();
   EXPECT_EQ(ui().ListBox2->size(), list);
   Close();
+}
+
+TEST_F(Form1Test, AWindowMadeSmallerScrollsToEveryControl) {
+  Start("TEMPLZH=C:\\WINDOWS\\");
+  form->show();
+  form->resize(300, 250);
+  QApplication::processEvents();
+  auto* area = form->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+  // "終了" at the lower right can be scrolled into view, and the lists keep their designed size.
+  area->ensureWidgetVisible(ui().Button6);
+  const QRect seen(ui().Button6->mapTo(area->viewport(), QPoint(0, 0)), ui().Button6->size());
+  EXPECT_TRUE(area->viewport()->rect().contains(seen));
+  EXPECT_EQ(ui().ListBox2->width(), st().layout.ListMinW);
+  // Larger again, the client fills the window and the scroll bars go.
+  form->resize(501, 456);
+  QApplication::processEvents();
+  EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+  EXPECT_GT(ui().ListBox2->width(), st().layout.ListMinW);
 }
 
 }  // namespace

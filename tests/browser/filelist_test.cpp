@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 
 #include "browser/filelist.h"
@@ -39,6 +41,17 @@ TEST_F(FileListTest, DefaultFiltersListMusicOnceSortedWithoutHiddenOrFolders) {
   EXPECT_EQ(ui().Label1->text(), QString::fromUtf8(" 4ｺ"));
   EXPECT_EQ(st().browser.ListFolder.str(), "C:\\M");
   EXPECT_EQ(st().browser.FilePattern.str(), "*.WAV;*.MID;*.RMI;");
+}
+
+TEST_F(FileListTest, NamesAreInTheOrderAJapaneseUserKnows) {
+  // Punctuation before digits, digits before letters, letters before kana, kana before kanji;
+  // a letter's half- and full-width forms side by side; letter case alone makes no second entry.
+  for (const char* name : {"表.MID", "ZED.MID", "ｱｲｳ.MID", "01.MID", "_INTRO.MID", "ＡＢ.MID",
+                           "あ.MID", "AB.MID", "ab.mid"})
+    drives.WriteFile(std::string("c/J/") + name, "x");
+  StartIn("C:\\J");
+  EXPECT_EQ(Items(ui().ListBox4), U({"_INTRO.MID", "01.MID", "AB.MID", "ＡＢ.MID", "ZED.MID",
+                                     "あ.MID", "ｱｲｳ.MID", "表.MID"}));
 }
 
 TEST_F(FileListTest, PatternListsDropDuplicatesAndEmptyPieces) {
@@ -101,6 +114,63 @@ TEST_F(FileListTest, AStartWithAllListsEveryFile) {
   EXPECT_TRUE(ui().CB32->isChecked());
   EXPECT_EQ(Items(ui().ListBox4), U({"A.MID", "B.TXT", "NOEXT"}));
   EXPECT_EQ(ui().Label1->text(), QString::fromUtf8(" 3ｺ"));
+}
+
+// The share of dark pixels of a widget as drawn, and whether light ones stand on them.
+struct Look {
+  double dark;
+  bool lightOnDark;
+};
+Look LookOf(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  int dark = 0, light = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const int v = qGray(image.pixel(x, y));
+      if (v < 64) ++dark;
+      if (v > 192) ++light;
+    }
+  const int all = image.width() * image.height();
+  return {static_cast<double>(dark) / all, dark > all / 2 && light > 20};
+}
+
+TEST_F(FileListTest, AllFilesCheckedIsDrawnWhiteOnBlack) {
+  drives.MakeDir("c/E");
+  StartIn("C:\\E", "ALL=1");
+  form->show();
+  // At start and after a click alike, the caption stays readable: light text on a dark box.
+  EXPECT_TRUE(LookOf(ui().CB32).lightOnDark) << LookOf(ui().CB32).dark;
+  ui().CB32->setChecked(false);
+  EXPECT_LT(LookOf(ui().CB32).dark, 0.5);
+  ui().CB32->setChecked(true);
+  EXPECT_TRUE(LookOf(ui().CB32).lightOnDark) << LookOf(ui().CB32).dark;
+}
+
+TEST_F(FileListTest, TheWildcardFieldHoldsAtMost254ShiftJisBytes) {
+  drives.MakeDir("c/E");
+  StartIn("C:\\E");
+  ui().Button13->click();
+  QLineEdit* edit = ui().Edit1;
+  edit->clear();
+  QTest::keyClicks(edit, QString(300, QLatin1Char('a')));
+  EXPECT_EQ(edit->text().size(), 254);
+  // Double-byte characters count two bytes; a keystroke past the limit comes to nothing, wherever
+  // the cursor stands.
+  edit->clear();
+  for (int i = 0; i < 200; ++i) {  // あ, typed as an input method would
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x3042)));
+    QCoreApplication::sendEvent(edit, &key);
+  }
+  EXPECT_EQ(edit->text(), QString(127, QChar(0x3042)));
+  edit->setCursorPosition(3);
+  QTest::keyClicks(edit, QStringLiteral("b"));
+  EXPECT_EQ(edit->text(), QString(127, QChar(0x3042)));
+  // A paste keeps what fits of it.
+  edit->setText(QString(250, QLatin1Char('c')));
+  edit->setCursorPosition(0);
+  edit->insert(QStringLiteral("123456"));
+  EXPECT_EQ(edit->text(), QStringLiteral("1234") + QString(250, QLatin1Char('c')));
+  EXPECT_EQ(st().browser.FilePattern.str(), "1234" + std::string(250, 'c'));
 }
 
 TEST_F(FileListTest, ExtensionBoxesAllAndTheModes) {

@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
+#include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 
 #include "browser/navigation.h"
@@ -37,6 +40,22 @@ void ChooseDrive(QComboBox* combo, char letter) {
     }
   }
   ADD_FAILURE() << "no drive " << letter;
+}
+
+TEST_F(BrowserTest, TheDriveComboTakesTheMouseWhileNoArchiveIsOpen) {
+  drives.Add('D', "music");
+  Start("DirNo=0");
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  // The archive's labels lie under the combo: every point of it is the combo's.
+  QComboBox* combo = ui().ComboBox2;
+  for (const QPoint at : {QPoint(20, 12), combo->rect().center(), QPoint(140, 12)}) {
+    QWidget* hit = ui().client->childAt(combo->mapTo(ui().client, at));
+    EXPECT_TRUE(hit == combo || combo->isAncestorOf(hit)) << at.x() << "," << at.y();
+  }
+  QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+  EXPECT_TRUE(WaitUntil([combo] { return combo->view()->isVisible(); }, 2000));
+  combo->hidePopup();
 }
 
 TEST_F(BrowserTest, DriveListShowsMappedDrivesWithPicturesAndTheOwnDriveLabel) {
@@ -133,9 +152,11 @@ TEST_F(BrowserTest, FolderDeletedWhileShownRecoversToItsDriveRoot) {
   QTreeWidgetItem* gone = ui().Outline1->topLevelItem(0)->child(0)->child(0);
   ASSERT_EQ(gone->text(0), QStringLiteral("GONE"));
   fs::remove_all(drives.Host("c/A/GONE"));
-  ui().Outline1->setCurrentItem(gone);
-  Q_EMIT ui().Outline1->itemClicked(gone, 0);
+  // A click: the press makes the item current, the release clicks it; one navigation.
+  QTest::mouseClick(ui().Outline1->viewport(), Qt::LeftButton, {},
+                    ui().Outline1->visualItemRect(gone).center());
   ASSERT_TRUE(messages.WaitFor(2));
+  EXPECT_EQ(messages.Texts().size(), 2);
   EXPECT_EQ(messages.Texts()[1], kFolderError);
   EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\");
 }
@@ -170,6 +191,22 @@ TEST_F(BrowserTest, StartFolderFromCpathOrTheWindowsFolder) {
   Start("DirNo=1");
   EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\WINDOWS");
   EXPECT_EQ(ui().Outline1->currentItem()->text(0), QStringLiteral("WINDOWS"));
+}
+
+TEST_F(BrowserTest, TheTreeFollowsTheKeyboardAsTheListDoes) {
+  drives.WriteFile("c/A/a.mid", "x");
+  drives.WriteFile("c/B/b.mid", "x");
+  Start("DirNo=1\nCPATH=C:\\A");
+  QTreeWidget* tree = ui().Outline1;
+  ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("A"));
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_Down);
+  EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("B"));
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\B");
+  EXPECT_EQ(Items(ui().ListBox4), U({"B.MID"}));
+  QTest::keyClick(tree, Qt::Key_Up);
+  EXPECT_EQ(st().browser.ListFolder.str(), "C:\\A");
+  EXPECT_TRUE(messages.Texts().isEmpty());
 }
 
 TEST_F(BrowserTest, JapaneseAndUnencodableNamesAreListedAndClickable) {

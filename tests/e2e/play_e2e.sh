@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real binary under Xvfb plays the demo pieces of a fresh install: "再生" puts the file in
+# The real binary under Xvfb plays the demo pieces of a fresh install (written by its first start): "再生" puts the file in
 # the caption with " (再生中)" and real sound into SDL's disk output; Esc stops the run and Enter
 # (the default button) starts it again; SIGTERM while a file plays stops it and saves.
 set -euo pipefail
@@ -10,6 +10,15 @@ e2e_setup
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.raw"
 ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
+
+# A fresh install: no settings yet, so the set-up window opens and the demo pieces are written.
+start_velok
+wait_title "ヴェロク V1．6 インスツール"
+for f in DEMO.MID CHIME.WAV WALTZ.RMI; do
+  [ -s "$E2E_ROOT/c/WINDOWS/$f" ] || fail "demo piece $f was not installed"
+done
+kill -TERM "$E2E_PID"
+wait_exit "$E2E_PID"
 printf '[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\n' >"$ini"
 
 playing_window() { xdotool search --name ' \(再生中\)$' 2>/dev/null | head -n1; }
@@ -30,9 +39,6 @@ audio_peak() {
 
 start_velok
 wait_title "ヴェロク B-G-M 1"
-for f in DEMO.MID CHIME.WAV WALTZ.RMI; do
-  [ -s "$E2E_ROOT/c/WINDOWS/$f" ] || fail "demo piece $f was not installed"
-done
 
 # "再生" (Button2 at 311,88, 50 × 25, below the menu bar).
 click_in_window "ヴェロク B-G-M 1" 336 124

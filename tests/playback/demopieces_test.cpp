@@ -35,6 +35,7 @@ TEST_F(DemoPiecesTest, MissingPiecesAreWrittenAndAUsersFileIsKept) {
 }
 
 TEST_F(DemoPiecesTest, FirstPressOfPlayOnAFreshInstallPlaysADemoPiece) {
+  InstallDemoPieces("C:\\WINDOWS");
   drives.WriteFile("c/WINDOWS/VELOK.INI", "[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\n");
   Start();
   EXPECT_EQ(ui().ListBox4->Count(), 3) << "the Windows directory lists the three pieces";

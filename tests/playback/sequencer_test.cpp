@@ -43,6 +43,24 @@ class SequencerTest : public PlayFixture {
   }
 };
 
+TEST_F(SequencerTest, AStoredOrderPastTheLastItemSelectsTheLast) {
+  // As a radio group takes an index: past the end the last item, below "none" none.
+  const struct {
+    const char* saiseim;
+    int order;
+    Step step;
+  } cases[] = {{"9,1,0,0,0,1,1,0", 3, Step::Random},
+               {"4,1,0,0,0,1,1,0", 3, Step::Random},
+               {"-5,1,0,0,0,1,1,0", -1, Step::Sequential}};
+  for (const auto& c : cases) {
+    WriteIni(std::string("SAISEIM=") + c.saiseim + "\r\n");
+    Start();
+    EXPECT_EQ(sequencer().PlayOrder(), c.order) << c.saiseim;
+    EXPECT_EQ(st().play.PlayStep, c.step) << c.saiseim;
+    ASSERT_TRUE(Close());
+  }
+}
+
 struct OrderCase {
   const char* name;
   int order;     // RadioGroup1: 0 "連続", 1 "逆連", 2 "単独", 3 "ﾗﾝﾀﾞﾑ"

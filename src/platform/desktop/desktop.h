@@ -45,9 +45,11 @@ void MessageBeep();
 int BeepCount();
 
 // Running copies of the program that share one settings file (scope: settingsHostPath).
-// MarkRunning registers this process until it exits; OtherInstanceRunning tells whether any other
-// live process has done the same.
+// MarkRunning registers this process until it exits or ends its registration with UnmarkRunning
+// (a copy that has closed is no longer running, however long its process takes to end);
+// OtherInstanceRunning tells whether any other live process is registered.
 void MarkRunning(const std::string& settingsHostPath);
+void UnmarkRunning(const std::string& settingsHostPath);
 bool OtherInstanceRunning(const std::string& settingsHostPath);
 
 // The set-up window (class TBGMSETUPForm) of any running copy with the same scope.

@@ -43,9 +43,13 @@ std::string ScopePrefix(const char* kind, const std::string& scope) {
   return std::string(kind) + "-" + hex + ".";
 }
 
-// The files this process holds, by kind and scope; their descriptors stay open until exit.
-std::map<std::string, std::string>& OwnFiles() {
-  static std::map<std::string, std::string> files;
+// The files this process holds, by kind and scope, with their open descriptors.
+struct OwnFile {
+  std::string name;
+  int fd;
+};
+std::map<std::string, OwnFile>& OwnFiles() {
+  static std::map<std::string, OwnFile> files;
   return files;
 }
 
@@ -67,7 +71,16 @@ void Mark(const char* kind, const std::string& scope) {
     ::close(fd);
     return;
   }
-  OwnFiles()[prefix] = name;
+  OwnFiles()[prefix] = {name, fd};
+}
+
+void Unmark(const char* kind, const std::string& scope) {
+  const auto own = OwnFiles().find(ScopePrefix(kind, scope));
+  if (own == OwnFiles().end()) return;
+  const std::string folder = RuntimeFolder();
+  if (!folder.empty()) ::unlink((folder + "/" + own->second.name).c_str());
+  ::close(own->second.fd);
+  OwnFiles().erase(own);
 }
 
 bool OtherHolds(const char* kind, const std::string& scope) {
@@ -82,7 +95,7 @@ bool OtherHolds(const char* kind, const std::string& scope) {
     const std::string name = entry->d_name;
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     if (name.size() < 5 || name.compare(name.size() - 5, 5, ".lock") != 0) continue;
-    if (own != OwnFiles().end() && own->second == name) continue;
+    if (own != OwnFiles().end() && own->second.name == name) continue;
     const std::string path = folder + "/" + name;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
@@ -102,6 +115,9 @@ bool OtherHolds(const char* kind, const std::string& scope) {
 
 void MarkRunning(const std::string& settingsHostPath) {
   Mark("run", settingsHostPath);
+}
+void UnmarkRunning(const std::string& settingsHostPath) {
+  Unmark("run", settingsHostPath);
 }
 bool OtherInstanceRunning(const std::string& settingsHostPath) {
   return OtherHolds("run", settingsHostPath);

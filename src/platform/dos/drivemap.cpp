@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,8 +127,14 @@ std::vector<ParsedEntry> ParseEntries(const std::string& text) {
     start = end + 1;
     if (entry.empty() || entry[0] == '#') continue;
     if (auto parsed = ParseEntry(entry)) {
-      std::erase_if(entries,
-                    [&](const ParsedEntry& e) { return e.drive.letter == parsed->drive.letter; });
+      // A letter given twice keeps its first folder; the person who wrote the map is told.
+      if (std::any_of(entries.begin(), entries.end(), [&](const ParsedEntry& e) {
+            return e.drive.letter == parsed->drive.letter;
+          })) {
+        std::fprintf(stderr, "velok: drive map: \"%s\" is ignored: %c: is mapped already\n",
+                     entry.c_str(), parsed->drive.letter);
+        continue;
+      }
       entries.push_back(std::move(*parsed));
     }
   }

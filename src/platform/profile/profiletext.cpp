@@ -8,6 +8,8 @@ namespace velok::profile {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -80,7 +82,12 @@ bool IsValidEntry(const std::string& section, const std::string& key,
 }
 
 ProfileText::ProfileText(const std::string& bytes) {
+  // Editors often put a UTF-8 byte-order mark in front; it is no part of the first line.
   std::size_t start = 0;
+  if (bytes.starts_with(kByteOrderMark)) {
+    byteOrderMark_ = true;
+    start = kByteOrderMark.size();
+  }
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
     if (end == std::string::npos) end = bytes.size();
@@ -159,7 +166,7 @@ void ProfileText::Set(const std::string& section, const std::string& key,
 }
 
 std::string ProfileText::Bytes() const {
-  std::string out;
+  std::string out = byteOrderMark_ ? std::string(kByteOrderMark) : std::string();
   for (const std::string& line : lines_) {
     out += line;
     out += "\r\n";

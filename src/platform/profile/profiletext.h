@@ -1,6 +1,7 @@
 #pragma once
 // The text of a private profile file as lines, with the lookups and edits of the profile calls.
-// Lines that are not touched by an edit come back byte for byte; the file is written with CR LF.
+// Lines that are not touched by an edit come back byte for byte (a leading UTF-8 byte-order mark
+// too, which is no part of the first line); the file is written with CR LF.
 
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ class ProfileText {
 
  private:
   std::vector<std::string> lines_;
+  bool byteOrderMark_ = false;
 };
 
 // Section, key and value texts that a profile line can hold: no line break, a key without '=',

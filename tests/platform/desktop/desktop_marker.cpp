@@ -1,5 +1,6 @@
 // Test helper: another running copy. desktop_marker run|setup SCOPE registers itself, prints
-// "ready" and stays until its input closes.
+// "ready" and stays until its input closes; a line "unmark" on its input ends a "run"
+// registration while it lives on, and it prints "unmarked".
 #include <cstdio>
 #include <string>
 
@@ -17,7 +18,13 @@ int main(int argc, char** argv) {
   }
   std::puts("ready");
   std::fflush(stdout);
-  while (std::getchar() != EOF) {
+  char line[64];
+  while (std::fgets(line, sizeof line, stdin)) {
+    if (std::string(line) == "unmark\n") {
+      velok::desktop::UnmarkRunning(argv[2]);
+      std::puts("unmarked");
+      std::fflush(stdout);
+    }
   }
   return 0;
 }

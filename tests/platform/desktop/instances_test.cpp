@@ -77,6 +77,18 @@ TEST_F(InstancesTest, AnotherCopyCountsWhileItLivesAndOnlyInItsScope) {
   EXPECT_EQ(LockFiles(), 0u) << "the stale file is removed";
 }
 
+TEST_F(InstancesTest, ACopyThatEndedItsRegistrationIsGoneWhileItsProcessLivesOn) {
+  const std::string scope = "/tmp/closing/VELOK.INI";
+  QProcess& other = Start("run", scope);
+  EXPECT_TRUE(OtherInstanceRunning(scope));
+  other.write("unmark\n");
+  ASSERT_TRUE(other.waitForReadyRead(10000));
+  EXPECT_EQ(other.readLine().trimmed(), QByteArray("unmarked"));
+  EXPECT_FALSE(OtherInstanceRunning(scope));
+  EXPECT_EQ(LockFiles(), 0u);
+  EXPECT_EQ(other.state(), QProcess::Running);
+}
+
 TEST_F(InstancesTest, ThisCopyIsNotAnotherOne) {
   const std::string scope = "/tmp/self/VELOK.INI";
   MarkRunning(scope);

@@ -32,7 +32,7 @@ TEST(DriveMap, ParsesEntriesAndSkipsMalformedOnes) {
       {"c=/a/\nE=/b//x/,removable\r\n# comment\n\n  F = /n , remote , label=A,B ",
        {{'C', "/a", dtFixed, ""}, {'E', "/b/x", dtRemovable, ""}, {'F', "/n", dtRemote, "A,B"}}},
       {"Z=/;Y=/y,fixed,label=音楽", {{'Y', "/y", dtFixed, music}, {'Z', "/", dtFixed, ""}}},
-      {"C=/first;C=/second", {{'C', "/second", dtFixed, ""}}},
+      {"C=/first;c=/second", {{'C', "/first", dtFixed, ""}}},
       {"C:=/x", {{'C', "/x", dtFixed, ""}}},
       // malformed: no '=', no letter, two letters, a digit, relative or empty folder, unknown or
       // doubled option
@@ -49,6 +49,15 @@ TEST(DriveMap, ParsesEntriesAndSkipsMalformedOnes) {
           << c.text << " entry " << i << ": " << got[i].letter << "=" << got[i].hostRoot
           << " label " << got[i].label;
   }
+}
+
+TEST(DriveMap, ALetterGivenTwiceKeepsItsFirstFolderAndSaysWhichEntryWasIgnored) {
+  testing::internal::CaptureStderr();
+  const auto drives = ParseDriveMap("C=/first\nD=/d\nc=/second,label=X");
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(drives.size(), 2u);
+  EXPECT_EQ(drives[0].hostRoot, "/first");
+  EXPECT_NE(said.find("\"c=/second,label=X\" is ignored"), std::string::npos) << said;
 }
 
 TEST(DriveMap, TildeIsTheHomeFolder) {

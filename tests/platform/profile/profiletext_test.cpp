@@ -37,10 +37,18 @@ TEST(ProfileText, Lookups) {
        "a",
        std::nullopt},
       {"trail byte r", "[a]\r\n" + kBi + "=2\r\n", "A", kBi, "2"},
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBF[system]\r\nVersion=16\r\n", "SYSTEM", "Version",
+       "16"},
   };
   for (const GetCase& c : cases) {
     EXPECT_EQ(ProfileText(c.file).Get(c.section, c.key), c.expected) << c.name;
   }
+}
+
+TEST(ProfileText, AByteOrderMarkStaysInFront) {
+  ProfileText text("\xEF\xBB\xBF[a]\r\nk=1\r\n");
+  text.Set("a", "k", "2");
+  EXPECT_EQ(text.Bytes(), "\xEF\xBB\xBF[a]\r\nk=2\r\n");
 }
 
 struct SetCase {
