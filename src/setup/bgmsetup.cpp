@@ -108,9 +108,7 @@ void TBGMSETUPForm::DdeClientConv1Open() {
     start = cr + 2;  // the LF after the CR
   }
   DdeClientConv1.CloseLink();
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return CompareNames(a, b) < 0;
-  });
+  SortNames(names);
   for (const std::string& name : names) ui.ComboBox1->addItem(Q(name));
 
   // "ZORPA SOFT" at the end and chosen; "ZORPA SOFT32", when there is one, after it.
