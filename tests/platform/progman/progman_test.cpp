@@ -123,6 +123,36 @@ TEST_F(ProgmanTest, AGroupBecomesASubmenuAndAnItemADesktopEntryThatRunsTheProgra
       std::system(("desktop-file-validate '" + Only(kDirectories, ".directory") + "'").c_str()), 0);
 }
 
+// The program's path reaches Exec as one argument whatever it holds: the Desktop Entry rules
+// quote it as the shell's double quotes do, after the value's own escapes and "%%" for "%".
+TEST_F(ProgmanTest, ExecQuotesAnyProgramPathAsOneArgument) {
+  const std::string odd = drives.Add('D', "odd \"$HOME\" `x` 100% back\\slash");
+  const std::string oddProgram =
+      drives.WriteFile(odd.substr(drives.Root().size() + 1) + "/V.EXE", "p");
+  ASSERT_TRUE(CreateGroup("ZORPA SOFT"));
+  ASSERT_TRUE(Send("[AddItem(D:\\V.EXE,\"odd\")]"));
+  std::string entryFile;
+  for (const std::string& f : Files())
+    if (f.find("-odd.desktop") != std::string::npos) entryFile = drives.Host(f);
+  ASSERT_FALSE(entryFile.empty());
+  EXPECT_EQ(std::system(("desktop-file-validate '" + entryFile + "' >/dev/null").c_str()), 0);
+
+  const std::string entry = Read(entryFile);
+  const std::size_t at = entry.find("\nExec=") + 6;
+  std::string exec;
+  for (std::size_t i = at; entry[i] != '\n'; ++i) {
+    if (entry[i] == '\\' && entry[i + 1] == '\\') ++i;  // the value's escape of a backslash
+    if (entry[i] == '%' && entry[i + 1] == '%') ++i;
+    exec += entry[i];
+  }
+  const std::string out = drives.Host("argument");
+  ASSERT_EQ(
+      std::system(
+          ("sh -c 'for a in " + exec + "; do printf %s \"$a\"; done' >'" + out + "'").c_str()),
+      0);
+  EXPECT_EQ(drives.ReadFile("argument"), oddProgram);
+}
+
 TEST_F(ProgmanTest, GroupsListsTheGroupsMadeHereThenTheMainCategories) {
   EXPECT_TRUE(Groups()->starts_with("AudioVideo\r\nAudio\r\n"));
   ASSERT_TRUE(CreateGroup("ゲーム"));
@@ -241,8 +271,7 @@ TEST_F(ProgmanTest, TheItemsIconGoesIntoTheUsersThemeUnlessTheSystemHasIt) {
   SetProgramIcon(TestIcon());
   ASSERT_TRUE(CreateGroup("ZORPA SOFT"));
   ASSERT_TRUE(AddVelok());
-  EXPECT_EQ(Read(Only(kApplications, ".desktop")).find("\nIcon=velok\n") != std::string::npos,
-            true);
+  EXPECT_NE(Read(Only(kApplications, ".desktop")).find("\nIcon=velok\n"), std::string::npos);
   for (const char* size : {"16x16", "48x48"}) {
     const QImage png(QString::fromStdString(
         drives.Host(std::string("home/.local/share/icons/hicolor/") + size + "/apps/velok.png")));
