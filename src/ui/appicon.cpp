@@ -5,10 +5,9 @@
 #include <QPixmap>
 
 namespace velok {
-namespace {
 
-QPixmap Draw(int size) {
-  QPixmap pm(size, size);
+QImage AppIconImage(int size) {
+  QImage pm(size, size, QImage::Format_ARGB32_Premultiplied);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
@@ -26,14 +25,13 @@ QPixmap Draw(int size) {
   flag.cubicTo(21, 14, 19, 12, 16, 12);
   flag.closeSubpath();
   p.drawPath(flag);
+  p.end();
   return pm;
 }
 
-}  // namespace
-
 QIcon AppIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128}) icon.addPixmap(Draw(size));
+  for (const int size : kAppIconSizes) icon.addPixmap(QPixmap::fromImage(AppIconImage(size)));
   return icon;
 }
 

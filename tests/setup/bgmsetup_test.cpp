@@ -1,28 +1,353 @@
+// The set-up window on a temporary drive map and home: what "設定" installs and registers, and
+// what every way out of it leaves behind.
 #include "setup/bgmsetup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QXmlStreamReader>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
 
+#include "mainwindow.h"
 #include "messages.h"
+#include "platform/desktop/desktop.h"
+#include "platform/progman/progman.h"
 #include "tempdrives.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace velok {
 namespace {
 
-TEST(BgmSetup, CancelSaysSoAndClosesWithoutRecordingTheVersion) {
+namespace fs = std::filesystem;
+using test::U;
+
+// Root may write anywhere. While one of these lives, this thread obeys file permissions as any
+// user does: the capabilities that override them leave its effective set, and come back after.
+class ObeyPermissions {
+ public:
+  ObeyPermissions() {
+    syscall(SYS_capget, &header_, saved_);
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+      lowered[cap / 32].effective &= ~(1u << (cap % 32));
+    syscall(SYS_capset, &header_, lowered);
+  }
+  ~ObeyPermissions() { syscall(SYS_capset, &header_, saved_); }
+  ObeyPermissions(const ObeyPermissions&) = delete;
+  ObeyPermissions& operator=(const ObeyPermissions&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+};
+
+class SetupTest : public ::testing::Test {
+ protected:
+  explicit SetupTest(int answer = 6) : messages(answer) {
+    setenv("HOME", drives.Host("home").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    setenv("XDG_DATA_DIRS", drives.Host("system").c_str(), 1);
+    // The running program, its usage text and the archive module, with dates of their own.
+    programFile = drives.WriteFile("c/BUILD/velok", std::string(30000, 'P'));
+    ::chmod(programFile.c_str(), 0755);
+    SetDate(programFile, 915148800);
+    SetDate(drives.WriteFile("c/BUILD/VELOK.TXT", "usage\r\n"), 946684800);
+    SetDate(drives.WriteFile("c/BUILD/LHA.so", "module"), 978307200);
+    dos::SetProgramFileName(programFile);
+    QGuiApplication::setApplicationDisplayName(U("ヴェロク"));
+  }
+  ~SetupTest() override { unsetenv("XDG_DATA_DIRS"); }
+
+  static void SetDate(const std::string& path, time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+  }
+  static time_t DateOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
+  }
+  // Every file below the temporary root, relative to it.
+  std::set<std::string> Files() const {
+    std::set<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(drives.Root()))
+      if (!e.is_directory()) files.insert(fs::relative(e.path(), drives.Root()).string());
+    return files;
+  }
+  std::vector<std::string> FilesUnder(const std::string& folder) const {
+    std::vector<std::string> found;
+    for (const std::string& f : Files())
+      if (f.starts_with(folder)) found.push_back(drives.Host(f));
+    return found;
+  }
+  std::string Ini() const { return drives.ReadFile("c/WINDOWS/VELOK.INI"); }
+  static bool RecordsVersion(const std::string& ini) {
+    return ini.find("Version=16") != std::string::npos;
+  }
+  QStringList Groups(TBGMSETUPForm& form) const {
+    QStringList items;
+    for (int i = 0; i < form.ui.ComboBox1->count(); ++i) items << form.ui.ComboBox1->itemText(i);
+    return items;
+  }
+  // Creates groups as another program would have.
+  static void Existing(std::initializer_list<const char*> groups) {
+    for (const char* g : groups) {
+      progman::TDdeClientConv conv;
+      conv.SetLink("PROGMAN", "PROGMAN");
+      ASSERT_TRUE(conv.ExecuteMacro("[CreateGroup(" + sjis::J(g) + ")]\r\n", false));
+    }
+  }
+
   test::TempDrives drives;
-  QGuiApplication::setApplicationDisplayName(QString::fromUtf8("ヴェロク"));
   test::MessageCatcher messages;
+  std::string programFile;
+};
+
+constexpr const char* kMenus = "home/.config/menus/applications-merged/";
+constexpr const char* kApplications = "home/.local/share/applications/";
+const QString kDone = U("登録完了です。\n\n[ ZORPA SOFT ]\nグループに登録しました☆☆\nお疲れ様☆☆");
+
+TEST_F(SetupTest, OpensWithItsCaptionTheDefaultFolderAndZorpaSoftLastAndChosen) {
+  Existing({"Zeta", "alpha", "zorpa soft", "Beta", "ZORPA SOFT32"});
   TBGMSETUPForm form;
-  EXPECT_EQ(form.windowTitle(), QString::fromUtf8("ヴェロク V1．6 インスツール"));
-  EXPECT_EQ(form.ui.Edit1->text(), QString::fromUtf8("C:\\ZORPAPRG\\VELOK"));
+  EXPECT_EQ(form.windowTitle(), U("ヴェロク V1．6 インスツール"));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), U("ヴェロク V1．6 インスツール"));
+  EXPECT_EQ(form.ui.Edit1->text(), U("C:\\ZORPAPRG\\VELOK"));
+  const QStringList groups = Groups(form);
+  EXPECT_EQ(groups.mid(groups.size() - 2), QStringList({U("ZORPA SOFT"), U("ZORPA SOFT32")}));
+  EXPECT_EQ(groups.count(U("ZORPA SOFT")) + groups.count(U("zorpa soft")), 1);
+  const auto byName = [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  };
+  EXPECT_TRUE(std::is_sorted(groups.begin(), groups.end() - 2, byName))
+      << groups.join(u',').toStdString();
+  EXPECT_TRUE(groups.contains(U("alpha")) && groups.contains(U("Utility")));
+  EXPECT_EQ(form.ui.ComboBox1->currentText(), U("ZORPA SOFT"));
+
+  form.ui.Edit1->setText(U("D:\\ELSEWHERE"));
+  form.Button4Click();
+  EXPECT_EQ(form.ui.Edit1->text(), U("C:\\ZORPAPRG\\VELOK"));
+}
+
+// "参照" opens the folder chooser titled "登録先" at the folder typed; its choice replaces it.
+TEST_F(SetupTest, BrowseChoosesTheFolderInTheFolderChooser) {
+  drives.MakeDir("c/GAMES/BGM");
+  TBGMSETUPForm form;
+  form.ui.Edit1->setText(U("C:\\GAMES\\BGM"));
+  for (const char* press : {"Button1", "Button2"}) {  // "中止", then "設定"
+    test::WhenShown(QStringLiteral("TDIRVIEWForm"), [press](QWidget* chooser) {
+      EXPECT_EQ(chooser->windowTitle(), U("登録先 フォルダーの参照"));
+      chooser->findChild<QPushButton*>(QString::fromLatin1(press))->click();
+    });
+    form.Button1Click();
+    EXPECT_EQ(form.ui.Edit1->text(),
+              std::string(press) == "Button1" ? U("C:\\GAMES\\BGM") : U("c:\\games\\bgm"));
+  }
+}
+
+TEST_F(SetupTest, InstallCopiesWithTheSourcesDatesRegistersAndRecordsTheVersion) {
+  TBGMSETUPForm form;
   form.show();
-  form.ui.Button2->click();
-  ASSERT_TRUE(messages.WaitFor(1));
-  EXPECT_EQ(messages.Texts()[0], QString::fromUtf8("インスツールを中止します。"));
+  form.ui.Button3->click();
+  EXPECT_EQ(messages.Texts(),
+            QStringList({U("C:\\ZORPAPRG\\VELOK\\\nフォルダーを作成します"), kDone}));
   EXPECT_FALSE(form.isVisible());
-  EXPECT_TRUE(drives.ReadFile("c/WINDOWS/VELOK.INI").empty());
+  EXPECT_TRUE(RecordsVersion(Ini()));
+
+  const std::string installed = drives.Host("c/ZORPAPRG/VELOK/");
+  EXPECT_EQ(drives.ReadFile("c/ZORPAPRG/VELOK/VELOK.EXE"), std::string(30000, 'P'));
+  EXPECT_EQ(DateOf(installed + "VELOK.EXE"), 915148800);
+  EXPECT_EQ(::access((installed + "VELOK.EXE").c_str(), X_OK), 0);
+  EXPECT_EQ(DateOf(installed + "VELOK.TXT"), 946684800);
+  EXPECT_EQ(DateOf(drives.Host("c/WINDOWS/SYSTEM/LHA.so")), 978307200);
+
+  // The item runs the installed copy and passes the desktop's own check; the merged menu is
+  // well-formed XML naming the group.
+  const auto entries = FilesUnder(kApplications);
+  ASSERT_EQ(entries.size(), 1u);
+  const std::string entry = drives.ReadFile(entries[0].substr(drives.Root().size() + 1));
+  EXPECT_NE(entry.find("\nExec=\"" + installed + "VELOK.EXE\"\n"), std::string::npos) << entry;
+  EXPECT_EQ(std::system(("desktop-file-validate '" + entries[0] + "' >/dev/null").c_str()), 0);
+  const auto menus = FilesUnder(kMenus);
+  ASSERT_EQ(menus.size(), 1u);
+  QXmlStreamReader xml(
+      QString::fromStdString(drives.ReadFile(menus[0].substr(drives.Root().size() + 1))));
+  QStringList names;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("Name")) names << xml.readElementText();
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(names, QStringList({U("Applications"), U("ZORPA SOFT")}));
+}
+
+TEST_F(SetupTest, AMissingParentThreeLevelsUpIsMadeOutermostFirstAfterOneQuestion) {
+  TBGMSETUPForm form;
+  form.ui.Edit1->setText(U("C:\\表\\ソフト\\VELOK"));
+  form.Button3Click();
+  ASSERT_EQ(messages.Texts().size(), 2);
+  EXPECT_EQ(messages.Texts()[0], U("C:\\表\\ソフト\\VELOK\\\nフォルダーを作成します"));
+  EXPECT_TRUE(fs::is_regular_file(drives.Host("c/表/ソフト/VELOK/VELOK.EXE")));
+  EXPECT_TRUE(RecordsVersion(Ini()));
+}
+
+TEST_F(SetupTest, RunningFromTheTargetFolderInAnyLetterCaseCopiesNothing) {
+  programFile = drives.WriteFile("c/ZORPAPRG/VELOK/VELOK.EXE", "program");
+  dos::SetProgramFileName(programFile);
+  TBGMSETUPForm form;
+  form.ui.Edit1->setText(U("c:\\zorpaprg\\Velok"));
+  form.Button3Click();
+  EXPECT_EQ(messages.Texts(), QStringList({kDone}));
+  EXPECT_EQ(FilesUnder("c/ZORPAPRG"), std::vector<std::string>{programFile});
+  EXPECT_FALSE(fs::exists(drives.Host("c/WINDOWS/SYSTEM")));
+  EXPECT_EQ(FilesUnder(kApplications).size(), 1u);
+  EXPECT_TRUE(RecordsVersion(Ini()));
+}
+
+// Every way out but a finished install leaves the version unrecorded.
+TEST_F(SetupTest, CancelTheCloseBoxAndANoLeaveNoVersion) {
+  {
+    TBGMSETUPForm form;
+    form.show();
+    form.ui.Button2->click();
+    EXPECT_EQ(messages.Texts(), QStringList({U("インスツールを中止します。")}));
+    EXPECT_FALSE(form.isVisible());
+  }
+  {
+    TBGMSETUPForm form;
+    form.show();
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(messages.Texts().size(), 1) << "the close box says nothing";
+  }
+  EXPECT_FALSE(RecordsVersion(Ini()));
+  EXPECT_TRUE(FilesUnder(kApplications).empty());
+}
+
+class SetupAnsweredNoTest : public SetupTest {
+ protected:
+  SetupAnsweredNoTest() : SetupTest(7) {}
+};
+
+TEST_F(SetupAnsweredNoTest, NoToTheFolderQuestionMakesNothingAndRecordsNothing) {
+  TBGMSETUPForm form;
+  form.show();
+  form.Button3Click();
+  EXPECT_EQ(messages.Texts(), QStringList({U("C:\\ZORPAPRG\\VELOK\\\nフォルダーを作成します")}));
+  EXPECT_TRUE(form.ui.Button3->isVisible());
+  EXPECT_FALSE(fs::exists(drives.Host("c/ZORPAPRG")));
+  EXPECT_FALSE(RecordsVersion(Ini()));
+  EXPECT_TRUE(FilesUnder(kApplications).empty());
+}
+
+TEST_F(SetupTest, AReadOnlyTargetCannotTakeTheProgramAndNoGroupIsMade) {
+  drives.MakeDir("c/LOCKED");
+  ::chmod(drives.Host("c/LOCKED").c_str(), 0555);
+  TBGMSETUPForm form;
+  form.show();
+  form.ui.Edit1->setText(U("C:\\LOCKED"));
+  {
+    ObeyPermissions asAnyUser;
+    form.Button3Click();
+  }
+  EXPECT_EQ(messages.Texts(), QStringList({U("ファイル C:\\LOCKED\\VELOK.EXE を作成できません")}));
+  EXPECT_TRUE(form.ui.Button3->isVisible());
+  EXPECT_TRUE(FilesUnder(kMenus).empty());
+  EXPECT_TRUE(FilesUnder("c/LOCKED").empty());
+  EXPECT_FALSE(RecordsVersion(Ini()));
+}
+
+TEST_F(SetupTest, EachFailureSaysSoAndLeavesTheWindowReady) {
+  struct Case {
+    const char* what;
+    std::function<void(TBGMSETUPForm&)> arrange;
+    const char* message;
+    const char* lockedFolder = nullptr;  // a menu folder that cannot be written meanwhile
+  };
+  const std::vector<Case> cases = {
+      {"no group", [](TBGMSETUPForm& f) { f.ui.ComboBox1->setEditText({}); },
+       "グループ名を設定して下さい。"},
+      {"no folder", [](TBGMSETUPForm& f) { f.ui.Edit1->clear(); }, "フォルダーを設定して下さい。"},
+      {"an unmapped drive", [](TBGMSETUPForm& f) { f.ui.Edit1->setText(U("Q:\\VELOK")); },
+       "[ Q:\\ ]\nフォルダーの作成に失敗しました・・・"},
+      {"a group that cannot be stored", [](TBGMSETUPForm&) {}, "DDE:送信に失敗しました・・・",
+       "home/.local/share/desktop-directories"},
+      {"an item that cannot be stored", [](TBGMSETUPForm&) {},
+       "DDE:アイコン登録に失敗しました・・・", kApplications},
+      {"no menu folders",
+       [this](TBGMSETUPForm&) {
+         setenv("XDG_DATA_HOME", drives.WriteFile("not-a-folder", "x").c_str(), 1);
+       },
+       "DDE:オープンに失敗しました・・・"},
+      {"no usage text",
+       [this](TBGMSETUPForm&) {
+         unsetenv("XDG_DATA_HOME");
+         fs::remove(drives.Host("c/BUILD/VELOK.TXT"));
+       },
+       "ファイル C:\\BUILD\\VELOK.TXT は開けません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBGMSETUPForm form;
+    form.show();
+    c.arrange(form);
+    const int beeps = desktop::BeepCount();
+    const int before = messages.Texts().size();
+    std::optional<ObeyPermissions> asAnyUser;
+    if (c.lockedFolder) {
+      drives.MakeDir(c.lockedFolder);
+      ::chmod(drives.Host(c.lockedFolder).c_str(), 0555);
+      asAnyUser.emplace();
+    }
+    form.Button3Click();
+    asAnyUser.reset();
+    if (c.lockedFolder) ::chmod(drives.Host(c.lockedFolder).c_str(), 0755);
+    ASSERT_GT(messages.Texts().size(), before);
+    EXPECT_EQ(messages.Texts().back(), U(c.message));
+    EXPECT_TRUE(form.ui.Button3->isVisible());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(desktop::BeepCount() > beeps, std::string(c.what).starts_with("no group") ||
+                                                std::string(c.what).starts_with("no folder"));
+    EXPECT_FALSE(RecordsVersion(Ini()));
+  }
+}
+
+TEST_F(SetupTest, WithoutProgramManagerTheGroupListIsEmptyAndANameCanBeTyped) {
+  setenv("XDG_CONFIG_HOME", drives.WriteFile("not-a-folder", "x").c_str(), 1);
+  TBGMSETUPForm form;
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(messages.Texts(), QStringList({U("グループ名の取得に失敗しました・・・")}));
+  EXPECT_EQ(form.ui.ComboBox1->count(), 0);
+  EXPECT_EQ(form.ui.ComboBox1->currentText(), U("ComboBox1"));
+
+  // A hostile name typed by hand is sent as typed and stays a name.
+  form.ui.ComboBox1->setEditText(U("../../x)][AddItem(evil)]"));
+  form.Button3Click();
+  EXPECT_EQ(
+      messages.Texts().back(),
+      U("登録完了です。\n\n[ ../../x)][AddItem(evil)] ]\nグループに登録しました☆☆\nお疲れ様☆☆"));
+  for (const std::string& f : Files()) {
+    const bool expected = f.starts_with("c/") || f.starts_with(kMenus) ||
+                          f.starts_with(kApplications) ||
+                          f.starts_with("home/.local/share/desktop-directories/") ||
+                          f.starts_with("home/.local/share/icons/") || f == "not-a-folder";
+    EXPECT_TRUE(expected) << f;
+  }
+  EXPECT_EQ(FilesUnder(kApplications).size(), 1u);
 }
 
 }  // namespace

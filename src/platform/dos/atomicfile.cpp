@@ -117,7 +117,7 @@ bool FileReplacement::Commit(Durability durability) {
   }
   bool ok = true;
   if (mtime_) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(*mtime_), 0}};
+    const struct timespec times[2] = {{0, UTIME_OMIT}, *mtime_};
     ok = ::futimens(fd_, times) == 0;
   }
   if (durability == Durability::Synced) ok = ok && ::fsync(fd_) == 0;
@@ -136,11 +136,41 @@ bool FileReplacement::Commit(Durability durability) {
   return true;
 }
 
+void FileReplacement::SetPermissions(unsigned mode) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  failed_ = failed_ || fd_ < 0 || ::fchmod(fd_, static_cast<mode_t>(mode) & ~mask & 07777) != 0;
+}
+
 void FileReplacement::Abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+}
+
+CopyResult CopyHostFile(const std::string& source, const std::string& destination) {
+  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return CopyResult::SourceUnreadable;
+  FileReplacement out(destination, FileReplacement::Links::Follow);
+  if (!out.Ok()) return CopyResult::DestinationUncreatable;
+  // The copy gets the source's permissions (an executable stays one) and its date and time to the
+  // nanosecond.
+  out.SetPermissions(st.st_mode & 0777);
+  out.SetModificationTime(st.st_mtim);
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return CopyResult::SourceUnreadable;
+    if (n == 0) break;
+    if (!out.Write(std::string_view(buffer, static_cast<std::size_t>(n))))
+      return CopyResult::WriteFailed;
+  }
+  return out.Commit(FileReplacement::Durability::Synced) ? CopyResult::Copied
+                                                         : CopyResult::WriteFailed;
 }
 
 std::optional<std::string> ReadFile(const std::string& dosPath) {
@@ -152,6 +182,14 @@ std::optional<std::string> ReadFile(const std::string& dosPath) {
 bool ReplaceFile(const std::string& dosPath, const std::string& bytes) {
   const auto host = ToHostPath(dosPath);
   return host && ReplaceHostFile(*host, bytes);
+}
+
+CopyResult CopyFile(const std::string& sourceDosPath, const std::string& destinationDosPath) {
+  const auto source = ToHostPath(sourceDosPath);
+  if (!source) return CopyResult::SourceUnreadable;
+  const auto destination = ToHostPath(destinationDosPath);
+  if (!destination) return CopyResult::DestinationUncreatable;
+  return CopyHostFile(*source, *destination);
 }
 
 }  // namespace velok::dos

@@ -1,7 +1,8 @@
 #pragma once
-// Whole-file reads and atomic replacement of files, by host path and by DOS path.
+// Whole-file reads, atomic replacement and copies of files, by host path and by DOS path.
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,9 +17,21 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath);
 // at the file it names. false on any failure, and then the old file is untouched.
 bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes);
 
+// Copies source over destination, atomically as ReplaceHostFile does: a copy that fails part-way
+// leaves an earlier destination whole and no partial file beside it. The copy keeps the source's
+// date and time and its permissions (less the umask). Host paths.
+enum class CopyResult {
+  Copied,
+  SourceUnreadable,        // the source cannot be opened or read
+  DestinationUncreatable,  // no file can be made in the destination's place
+  WriteFailed,             // fewer bytes were stored than read (a full disk), or not flushed
+};
+CopyResult CopyHostFile(const std::string& source, const std::string& destination);
+
 // The same for a DOS path; a path that names no file on a mapped drive cannot be read or written.
 std::optional<std::string> ReadFile(const std::string& dosPath);
 bool ReplaceFile(const std::string& dosPath, const std::string& bytes);
+CopyResult CopyFile(const std::string& sourceDosPath, const std::string& destinationDosPath);
 
 // A file written piece by piece under a temporary name in its target's folder and put in place
 // by Commit. Until then the old file (if any) is whole; a replacement that is not committed, or
@@ -44,7 +57,10 @@ class FileReplacement {
   bool Ok() const { return fd_ >= 0; }
   bool Write(std::string_view bytes);
   // The modification time the file gets when it is put in place.
-  void SetModificationTime(std::int64_t unixSeconds) { mtime_ = unixSeconds; }
+  void SetModificationTime(std::int64_t unixSeconds) { mtime_ = {unixSeconds, 0}; }
+  void SetModificationTime(const timespec& time) { mtime_ = time; }
+  // The permissions it gets in place of its old file's (or the default of a new file).
+  void SetPermissions(unsigned mode);
   bool Commit(Durability durability);
 
  private:
@@ -53,7 +69,7 @@ class FileReplacement {
   std::string target_, temp_;
   int fd_ = -1;
   bool failed_ = false;
-  std::optional<std::int64_t> mtime_;
+  std::optional<timespec> mtime_;
 };
 
 }  // namespace velok::dos

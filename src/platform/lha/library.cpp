@@ -36,8 +36,16 @@ std::vector<std::string> ModuleCandidates() {
     if (host && IsFile(*host) && std::find(found.begin(), found.end(), *host) == found.end())
       found.push_back(*host);
   }
+  // The install's library folder: beside the program's bin/ first, so that an install moved to
+  // another prefix finds its own module, then where the build meant it to be.
+  std::string relative = VELOK_LIBDIR_FROM_BINDIR;
+  std::replace(relative.begin(), relative.end(), '/', '\\');
+  const auto moved =
+      dos::ToHostPath(dos::ExpandFileName(dos::ProgramFolder() + relative + "\\" + kModuleName));
   const std::string installed = std::string(VELOK_INSTALL_LIBDIR) + "/" + kModuleName;
-  if (IsFile(installed)) found.push_back(installed);
+  for (const std::string& path : {moved.value_or(std::string()), installed})
+    if (!path.empty() && IsFile(path) && std::find(found.begin(), found.end(), path) == found.end())
+      found.push_back(path);
   return found;
 }
 

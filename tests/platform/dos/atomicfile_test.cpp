@@ -1,6 +1,7 @@
 // Replacing a file is all or nothing: a write that fails part-way leaves the old bytes.
 #include "platform/dos/atomicfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace velok::dos {
 namespace {
@@ -31,6 +33,22 @@ class AtomicFileTest : public ::testing::Test {
 };
 
 const std::string kOld = "[system]\r\nVersion=16\r\n";
+
+// Whether work returned true in a child process whose files may not grow past limit bytes: the
+// disk fills up in the middle of a write, and write() fails with EFBIG, as it does for root too.
+// In a child, so that the limit does not reach the test's own files.
+bool HeldToFileSize(rlim_t limit, const std::function<bool()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit size{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    _exit(work() ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
 
 TEST_F(AtomicFileTest, ReplacesAndKeepsPermissions) {
   const std::string path = Path("VELOK.INI");
@@ -87,23 +105,11 @@ TEST_F(AtomicFileTest, AFolderIsNeverReplaced) {
   EXPECT_EQ(ReadHostFile(Path("missing")), std::nullopt);
 }
 
-// The disk fills up in the middle of the write: a file-size limit makes write() fail with EFBIG,
-// as it does for root too. Run in a child so that the limit does not reach the test's own files.
 TEST_F(AtomicFileTest, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
   const std::string path = Path("VELOK.INI");
   ASSERT_TRUE(ReplaceHostFile(path, kOld));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{100, 100};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(ReplaceHostFile(path, std::string(100000, 'x')) ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed";
+  EXPECT_TRUE(HeldToFileSize(100, [&] { return !ReplaceHostFile(path, std::string(100000, 'x')); }))
+      << "the write should have failed";
   EXPECT_EQ(ReadHostFile(path), kOld);
   EXPECT_EQ(Names(), std::vector<std::string>{"VELOK.INI"});
 }
@@ -117,6 +123,49 @@ TEST_F(AtomicFileTest, AFolderWithoutWritePermissionLeavesTheOldFileWhole) {
   ::chmod(dir.path().toUtf8().constData(), 0700);
   EXPECT_EQ(ReadHostFile(path), kOld);
   EXPECT_EQ(Names(), std::vector<std::string>{"VELOK.INI"});
+}
+
+// A copy: the bytes, the date and time to the nanosecond, an executable stays one.
+TEST_F(AtomicFileTest, ACopyKeepsBytesDateAndPermissions) {
+  const std::string source = Path("velok"), copy = Path("VELOK.EXE");
+  std::string bytes(20000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  ASSERT_TRUE(ReplaceHostFile(source, bytes));
+  ASSERT_EQ(::chmod(source.c_str(), 0755), 0);
+  const timespec when[2] = {{1000000000, 5}, {915148800, 123456789}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), when, 0), 0);
+  ASSERT_TRUE(ReplaceHostFile(copy, "an older copy"));
+
+  ASSERT_EQ(CopyHostFile(source, copy), CopyResult::Copied);
+  EXPECT_EQ(ReadHostFile(copy), bytes);
+  struct stat st {};
+  ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 915148800);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
+  EXPECT_TRUE(st.st_mode & S_IXUSR);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"VELOK.EXE", "velok"}));
+}
+
+TEST_F(AtomicFileTest, ACopyThatCannotStartSaysWhichSideFailed) {
+  ASSERT_TRUE(ReplaceHostFile(Path("VELOK.TXT"), "text"));
+  EXPECT_EQ(CopyHostFile(Path("missing"), Path("copy")), CopyResult::SourceUnreadable);
+  EXPECT_EQ(CopyHostFile(dir.path().toStdString(), Path("copy")), CopyResult::SourceUnreadable);
+  fs::create_directory(Path("VELOK.EXE"));
+  EXPECT_EQ(CopyHostFile(Path("VELOK.TXT"), Path("VELOK.EXE")), CopyResult::DestinationUncreatable);
+  EXPECT_EQ(CopyHostFile(Path("VELOK.TXT"), Path("no/such/folder/VELOK.TXT")),
+            CopyResult::DestinationUncreatable);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"VELOK.EXE", "VELOK.TXT"}));
+}
+
+// The disk fills up in the middle of the copy: the earlier complete copy stays, whole.
+TEST_F(AtomicFileTest, ACopyThatStoresTooFewBytesFailsAndKeepsTheEarlierCopy) {
+  ASSERT_TRUE(ReplaceHostFile(Path("velok"), std::string(100000, 'x')));
+  ASSERT_TRUE(ReplaceHostFile(Path("VELOK.EXE"), "complete"));
+  EXPECT_TRUE(HeldToFileSize(20000, [&] {
+    return CopyHostFile(Path("velok"), Path("VELOK.EXE")) == CopyResult::WriteFailed;
+  })) << "the copy should have failed as a short write";
+  EXPECT_EQ(ReadHostFile(Path("VELOK.EXE")), "complete");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"VELOK.EXE", "velok"}));
 }
 
 }  // namespace
