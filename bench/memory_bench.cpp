@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -135,6 +137,42 @@ int main(int argc, char** argv) {
       [&] { Access::memoryLists(form).ComboBox1Click(); });
   if (ui.ListBox2->Count() != 32700) std::fprintf(stderr, "switched to %d\n", ui.ListBox2->Count());
   Print("switch_list_32700", switching, 0.3, "target");
+
+  // Selecting 10,000 scattered entries of the 32,700 (every third) in one change, as a drop or a
+  // deletion leaves them, and drawing the list that shows them.
+  std::vector<int> scattered;
+  for (int i = 0; i < 10000; ++i) scattered.push_back(3 * i + 1);
+  const double select = Median(
+      5, [&] { ui.ListBox2->ClearSelection(); },
+      [&] {
+        ui.ListBox2->SetSelection(scattered);
+        ui.ListBox2->repaint();
+      });
+  if (ui.ListBox2->SelectedIndexes() != scattered) std::fprintf(stderr, "selection differs\n");
+  Print("select_scattered_10000", select, 0.05, "target");
+
+  // The keyboard in the full list with those entries selected: each key of the table moves the
+  // current entry and the selection, and the list is drawn again; the slowest key's median
+  // against a frame at 60 Hz.
+  ui.ListBox2->setFocus();
+  double slowest = 0;
+  for (const Qt::Key key :
+       {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home}) {
+    const double t = Median(
+        5,
+        [&] {
+          ui.ListBox2->SetItemIndex(16000);
+          ui.ListBox2->SetSelection(scattered);
+          QApplication::processEvents();
+        },
+        [&] {
+          QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+          QApplication::sendEvent(ui.ListBox2, &press);
+          ui.ListBox2->repaint();
+        });
+    slowest = std::max(slowest, t);
+  }
+  Print("key_moves_32700", slowest, 1.0 / 60, "target");
 
   // Each save has a changed entry to write (an unchanged list is not written again).
   int edits = 0;
