@@ -82,7 +82,10 @@ TEST_F(BulkTest, StopEndsAfterTheFolderBeingRegisteredAndBusyIsHeld) {
     closed = f.close();     // refused while the search runs
     ui().Button5->click();  // "中断"
   });
+  bool drawn = false;
+  messages.observe = [&](const QString&) { drawn = ui().ListBox2->updatesEnabled(); };
   bulkRegistration().Button7Click();
+  EXPECT_TRUE(drawn) << "the stop message comes over views drawn as they now are";
   EXPECT_EQ(busySeen, 1);
   EXPECT_FALSE(closed);
   EXPECT_EQ(Items(ui().ListBox2), U({"C:\\MUSIC\\A.MID", "C:\\MUSIC\\B.WAV"}));
@@ -97,7 +100,14 @@ TEST_F(BulkTest, FullListEndsTheRunWithItsMessage) {
   for (int i = 0; i < 32699; ++i) lines += "C:\\F" + std::to_string(i) + ".MID\r\n";
   WriteList(0, lines);
   Start("CPATH=C:\\MUSIC");
+  // The message comes over views drawn as they now are.
+  bool drawn = false;
+  messages.observe = [&](const QString&) {
+    drawn = ui().ListBox2->updatesEnabled() && ui().ComboBox1->updatesEnabled() &&
+            ui().ListBox4->updatesEnabled();
+  };
   bulkRegistration().Button7Click();
+  EXPECT_TRUE(drawn);
   EXPECT_EQ(ui().ListBox2->Count(), 32700);
   EXPECT_EQ(ui().ListBox2->Item(32699), "C:\\MUSIC\\A.MID");
   ASSERT_EQ(messages.Texts().size(), 1);
