@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "browser/browsercontext.h"
 #include "browser/filelist.h"
@@ -223,11 +224,12 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
   const std::string base = dos::AddTrailingBackslash(path);
   browser_.Label1->setText(QStringLiteral("     "));
   fileList_.ListFiles(path);
-  // The folder's files, in the file list's order, up to the limit, in one step.
-  bool full = false;
-  const int room = ui_.ListBox2->Count() >= kListLimit ? 1 : kListLimit - ui_.ListBox2->Count();
+  // The folder's files, in the file list's order, up to the limit, in one step. A full list
+  // takes none: the run ends at the first file that finds no room.
+  const int room = std::max(0, kListLimit - ui_.ListBox2->Count());
   const std::vector<std::string>& files = browser_.ListBox4->Items();
   const std::size_t take = std::min(files.size(), static_cast<std::size_t>(room));
+  bool full = take < files.size();
   if (take > 0) {
     std::vector<std::string> entries, names;
     entries.reserve(take);
@@ -246,7 +248,7 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
       ui_.ListBox8->ClearSelection();
       ui_.ListBox8->SetSelected(ui_.ListBox8->Count() - 1, true);
     }
-    full = ui_.ListBox2->Count() >= kListLimit;
+    full = full || ui_.ListBox2->Count() >= kListLimit;
   }
   memoryLists_.ShowCount();
   ShowProgress();
