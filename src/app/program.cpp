@@ -10,6 +10,7 @@
 
 #include "app/firststart.h"
 #include "app/form1.h"
+#include "app/leftovers.h"
 #include "core/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
@@ -70,6 +71,7 @@ int RunProgram(int argc, char** argv) {
   app.setFont(fonts::Form());
   app.setWindowIcon(AppIcon());
   dos::LoadDriveMap();
+  RemoveAbandonedSaves();
   WelcomeOnFirstStart();
 
   QGuiApplication::setApplicationDisplayName(Q(sjis::J("ヴェロク")));
