@@ -47,9 +47,8 @@ class SequencerSource final : public Source {
   std::uint32_t LengthMs() const override { return lengthMs_; }
 
   // Replays the state (programs, controllers, pitch bend, SysEx) up to the target, no notes, so
-  // that the music sounds as it would had it played there.
+  // that the music sounds as it would had it played there. The player has settled the synth.
   void Seek(std::uint64_t frame) override {
-    CutAllSound(synth_);
     fluid_synth_system_reset(synth_);
     next_ = 0;
     while (next_ < events_.size() && events_[next_].frame < frame) {
@@ -75,6 +74,8 @@ class SequencerSource final : public Source {
   void RenderIdle(std::int16_t* out, std::size_t frames) override { Write(out, frames); }
 
   void Halt() override { fluid_synth_all_notes_off(synth_, -1); }
+
+  bool Settle(std::size_t frames) override { return RenderAwaySound(synth_, &settling_, frames); }
 
  private:
   // Rendered as float and rounded without dither, so that silence is digital silence.
@@ -136,6 +137,7 @@ class SequencerSource final : public Source {
   std::size_t next_ = 0;
   std::vector<float> mix_;
   std::uint64_t cursor_ = 0;
+  SettleState settling_;
 };
 
 }  // namespace

@@ -90,25 +90,34 @@ fluid_synth_t* AcquireSynth(unsigned* error) {
   return s.synth;
 }
 
-void CutAllSound(fluid_synth_t* synth) {
-  fluid_synth_all_sounds_off(synth, -1);
-  // The voices end only when the synthesizer next renders, and the reverb keeps their echo:
-  // render them away unheard, so that nothing rings on into the next song or place.
-  constexpr int kChunk = 1024;
-  constexpr int kMaxChunks = 3 * kSynthRate / kChunk;
-  std::vector<float> scratch(2 * kChunk);
-  for (int i = 0; i < kMaxChunks; ++i) {
-    fluid_synth_write_float(synth, kChunk, scratch.data(), 0, 2, scratch.data(), 1, 2);
+bool RenderAwaySound(fluid_synth_t* synth, SettleState* state, std::size_t frames) {
+  // An echo still above the last bit of the output after this long is given up on.
+  constexpr std::size_t kMaxFrames = 3 * kSynthRate;
+  constexpr std::size_t kChunk = 1024;
+  if (!state->cut) {
+    fluid_synth_all_sounds_off(synth, -1);
+    state->cut = true;
+  }
+  float scratch[2 * kChunk];
+  for (std::size_t done = 0; done < frames; done += kChunk) {
+    fluid_synth_write_float(synth, static_cast<int>(kChunk), scratch, 0, 2, scratch, 1, 2);
+    state->rendered += kChunk;
     float peak = 0;
     for (float v : scratch) peak = std::max(peak, std::fabs(v));
-    if (peak < 1.0f / 32768) break;
+    if (peak < 1.0f / 32768 || state->rendered >= kMaxFrames) {
+      *state = {};
+      return true;
+    }
   }
+  return false;
 }
 
 void ReleaseSynth() {
   std::lock_guard lock(SynthMutex());
   SharedSynth& s = Shared();
-  if (s.synth) CutAllSound(s.synth);
+  // What the player has not settled yet (a close that timed out) goes here.
+  SettleState state;
+  if (s.synth) RenderAwaySound(s.synth, &state, 3 * kSynthRate);
   s.taken = false;
 }
 

@@ -3,6 +3,7 @@
 // first use and kept, because loading the SoundFont takes tens of milliseconds; one sequencer
 // device at a time owns it.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,16 @@ std::vector<std::string> SoundFontCandidates();
 // (*error = mciErrSequencerInUse) or no SoundFont loads (*error = mciErrCannotLoadDriver).
 fluid_synth_t* AcquireSynth(unsigned* error);
 void ReleaseSynth();
-// Silences every voice and the effects' echo at once (not a release: they are gone).
-void CutAllSound(fluid_synth_t* synth);
+// Where silencing a synthesizer has got to: its voices cut, and how much of their echo has been
+// rendered away.
+struct SettleState {
+  bool cut = false;
+  std::size_t rendered = 0;
+};
+// Cuts every voice (not a release: they are gone) and renders their echo away unheard, at most
+// frames at a time; true once the synthesizer is silent, when *state starts over. The reverb
+// keeps an echo that FluidSynth's own reset does not clear, and a reset straight after the cut
+// would bring the cut voices back: so the echo is rendered, never reset.
+bool RenderAwaySound(fluid_synth_t* synth, SettleState* state, std::size_t frames);
 
 }  // namespace velok::mci
