@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "midibytes.h"
+#include "platform/mci/rmi.h"
 #include "platform/mci/smf.h"
 #include "platform/mci/smfwriter.h"
 
