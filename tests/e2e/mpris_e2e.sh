@@ -16,7 +16,8 @@ e2e_setup
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.raw"
 ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
-printf '[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\n' >"$ini"
+# In order (連続), so that Next plays another file.
+printf '[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\nSAISEIM=0,1,0,0,0,1,1,0\r\n' >"$ini"
 
 first=org.mpris.MediaPlayer2.velok
 call() {  # call NAME METHOD ARGS...: a method of the MPRIS object
@@ -39,11 +40,6 @@ status_is() { property "$1" PlaybackStatus | grep -q "'$2'"; }
 playing_title() { xdotool search --name ' \(再生中\)$' 2>/dev/null | head -n1 | xargs -r xdotool getwindowname; }
 is_playing() { [ -n "$(playing_title)" ]; }
 plays_other_than() { t=$(playing_title); [ -n "$t" ] && [ "${t#*"$1"}" = "$t" ]; }
-audio_peak() {
-  [ -s "$SDL_DISKAUDIOFILE" ] || { echo 0; return; }
-  od -An -v -t d2 "$SDL_DISKAUDIOFILE" |
-    awk '{for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v }} END {print m + 0}'
-}
 names() { gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
   --method org.freedesktop.DBus.ListNames; }
 
@@ -55,13 +51,7 @@ wait_for "copy 1 owns $first" status_is "$first" Stopped
 call "$first" org.mpris.MediaPlayer2.Player.PlayPause >/dev/null
 wait_for "no caption ending in ' (再生中)'" is_playing
 wait_for "PlaybackStatus is not Playing" status_is "$first" Playing
-peak=0
-for _ in $(seq 1 100); do
-  peak=$(audio_peak)
-  [ "$peak" -gt 1000 ] && break
-  sleep 0.1
-done
-[ "$peak" -gt 1000 ] || fail "the audio output stayed silent (peak $peak)"
+wait_sound
 shot mpris-playing
 
 # Metadata: the file as the caption names it, its host file and its length.
