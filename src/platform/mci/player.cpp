@@ -56,9 +56,9 @@ Player::~Player() {
     Halt(Mode::Stopped);
     placePending_ = false;  // the source goes with the device
     const std::uint64_t drain = kDrainBuffers * bufferFrames_;
-    changed_.wait_for(lock, kCloseLimit, [&] {
-      return outputState_ == Output::Muted && settled_ && silentFrames_ >= drain;
-    });
+    // What the source has not settled by then, its owner renders away at once.
+    changed_.wait_for(lock, kCloseLimit,
+                      [&] { return outputState_ == Output::Muted && silentFrames_ >= drain; });
   }
   SDL_CloseAudioDevice(output_);  // joins the audio thread
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
