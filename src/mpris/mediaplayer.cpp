@@ -182,7 +182,9 @@ QVariantMap MediaPlayer::Metadata() const {
         QStringLiteral("xesam:url"),
         QUrl::fromLocalFile(QString::fromStdString(*host)).toString(QUrl::FullyEncoded));
   }
-  metadata.insert(QStringLiteral("mpris:length"), qlonglong{play_.TrackLength} * 1000);
+  // The length of the file open on the device; none while the next one is being opened.
+  if (const qlonglong ms = Number(control_.Send("status Zorpa length")); ms >= 0)
+    metadata.insert(QStringLiteral("mpris:length"), ms * 1000);
   return metadata;
 }
 

@@ -67,6 +67,19 @@ echo "$meta" | grep -qi "'xesam:url': <'file://$E2E_ROOT/c/WINDOWS/$file'>" ||
   fail "url of $file not in: $meta"
 property "$first" Position | grep -q '<int64 [0-9]' || fail "no position"
 
+# Seek moves the play bar, which says so with Seeked; Position follows.
+gdbus monitor --session --dest "$first" --object-path /org/mpris/MediaPlayer2 >"$E2E_ROOT/monitor.log" 2>&1 &
+monitor=$!
+sleep 0.5
+call "$first" org.mpris.MediaPlayer2.Player.Seek 1500000 >/dev/null
+# At least 1.5 s in: 1,500,000 to 9,999,999 or more digits.
+seeked() { grep -qE 'Player.Seeked \(int64 (1[5-9][0-9]{5}|[2-9][0-9]{6}|[0-9]{8,}),' "$E2E_ROOT/monitor.log"; }
+wait_for "no Seeked signal at 1.5 s or more after Seek" seeked
+property "$first" Position | grep -qE '<int64 (1[5-9][0-9]{5}|[2-9][0-9]{6}|[0-9]{8,})>' ||
+  fail "Position did not follow the seek: $(property "$first" Position)"
+kill "$monitor"
+grep -q "PropertiesChanged" "$E2E_ROOT/monitor.log" || fail "no PropertiesChanged for the desktop's widgets"
+
 # Pause holds the device where it is, Play goes on from there.
 call "$first" org.mpris.MediaPlayer2.Player.Pause >/dev/null
 wait_for "PlaybackStatus is not Paused" status_is "$first" Paused
