@@ -46,6 +46,11 @@ names() { gdbus call --session --dest org.freedesktop.DBus --object-path /org/fr
 start_velok; p1=$E2E_PID
 wait_title "ヴェロク B-G-M 1"
 wait_for "copy 1 owns $first" status_is "$first" Stopped
+# The signals the desktop's widgets follow.
+gdbus monitor --session --dest "$first" --object-path /org/mpris/MediaPlayer2 >"$E2E_ROOT/monitor.log" 2>&1 &
+monitor=$!
+monitoring() { grep -q "owned by" "$E2E_ROOT/monitor.log"; }
+wait_for "gdbus monitor did not start" monitoring
 
 # PlayPause starts the run: the caption names the file, and the output sounds.
 call "$first" org.mpris.MediaPlayer2.Player.PlayPause >/dev/null
@@ -68,17 +73,12 @@ echo "$meta" | grep -qi "'xesam:url': <'file://$E2E_ROOT/c/WINDOWS/$file'>" ||
 property "$first" Position | grep -q '<int64 [0-9]' || fail "no position"
 
 # Seek moves the play bar, which says so with Seeked; Position follows.
-gdbus monitor --session --dest "$first" --object-path /org/mpris/MediaPlayer2 >"$E2E_ROOT/monitor.log" 2>&1 &
-monitor=$!
-sleep 0.5
 call "$first" org.mpris.MediaPlayer2.Player.Seek 1500000 >/dev/null
 # At least 1.5 s in: 1,500,000 to 9,999,999 or more digits.
 seeked() { grep -qE 'Player.Seeked \(int64 (1[5-9][0-9]{5}|[2-9][0-9]{6}|[0-9]{8,}),' "$E2E_ROOT/monitor.log"; }
 wait_for "no Seeked signal at 1.5 s or more after Seek" seeked
 property "$first" Position | grep -qE '<int64 (1[5-9][0-9]{5}|[2-9][0-9]{6}|[0-9]{8,})>' ||
   fail "Position did not follow the seek: $(property "$first" Position)"
-kill "$monitor"
-grep -q "PropertiesChanged" "$E2E_ROOT/monitor.log" || fail "no PropertiesChanged for the desktop's widgets"
 
 # Pause holds the device where it is, Play goes on from there.
 call "$first" org.mpris.MediaPlayer2.Player.Pause >/dev/null
@@ -100,6 +100,13 @@ names | grep -q "'$first'" || fail "copy 1 lost its name"
 call "$first" org.mpris.MediaPlayer2.Player.Stop >/dev/null
 wait_title "ヴェロク B-G-M 1"
 wait_for "PlaybackStatus is not Stopped" status_is "$first" Stopped
+announced() { grep -q "PropertiesChanged.*'PlaybackStatus': <'$1'>" "$E2E_ROOT/monitor.log"; }
+for state in Playing Paused Stopped; do
+  wait_for "no PropertiesChanged to $state for the desktop's widgets" announced "$state"
+done
+grep -q "PropertiesChanged.*'Metadata'.*'xesam:title'" "$E2E_ROOT/monitor.log" ||
+  fail "no PropertiesChanged of the metadata"
+kill "$monitor"
 
 # Quit runs the close sequence: the settings are written, the name released.
 call "$first.instance2" org.mpris.MediaPlayer2.Quit >/dev/null
