@@ -65,6 +65,24 @@ click_in_window() {
   xdotool mousemove --window "$w" "$2" "$3" click 1
 }
 
+# Largest sample magnitude of the 16-bit output SDL's disk driver has written so far.
+audio_peak() {
+  [ -s "$SDL_DISKAUDIOFILE" ] || { echo 0; return; }
+  od -An -v -t d2 "$SDL_DISKAUDIOFILE" |
+    awk '{for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v }} END {print m + 0}'
+}
+
+# Waits up to 10 s for real sound in the disk output.
+wait_sound() {
+  local peak=0
+  for _ in $(seq 1 100); do
+    peak=$(audio_peak)
+    [ "$peak" -gt 1000 ] && return 0
+    sleep 0.1
+  done
+  fail "the audio output stayed silent (peak $peak)"
+}
+
 # A screenshot for people to look at, when VELOK_E2E_SHOTS names a folder.
 shot() {
   [ -n "${VELOK_E2E_SHOTS:-}" ] || return 0

@@ -30,12 +30,6 @@ wait_playing() {
   cat "$E2E_ROOT/velok.log" >&2 || true
   fail "no caption ending in ' (再生中)'"
 }
-# Largest sample magnitude of the 16-bit output written so far.
-audio_peak() {
-  [ -s "$SDL_DISKAUDIOFILE" ] || { echo 0; return; }
-  od -An -v -t d2 "$SDL_DISKAUDIOFILE" |
-    awk '{for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v }} END {print m + 0}'
-}
 
 start_velok
 wait_title "ヴェロク B-G-M 1"
@@ -50,13 +44,7 @@ case "$title" in
 esac
 shot play-demo
 
-peak=0
-for _ in $(seq 1 100); do
-  peak=$(audio_peak)
-  [ "$peak" -gt 1000 ] && break
-  sleep 0.1
-done
-[ "$peak" -gt 1000 ] || fail "the audio output stayed silent (peak $peak)"
+wait_sound
 
 # Esc is the cancel button: the run stops and the caption goes back.
 w=$(playing_window)
