@@ -39,6 +39,18 @@ wait_title() {
   fail "no window titled '$1'"
 }
 
+# A fresh install: the first start finds no settings, opens the set-up window and writes the demo
+# pieces into the Windows folder; the window is closed there, before any settings are written.
+install_demo_pieces() {
+  start_velok
+  wait_title "ヴェロク V1．6 インスツール"
+  for f in DEMO.MID CHIME.WAV WALTZ.RMI; do
+    [ -s "$E2E_ROOT/c/WINDOWS/$f" ] || fail "demo piece $f was not installed"
+  done
+  kill -TERM "$E2E_PID"
+  wait_exit "$E2E_PID"
+}
+
 # The sanitizers' reports in the program's output fail the run.
 check_sanitizers() {
   if grep -aE 'ERROR: (LeakSanitizer|AddressSanitizer)|runtime error:' "$E2E_ROOT/velok.log" >&2; then

@@ -16,6 +16,7 @@ e2e_setup
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.raw"
 ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
+install_demo_pieces
 # In order (連続), so that Next plays another file.
 printf '[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\nSAISEIM=0,1,0,0,0,1,1,0\r\n' >"$ini"
 

@@ -11,14 +11,7 @@ e2e_setup
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.raw"
 ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
 
-# A fresh install: no settings yet, so the set-up window opens and the demo pieces are written.
-start_velok
-wait_title "ヴェロク V1．6 インスツール"
-for f in DEMO.MID CHIME.WAV WALTZ.RMI; do
-  [ -s "$E2E_ROOT/c/WINDOWS/$f" ] || fail "demo piece $f was not installed"
-done
-kill -TERM "$E2E_PID"
-wait_exit "$E2E_PID"
+install_demo_pieces
 printf '[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\n' >"$ini"
 
 playing_window() { xdotool search --name ' \(再生中\)$' 2>/dev/null | head -n1; }
