@@ -17,6 +17,7 @@
 #include "platform/profile/profile.h"
 #include "setup/bgmsetup.h"
 #include "ui/appicon.h"
+#include "ui/applicationtitle.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
 
@@ -74,7 +75,7 @@ int RunProgram(int argc, char** argv) {
   RemoveAbandonedSaves();
   WelcomeOnFirstStart();
 
-  QGuiApplication::setApplicationDisplayName(Q(sjis::J("ヴェロク")));
+  SetApplicationTitle(Q(sjis::J("ヴェロク")));
 
   // Version 16 opens the main window.
   if (settings::ReadVersion() == 16) {

@@ -1,15 +1,14 @@
 #include "mpris/mprisadaptors.h"
 
-#include <QGuiApplication>
-
 #include "mpris/mediaplayer.h"
+#include "ui/applicationtitle.h"
 
 namespace velok {
 
 MprisRoot::MprisRoot(MediaPlayer* player) : QDBusAbstractAdaptor(player), player_(player) {}
 
 QString MprisRoot::Identity() const {
-  return QGuiApplication::applicationDisplayName();
+  return ApplicationTitle();
 }
 
 void MprisRoot::Raise() {
