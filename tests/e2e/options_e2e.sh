@@ -45,13 +45,19 @@ start_velok
 wait_title "$title"
 w=$(window_of "$title")
 
-# Waits until a window whose caption is exactly the text (nothing appended) is open, or with
-# "gone" closed.
+# Waits until a window whose caption begins with the text is open, or with "gone" closed. An open
+# one must be captioned exactly so in both of its names (the desktop shows the UTF-8 one).
 wait_window_titled() {
   local found
   for _ in $(seq 1 100); do
-    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-    if [ "${2:-}" = gone ]; then [ -z "$found" ] && return 0; else [ -n "$found" ] && return 0; fi
+    found=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -n1 || true)
+    if [ "${2:-}" = gone ]; then
+      [ -z "$found" ] && return 0
+    elif [ -n "$found" ]; then
+      [ "$(xdotool getwindowname "$found")" = "$1" ] ||
+        fail "the window '$1' is captioned '$(xdotool getwindowname "$found")'"
+      return 0
+    fi
     sleep 0.1
   done
   fail "the window '$1' did not ${2:-open}"
