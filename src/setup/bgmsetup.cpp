@@ -194,8 +194,10 @@ void TBGMSETUPForm::Button3Click() {
       CopyFileToFolder(setup::ProgramSource(), target + "VELOK.EXE");
       CopyFileToFolder(setup::UsageTextSource(), target);
       if (const auto module = setup::ArchiveModuleToInstall()) {
+        // Named in full: a file where the folder should be is never taken for the target.
         dos::MkDir(setup::ArchiveModuleFolder());
-        CopyFileToFolder(*module, setup::ArchiveModuleFolder());
+        CopyFileToFolder(*module, dos::AddTrailingBackslash(setup::ArchiveModuleFolder()) +
+                                      dos::FileNamePart(*module));
       }
     } catch (const CopyError& e) {
       ZorpaBoxDlg1.ShowMsg(e.what());

@@ -294,6 +294,13 @@ TEST_F(SetupTest, EachFailureSaysSoAndLeavesTheWindowReady) {
          setenv("XDG_DATA_HOME", drives.WriteFile("not-a-folder", "x").c_str(), 1);
        },
        "DDE:オープンに失敗しました・・・"},
+      {"a file where the archive module's folder goes",
+       [this](TBGMSETUPForm&) {
+         unsetenv("XDG_DATA_HOME");
+         fs::remove_all(drives.Host("c/WINDOWS/SYSTEM"));
+         drives.WriteFile("c/WINDOWS/SYSTEM", "mine");
+       },
+       "ファイル C:\\WINDOWS\\SYSTEM\\LHA.so を作成できません"},
       {"no usage text",
        [this](TBGMSETUPForm&) {
          unsetenv("XDG_DATA_HOME");
@@ -325,6 +332,7 @@ TEST_F(SetupTest, EachFailureSaysSoAndLeavesTheWindowReady) {
                                                 std::string(c.what).starts_with("no folder"));
     EXPECT_FALSE(RecordsVersion(Ini()));
   }
+  EXPECT_EQ(drives.ReadFile("c/WINDOWS/SYSTEM"), "mine");
 }
 
 TEST_F(SetupTest, WithoutProgramManagerTheGroupListIsEmptyAndANameCanBeTyped) {
