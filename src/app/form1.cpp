@@ -24,6 +24,7 @@
 #include "memory/memorylists.h"
 #include "memory/transfers.h"
 #include "memory/trash.h"
+#include "mpris/mediaplayer.h"
 #include "options/optionmenu.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
@@ -292,6 +293,16 @@ TForm1::TForm1(QWidget* parent)
   connect(&TimerEROUT, &QTimer::timeout, this, &TForm1::TimerEROUTTimer);
 
   FormCreate();
+
+  // The desktop's remote control, under the copy's number once the creation has taken it.
+  mediaPlayer = std::make_unique<MediaPlayer>(MediaPlayerControls{.window = this,
+                                                                  .Button2 = ui.Button2,
+                                                                  .Button3 = ui.Button3,
+                                                                  .Button10 = ui.Button10,
+                                                                  .ScrollBar1 = ui.ScrollBar1},
+                                              st.run, st.play, *sequencer, *playBar,
+                                              *playbackControl, [this] { CloseFromOutside(); });
+  if (st.startup.InitState == Startup::Complete) mediaPlayer->Register(st.startup.InstanceNumber);
 }
 
 TForm1::~TForm1() = default;

@@ -10,12 +10,14 @@
 
 #include "app/firststart.h"
 #include "app/form1.h"
+#include "app/leftovers.h"
 #include "core/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
 #include "setup/bgmsetup.h"
 #include "ui/appicon.h"
+#include "ui/applicationtitle.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
 
@@ -70,9 +72,10 @@ int RunProgram(int argc, char** argv) {
   app.setFont(fonts::Form());
   app.setWindowIcon(AppIcon());
   dos::LoadDriveMap();
+  RemoveAbandonedSaves();
   WelcomeOnFirstStart();
 
-  QGuiApplication::setApplicationDisplayName(Q(sjis::J("ヴェロク")));
+  SetApplicationTitle(Q(sjis::J("ヴェロク")));
 
   // Version 16 opens the main window.
   if (settings::ReadVersion() == 16) {

@@ -60,7 +60,7 @@ class TListBox : public QListView {
   void HoldLayout();
   void ReleaseLayout();
   void doItemsLayout() override;
-  // A point is looked up in rows laid out as they are now, held or not.
+  // A point or a key move is looked up in rows laid out as they are now, held or not.
   QModelIndex indexAt(const QPoint& point) const override;
   // The part of the view a selection change repaints: only its rows in view.
   QRegion visualRegionForSelection(const QItemSelection& selection) const override;
@@ -102,10 +102,12 @@ class TListBox : public QListView {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   class Delegate;
   void AfterChange();
+  void LayOutHeldRows() const;
   ByteListModel* model_;
   Delegate* delegate_;
   int tag_ = -1;

@@ -62,7 +62,7 @@ desktop-file-validate "$entry" || fail "desktop-file-validate refused the regist
 ls "$XDG_CONFIG_HOME"/menus/applications-merged/velok-*.menu >/dev/null || fail "no merged menu"
 
 # The menu entry starts the installed copy to its main window (its Exec quoted as the Desktop
-# Entry specification quotes it, which the shell reads alike for these paths).
+# Entry standard quotes it, which the shell reads alike for these paths).
 printf 'TEMPLZH=C:\\WINDOWS\r\n' >>"$ini"
 eval "set -- $(sed -n 's/^Exec=//p' "$entry")"
 [ "$1" = "$installed/VELOK.EXE" ] || fail "the entry runs $1"

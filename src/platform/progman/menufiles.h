@@ -29,7 +29,7 @@ std::string FileId(std::string_view name);
 std::string Escape(std::string_view name);
 std::optional<std::string> Unescape(std::string_view escaped);
 
-// The main categories of the desktop-menu specification, which stand as groups of their own.
+// The main categories of the freedesktop menus, which stand as groups of their own.
 const std::vector<std::string>& MainCategories();
 bool IsMainCategory(std::string_view name);
 

@@ -6,7 +6,7 @@
 // created last.
 //
 // On this desktop a group is a submenu of the application menu and an item a desktop entry in
-// it, after the freedesktop desktop-menu specification, in the user's own folders:
+// it, as the freedesktop Desktop Menu standard has them, in the user's own folders:
 //   $XDG_CONFIG_HOME/menus/applications-merged/velok-<group>.menu   the submenu
 //   $XDG_DATA_HOME/desktop-directories/velok-<group>.directory      its name and icon
 //   $XDG_DATA_HOME/applications/velok-<group>-<title>.desktop       an item of it
