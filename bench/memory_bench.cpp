@@ -1,6 +1,9 @@
 // The memory-list figures on the main window: bulk registration of a tree of 50,000 files in
-// 5,000 folders against find on the same tree, and against the 0.3 s target: copying all of
-// 32,000 file-list entries into the memory list, switching to a 32,700-entry list and saving it.
+// 5,000 folders and of one of 200,000 files in 20,000 folders against find with the same name
+// tests on the same tree (find reads each folder as the registration does and starts a process,
+// a millisecond of its time); against the 0.3 s target: copying all of 32,000 file-list entries
+// into the memory list, switching to a 32,700-entry list and saving it; selecting 10,000
+// scattered entries of it against 0.05 s, and its keyboard moves against a frame at 60 Hz.
 
 #include <QApplication>
 #include <QComboBox>
@@ -73,6 +76,25 @@ int main(int argc, char** argv) {
     files += 10;
   }
 
+  // 20,000 folders of 10 files (the start, then folders of 199 folders each) with 1 or 2 music
+  // files each, so that the 30,000 they hold fit the list.
+  const std::string large = c + "/LARGE";
+  const char* fewKinds[2][10] = {
+      {".mid", ".WAV", ".txt", ".doc", ".lzh", ".TXT", ".ini", ".bmp", ".htm", ""},
+      {".Rmi", ".txt", ".doc", ".lzh", ".TXT", ".ini", ".bmp", ".htm", ".c", ""}};
+  int largeFolders = 0;
+  const auto fillFew = [&](const std::string& folder) {
+    fs::create_directories(folder);
+    const char* const* k = fewKinds[largeFolders++ % 2];
+    for (int i = 0; i < 10; ++i) WriteFile(folder + "/file" + std::to_string(i) + k[i], "");
+  };
+  fillFew(large);
+  for (int i = 0; largeFolders < 20000; ++i) {
+    const std::string top = large + "/TOP" + std::to_string(i);
+    fillFew(top);
+    for (int j = 0; j < 199 && largeFolders < 20000; ++j) fillFew(top + "/sub" + std::to_string(j));
+  }
+
   std::string list;
   for (int i = 0; i < 32700; ++i)
     list +=
@@ -89,24 +111,28 @@ int main(int argc, char** argv) {
   auto& ui = Access::Ui(form);
   auto& st = Access::State(form);
 
-  // Bulk registration into an empty list.
-  const auto clearList = [&] {
-    ui.ListBox2->Clear();
-    st.browser.CurrentFolder = "C:\\TREE";
+  // Bulk registration of each tree into an empty list, against find on the same tree.
+  const auto bulkRegistration = [&](const char* name, const std::string& hostTree,
+                                    const std::string& dosTree, int registered) {
+    const auto clearList = [&] {
+      ui.ListBox2->Clear();
+      st.browser.CurrentFolder = dosTree;
+    };
+    clearList();
+    Access::bulkRegistration(form).Button7Click();
+    if (ui.ListBox2->Count() != registered)
+      std::fprintf(stderr, "%s: registered %d files\n", name, ui.ListBox2->Count());
+    const auto [ours, find] = MedianInTurn(
+        5, clearList, [&] { Access::bulkRegistration(form).Button7Click(); },
+        [&] {
+          RunQuiet({"find", hostTree, "-iname", "*.mid", "-o", "-iname", "*.wav", "-o", "-iname",
+                    "*.rmi"});
+        });
+    Print(name, ours, find, "find DIR -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
   };
-  clearList();
-  Access::bulkRegistration(form).Button7Click();
-  if (ui.ListBox2->Count() != 30000 || folders != 5000 || files != 50000)
-    std::fprintf(stderr, "registered %d of %d files in %d folders\n", ui.ListBox2->Count(), files,
-                 folders);
-  const auto [bulk, find] = MedianInTurn(
-      5, clearList, [&] { Access::bulkRegistration(form).Button7Click(); },
-      [&] {
-        RunQuiet(
-            {"find", tree, "-iname", "*.mid", "-o", "-iname", "*.wav", "-o", "-iname", "*.rmi"});
-      });
-  Print("bulk_register_50000", bulk, find,
-        "find DIR -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
+  if (folders != 5000 || files != 50000) std::fprintf(stderr, "%d files\n", files);
+  bulkRegistration("bulk_register_50000", tree, "C:\\TREE", 30000);
+  bulkRegistration("bulk_register_200000", large, "C:\\LARGE", 30000);
 
   // "すべてコピー" of 32,000 file-list entries into the empty memory list.
   std::vector<std::string> names;
