@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/dos/dos.h"
 #include "platform/mci/mci.h"
 
 namespace velok::test {
@@ -14,10 +15,17 @@ void AudioCapture::SetUp() {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", outPath_.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
+  dos::SetDriveMap(
+      {{'T', dir_.path().toStdString(), dos::dtFixed, {}}, {'Z', "/", dos::dtFixed, {}}});
 }
 
 void AudioCapture::TearDown() {
   mci::mciSendString("close all wait", nullptr, 0, 0);
+  dos::SetDriveMap({});
+}
+
+std::string AudioCapture::Dos(const std::string& hostPath) {
+  return dos::ToDosPath(hostPath).value_or("");
 }
 
 unsigned AudioCapture::Send(const std::string& command) {
@@ -31,7 +39,7 @@ void AudioCapture::Ok(const std::string& command) {
 std::string AudioCapture::WriteFile(const std::string& name, const std::string& bytes) const {
   std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
   std::ofstream(path, std::ios::binary) << bytes;
-  return path;
+  return Dos(path);
 }
 
 std::vector<std::int16_t> AudioCapture::Captured() const {
