@@ -17,6 +17,7 @@
 #include "setup/bgmsetup.h"
 #include "ui/appicon.h"
 #include "ui/fonts.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 
 namespace velok {
@@ -39,17 +40,25 @@ void OnSignal(int) {
   [[maybe_unused]] const auto n = write(signalPipe[1], &c, 1);
 }
 
-// SIGTERM, SIGHUP and the end of the desktop session close the main window as its close command
-// does, so that the lists and settings are saved.
-void CloseOnSessionEnd(QApplication& app, TForm1& form) {
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+// The end from outside: whatever runs stops, and the application's loop is left, so that the
+// caller of the loop closes the window with nothing of the program on the stack. Asked again, it
+// is the same end.
+void EndFromOutside() {
+  if (programend::Begun()) return;
+  programend::Begin();
+  QCoreApplication::exit(0);
+}
+
+// SIGTERM, SIGHUP and the desktop session's end (the session manager's request to save) end the
+// program; the signals are held from the start, so that one that comes while the window is being
+// made is heard when it is done.
+void WatchForTheEnd(QApplication& app) {
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) == 0) {
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form, notifier] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
       char c;
       [[maybe_unused]] const auto n = read(signalPipe[0], &c, 1);
-      notifier->setEnabled(false);
-      form.CloseFromOutside();
-      notifier->setEnabled(true);
+      EndFromOutside();
     });
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;
@@ -58,8 +67,8 @@ void CloseOnSessionEnd(QApplication& app, TForm1& form) {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
   }
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
-                   [&form](QSessionManager&) { form.CloseFromOutside(); });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                   [](QSessionManager&) { EndFromOutside(); });
 }
 
 }  // namespace
@@ -73,13 +82,14 @@ int RunProgram(int argc, char** argv) {
   WelcomeOnFirstStart();
 
   QGuiApplication::setApplicationDisplayName(Q(sjis::J("ヴェロク")));
+  WatchForTheEnd(app);
 
-  // Version 16 opens the main window.
+  // Version 16 opens the main window. Ended from outside, it closes once the loop is left.
   if (settings::ReadVersion() == 16) {
     TForm1 form;
     form.show();
-    CloseOnSessionEnd(app, form);
-    app.exec();
+    if (!programend::Begun()) app.exec();
+    if (programend::Begun()) form.CloseFromOutside();
     return 0;
   }
 
@@ -88,7 +98,7 @@ int RunProgram(int argc, char** argv) {
   if (desktop::SetupWindowOpen(scope)) return 0;
   desktop::MarkSetupWindowOpen(scope);
   TBGMSETUPForm setup;
-  setup.exec();
+  programend::RunModal(setup);
   return 0;
 }
 

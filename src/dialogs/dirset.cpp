@@ -10,6 +10,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "ui/fonts.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 
 namespace velok::dialogs {
@@ -188,7 +189,7 @@ std::string TDIRSETDLG::Execute() {
   form->ui.Label2->adjustSize();
   form->setWindowIcon(QApplication::windowIcon());
 
-  form->exec();
+  programend::RunModal(*form);
   return form->Registered();
 }
 
