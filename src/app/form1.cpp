@@ -27,8 +27,10 @@
 #include "memory/trash.h"
 #include "options/optionmenu.h"
 #include "platform/desktop/desktop.h"
+#include "platform/dos/atomicfile.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
+#include "platform/profile/profile.h"
 #include "playback/archiveplayer.h"
 #include "playback/playbackcontrol.h"
 #include "playback/playbar.h"
@@ -360,6 +362,12 @@ void TForm1::FormCreate() {
   ui.Label4->setText(Q(InfoLine::DateText(QDateTime::currentDateTime()) + "rsha"));
 
   if (!FillExtensionLists()) return;
+
+  // Saves of a copy that was killed before it could finish them leave temporary files: they go.
+  dos::RemoveAbandonedReplacements(profile::ProfileHostPath(settings::kFileName));
+  for (int n = 0; n <= 10; ++n)
+    if (const auto host = dos::ToHostPath(MemoryLists::ListFileName(n)))
+      dos::RemoveAbandonedReplacements(*host);
 
   // The settings pass, then one paint.
   st.run.StopRequested = false;

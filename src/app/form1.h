@@ -87,7 +87,6 @@ class TForm1 : public QMainWindow {
   void RememberSettingsAtStart();
   void WriteSettings();
   void TakeInstanceNumber();
-  void ReleaseInstanceNumber();
   bool FormCloseQuery();
   void FormPaint();
 

@@ -1,6 +1,7 @@
 // The settings file over any bytes: every key the settings pass reads is read and taken apart as
-// the pass does it, a few keys are written (or deleted) and the file is read again. The keys
-// written read back as written, and every other key reads as it did before.
+// the pass does it, a few keys are written (or deleted) one by one and then together, as the
+// close writes them, and the file is read again each time. The keys written read back as written,
+// and every other key reads as it did before.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -114,10 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   drive.Write("WINDOWS/VELOK.INI", input.ConsumeRemainingBytesAsString());
 
   std::map<std::string, std::string> expected = ReadAll();
-  for (const auto& [key, value] : planned) {
-    settings::Write(key, value);
+  const std::size_t half = planned.size() / 2;
+  for (std::size_t i = 0; i < planned.size(); ++i) {
+    const auto& [key, value] = planned[i];
+    if (i < half) settings::Write(key, value);
     expected[key] = value ? profile::TrimBlanks(*value) : kMissing;
   }
+  settings::Write(std::vector(planned.begin() + static_cast<std::ptrdiff_t>(half), planned.end()));
   FUZZ_CHECK(ReadAll() == expected);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/dos/atomicfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/dos/dos.h"
@@ -56,6 +58,11 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The start of the temporary names of a file's replacements.
+std::string TemporaryPrefix(const std::string& target) {
+  return "." + target.substr(target.rfind('/') + 1) + ".tmp";
+}
+
 }  // namespace
 
 std::optional<std::string> ReadHostFile(const std::string& hostPath) {
@@ -72,6 +79,34 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath) {
   }
 }
 
+void RemoveAbandonedReplacements(const std::string& hostPath) {
+  const std::string target = FollowLinks(hostPath);
+  const std::string folder = FolderOf(target);
+  const std::string prefix = TemporaryPrefix(target);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    // ".NAME.tmpPID-N", as FileReplacement names them.
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    const auto digits = [](std::string_view s) {
+      return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1)) || dash > 9)
+      continue;
+    const auto pid =
+        static_cast<pid_t>(std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10));
+    if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + std::string(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
 bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes) {
   FileReplacement file(hostPath, FileReplacement::Links::Follow);
   return file.Write(bytes) && file.Commit(FileReplacement::Durability::Synced);
@@ -81,7 +116,6 @@ FileReplacement::FileReplacement(const std::string& hostPath, Links links)
     : target_(links == Links::Follow ? FollowLinks(hostPath) : hostPath) {
   static std::atomic<unsigned> counter{0};
   const std::string folder = FolderOf(target_);
-  const std::string base = target_.substr(target_.rfind('/') + 1);
 
   struct stat old {};
   const bool existed = (links == Links::Follow ? ::stat : ::lstat)(target_.c_str(), &old) == 0;
@@ -89,7 +123,7 @@ FileReplacement::FileReplacement(const std::string& hostPath, Links links)
     return;
 
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = folder + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" +
+    temp_ = folder + "/" + TemporaryPrefix(target_) + std::to_string(::getpid()) + "-" +
             std::to_string(counter++);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) return;

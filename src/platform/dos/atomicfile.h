@@ -17,6 +17,10 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath);
 // at the file it names. false on any failure, and then the old file is untouched.
 bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes);
 
+// Removes the temporary files that replacements of the file left beside it when their process
+// was killed before it could finish or abandon them (those of a process that no longer runs).
+void RemoveAbandonedReplacements(const std::string& hostPath);
+
 // Copies source over destination, atomically as ReplaceHostFile does: a copy that fails part-way
 // leaves an earlier destination whole and no partial file beside it. The copy keeps the source's
 // date and time and its permissions (less the umask). Host paths.

@@ -125,6 +125,23 @@ TEST_F(AtomicFileTest, AFolderWithoutWritePermissionLeavesTheOldFileWhole) {
   EXPECT_EQ(Names(), std::vector<std::string>{"VELOK.INI"});
 }
 
+// A killed process leaves its temporary file beside the target: a later start removes it, and
+// leaves those of a process still writing and every other file.
+TEST_F(AtomicFileTest, TheTemporaryFilesOfAKilledProcessGo) {
+  const pid_t gone = ::fork();
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = ".VELOK.INI.tmp" + std::to_string(gone) + "-0";
+  const std::string live = ".VELOK.INI.tmp" + std::to_string(::getpid()) + "-3";
+  for (const std::string& name : {dead, live, std::string(".VELOKM0.LIS.tmp1-0"),
+                                  std::string(".VELOK.INI.tmpx-1"), std::string("VELOK.INI")})
+    ASSERT_TRUE(ReplaceHostFile(Path(name), "x"));
+  RemoveAbandonedReplacements(Path("VELOK.INI"));
+  std::vector<std::string> kept = {live, ".VELOK.INI.tmpx-1", ".VELOKM0.LIS.tmp1-0", "VELOK.INI"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Names(), kept);
+}
+
 // A copy: the bytes, the date and time to the nanosecond, an executable stays one.
 TEST_F(AtomicFileTest, ACopyKeepsBytesDateAndPermissions) {
   const std::string source = Path("velok"), copy = Path("VELOK.EXE");
