@@ -55,6 +55,16 @@ wait_exit() {
   fail "process $1 did not end"
 }
 
+# The program's visible windows, and a wait until there are that many.
+visible_windows() { xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l; }
+wait_windows() {
+  for _ in $(seq 1 100); do
+    [ "$(visible_windows)" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "expected $1 visible windows, found $(visible_windows) ($2)"
+}
+
 # Clicks at a point given in window coordinates.
 click_in_window() {
   local w

@@ -21,14 +21,6 @@ start_velok
 wait_title "$title"
 w=$(window_of "$title")
 
-visible_windows() { xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l; }
-wait_windows() {
-  for _ in $(seq 1 100); do
-    [ "$(visible_windows)" -eq "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "expected $1 visible windows, found $(visible_windows) ($2)"
-}
 # A left-button drag in window coordinates, in small steps as a hand moves.
 drag() {
   xdotool mousemove --window "$w" "$1" "$2"

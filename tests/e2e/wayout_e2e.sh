@@ -19,14 +19,6 @@ ini="$win/VELOK.INI"
 music="$E2E_ROOT/c/MUSIC"
 title="ヴェロク B-G-M 1"
 key() { grep -a "^$1=" "$ini" | tr -d '\r' | cut -d= -f2- || true; }
-visible() { xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l; }
-wait_visible() {
-  for _ in $(seq 1 100); do
-    [ "$(visible)" -eq "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2: expected $1 visible windows, found $(visible)"
-}
 
 # A WAV of silence, 8 kHz 16-bit mono, of the given seconds.
 silent_wav() {
@@ -60,18 +52,22 @@ main_start() {
   wait_title "$title"
 }
 
-# The end from outside, now: the program must be gone before a timed box would have counted
-# down (10 s), with its settings written and its number released.
-end_from_outside() {
-  local state=$1 signal=${2:-TERM} t0 ms
-  t0=$(date +%s%N)
-  kill -"$signal" "$E2E_PID"
+# Waits for the end after the signal: the program must be gone before a timed box would have
+# counted down (10 s).
+wait_end() {
   for _ in $(seq 1 80); do
     kill -0 "$E2E_PID" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$E2E_PID" 2>/dev/null && fail "$state: still running 8 s after SIG$signal"
+  kill -0 "$E2E_PID" 2>/dev/null && fail "$1: still running 8 s after the signal"
   wait "$E2E_PID" 2>/dev/null || true
+}
+# The end from outside, now, with the settings written and the copy's number released.
+end_from_outside() {
+  local state=$1 t0 ms
+  t0=$(date +%s%N)
+  kill -"${2:-TERM}" "$E2E_PID"
+  wait_end "$state"
   ms=$((($(date +%s%N) - t0) / 1000000))
   if [ -n "${VELOK_BENCH_LINES:-}" ]; then
     awk -v s="$state" -v ms="$ms" \
@@ -137,7 +133,7 @@ list_is VELOKMH.LIS "$his" drag
 nothing=$'C:\\MUSIC\\NONE.WAV\r\n'
 M0_HOLDS=$nothing main_start
 click_in_window "$title" 336 124
-wait_visible 2 "no box after 再生 over a list with nothing to play"
+wait_windows 2 "no box after 再生 over a list with nothing to play"
 end_from_outside timed_box
 list_is VELOKM0.LIS "$nothing" timed_box
 list_is VELOKMH.LIS "$his" timed_box
@@ -149,7 +145,7 @@ open_folder_history() {
     sleep 0.3
     xdotool key "$k"
   done
-  wait_visible 2 "no number dialog"
+  wait_windows 2 "no number dialog"
 }
 main_start
 open_folder_history
@@ -159,7 +155,7 @@ main_start
 open_folder_history
 sleep 0.3
 xdotool key Return
-wait_visible 3 "no question over the number dialog"
+wait_windows 3 "no question over the number dialog"
 end_from_outside question_box
 list_is VELOKM0.LIS "$m0" question_box
 [ "$(key FOLDERHIS)" = 0 ] || fail "question box: FOLDERHIS changed to $(key FOLDERHIS)"
@@ -168,11 +164,7 @@ list_is VELOKM0.LIS "$m0" question_box
 # (Esc), and over the folder chooser of its "参照" (Button2 at 344,32).
 workfolder_start() {
   start_with Version=16 'MEMORY=0,-1,0,0,0,0,0'
-  for _ in $(seq 1 100); do
-    [ "$(visible)" -eq 2 ] && break
-    sleep 0.1
-  done
-  wait_visible 2 "no work-folder dialog at the start"
+  wait_windows 2 "no work-folder dialog at the start"
   dialog=$(xdotool search --onlyvisible --name '^解凍先' 2>/dev/null | head -n1)
   [ -n "$dialog" ] || fail "the work-folder dialog has no title of its own"
 }
@@ -182,12 +174,12 @@ end_from_outside workfolder_dialog
 list_is VELOKM0.LIS "$m0" workfolder_dialog
 workfolder_start
 xdotool key --window "$dialog" Escape
-wait_visible 3 "no notice over the work-folder dialog"
+wait_windows 3 "no notice over the work-folder dialog"
 end_from_outside workfolder_notice
 list_is VELOKM0.LIS "$m0" workfolder_notice
 workfolder_start
 xdotool mousemove --window "$dialog" 372 44 click 1
-wait_visible 3 "no folder chooser over the work-folder dialog"
+wait_windows 3 "no folder chooser over the work-folder dialog"
 end_from_outside folder_chooser
 list_is VELOKM0.LIS "$m0" folder_chooser
 
@@ -196,12 +188,7 @@ for run in first again; do
   start_with
   wait_title "ヴェロク V1．6 インスツール"
   kill -TERM "$E2E_PID"
-  for _ in $(seq 1 80); do
-    kill -0 "$E2E_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$E2E_PID" 2>/dev/null && fail "set-up window ($run): still running 8 s after SIGTERM"
-  wait "$E2E_PID" 2>/dev/null || true
+  wait_end "set-up window ($run)"
   [ -z "$(key Version)" ] || fail "set-up window ($run): Version was recorded"
 done
 
