@@ -2,15 +2,17 @@
 # The real binary under Xvfb ended from outside in every state a user can leave it in: SIGTERM
 # (SIGHUP once) while a file plays, during a bulk registration, in the middle of a drag, over a
 # timed message box, over the number dialog and over its question, over the work-folder dialog,
-# over the notice it shows and over its folder chooser, and over the set-up window. Each time the
+# over the notice it shows and over its folder chooser, and over the set-up window; and told by a
+# session manager that the session ends, while a file plays. Each time the
 # program ends before the box's countdown could have, the list files hold what the lists held
 # (for the bulk registration: the entries registered so far, for the play run: the file it
 # played in HIS), VELOK.INI holds the settings, and WN is released. With VELOK_BENCH_LINES set,
 # each end's time is printed as a BENCH line.
 set -euo pipefail
 velok=$(readlink -f "$1")
+session=$(readlink -f "$2")
 source "$(dirname "$0")/e2e_lib.sh"
-run_under_xvfb "$0" "$velok"
+run_under_xvfb "$0" "$velok" "$session"
 e2e_setup
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.raw"
 
@@ -62,11 +64,12 @@ wait_end() {
   kill -0 "$E2E_PID" 2>/dev/null && fail "$1: still running 8 s after the signal"
   wait "$E2E_PID" 2>/dev/null || true
 }
-# The end from outside, now, with the settings written and the copy's number released.
+# The end from outside, now, with the settings written and the copy's number released: a signal
+# (TERM unless named), or SESSION for the session manager's end of the session.
 end_from_outside() {
   local state=$1 t0 ms
   t0=$(date +%s%N)
-  kill -"${2:-TERM}" "$E2E_PID"
+  if [ "${2:-}" = SESSION ]; then kill -USR1 "$sm"; else kill -"${2:-TERM}" "$E2E_PID"; fi
   wait_end "$state"
   ms=$((($(date +%s%N) - t0) / 1000000))
   if [ -n "${VELOK_BENCH_LINES:-}" ]; then
@@ -94,6 +97,24 @@ xdotool search --name ' \(再生中\)$' >/dev/null 2>&1 || fail "play: no captio
 end_from_outside play HUP
 list_is VELOKM0.LIS "$m0" play
 list_is VELOKMH.LIS "$his"$'C:\\MUSIC\\LONG.WAV\r\n' play
+
+# At the end of the session, as the session manager tells it while a file plays.
+"$session" "$E2E_ROOT/sm.address" >"$E2E_ROOT/sm.log" 2>&1 &
+sm=$!
+for _ in $(seq 1 50); do [ -s "$E2E_ROOT/sm.address" ] && break; sleep 0.1; done
+SESSION_MANAGER=$(cat "$E2E_ROOT/sm.address") main_start
+for _ in $(seq 1 50); do grep -q '^registered$' "$E2E_ROOT/sm.log" && break; sleep 0.1; done
+grep -q '^registered$' "$E2E_ROOT/sm.log" || fail "session: the program did not register with the session manager"
+click_in_window "$title" 336 124
+for _ in $(seq 1 100); do
+  xdotool search --name ' \(再生中\)$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+end_from_outside session_end SESSION
+wait "$sm" 2>/dev/null || true
+grep -q '^saved$' "$E2E_ROOT/sm.log" || fail "session: no save reported to the session manager: $(cat "$E2E_ROOT/sm.log")"
+list_is VELOKM0.LIS "$m0" session_end
+list_is VELOKMH.LIS "$his"$'C:\\MUSIC\\LONG.WAV\r\n' session_end
 
 # During a bulk registration of a tree of 30 folders of 1,000 folders with a file each: M0 holds
 # what it held and what was registered so far, which is less than the tree has.
