@@ -4,6 +4,12 @@
 //   midi_play_cpu    share of one core while a MIDI plays in real time.
 //   play_latency     time from "play" to the first sound written by the output, against the
 //                    output's own buffer plus 30 ms.
+//   midi_seek        what one step of a drag of the play bar ("pause" and "seek") costs the
+//                    calling thread while a dense song plays in real time, against 5 ms.
+//   soundfont_loads_10_files   SoundFonts loaded for a run of ten songs in a folder with its
+//                    own SoundFont, against one.
+//   soundfont_switch time from open and play to the first sound of an RMI file that carries a
+//                    5 MB SoundFont, against fluidsynth loading that SoundFont to play a note.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -16,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +31,7 @@
 #include "platform/dos/dos.h"
 #include "platform/mci/demomusic.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/smfwriter.h"
 #include "platform/mci/synth.h"
 
 extern char** environ;
@@ -187,6 +195,112 @@ void LatencyBench(const std::string& dir) {
   Line("play_latency", latencies[latencies.size() / 2], buffer + 0.030, "target");
 }
 
+// The median and the worst of the steps of a drag across a dense song playing in real time.
+void SeekBench(const std::string& dir) {
+  std::string song = dir + "/dense.mid";
+  WriteFile(song, velok::bench::DenseSong());
+  setenv("SDL_DISKAUDIOFILE", (dir + "/seek.raw").c_str(), 1);
+  unsetenv("SDL_DISKAUDIODELAY");
+  std::vector<double> steps;
+  bool ok = Send("open " + song + " alias bench wait") && Send("play bench");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int step = 0; ok && step < 100; ++step) {
+    // A drag notifies about every 20 ms, each step further on.
+    auto t0 = Clock::now();
+    ok = Send("pause bench wait") &&
+         Send("seek bench to " + std::to_string(1000 + step * 500) + " wait");
+    steps.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (step % 10 == 9) Send("play bench");  // the poll resumes between drags
+  }
+  Send("close bench wait");
+  if (!ok || steps.empty()) {
+    Line("midi_seek", -1, 0.005, "target");
+    return;
+  }
+  std::sort(steps.begin(), steps.end());
+  Line("midi_seek", steps[steps.size() / 2], 0.005, "target");
+  Line("midi_seek_worst", steps.back(), 0.005, "target");
+}
+
+// A note at the start, with the given SoundFont inside when there is one.
+std::string NoteSong() {
+  velok::mci::SmfWriter smf(480);
+  int track = smf.AddTrack();
+  smf.Note(track, 0, 480, 0, 72, 110);
+  return smf.Bytes();
+}
+
+std::string RmiWithSoundFont(const std::string& smf, const std::string& soundFont) {
+  auto le32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  std::string info = std::string("INFO") + "DBNK" + le32(2) + std::string("\0\0", 2);
+  std::string body = "RMID" + std::string("data") + le32(static_cast<std::uint32_t>(smf.size())) +
+                     smf + (smf.size() % 2 ? std::string(1, '\0') : std::string()) + "LIST" +
+                     le32(static_cast<std::uint32_t>(info.size())) + info + soundFont;
+  return "RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+void SoundFontBench(const std::string& dir) {
+  std::string font = SoundFont();
+  std::ifstream in(font, std::ios::binary);
+  std::string fontBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (fontBytes.empty()) {
+    Line("soundfont_switch", -1, -1, "no SoundFont");
+    return;
+  }
+  // Ten songs in a folder of their own with the folder's SoundFont, the first of the same name.
+  std::string folder = dir + "/run";
+  mkdir(folder.c_str(), 0755);
+  WriteFile(folder + "/RUN.SF2", fontBytes);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  setenv("SDL_DISKAUDIOFILE", (dir + "/run.raw").c_str(), 1);
+  const int before = velok::mci::SoundFontLoads();
+  for (int i = 0; i < 10; ++i) {
+    std::string song = folder + (i == 0 ? "/RUN.MID" : "/SONG" + std::to_string(i) + ".MID");
+    WriteFile(song, NoteSong());
+    Send("open " + song + " alias bench wait") && Send("play bench wait");
+    Send("close bench wait");
+  }
+  Line("soundfont_loads_10_files", velok::mci::SoundFontLoads() - before, 1, "target");
+
+  // An RMI that carries the SoundFont: from play to sound, against fluidsynth with that font.
+  std::string note = dir + "/note.mid", copy = dir + "/own.sf2";
+  WriteFile(note, NoteSong());
+  WriteFile(copy, fontBytes);
+  unsetenv("SDL_DISKAUDIODELAY");
+  std::vector<std::string> ref = {"fluidsynth", "-ni", "-q", "-F", "/dev/null", copy, note};
+  std::vector<double> ours, theirs;
+  for (int run = 0; run < 5; ++run) {
+    // A file of its own each time: a song's own SoundFont is kept only while that song plays on.
+    std::string out = dir + "/own" + std::to_string(run) + ".raw";
+    std::string rmi = dir + "/own" + std::to_string(run) + ".rmi";
+    WriteFile(rmi, RmiWithSoundFont(NoteSong(), fontBytes));
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    auto t0 = Clock::now();
+    Clock::time_point heard;
+    long firstWrite = 0;
+    bool ok = Send("open " + rmi + " alias bench wait") && Send("play bench") &&
+              WatchFirstSound(out, t0 + std::chrono::seconds(10), &heard, &firstWrite);
+    Send("close bench wait");
+    if (ok) ours.push_back(std::chrono::duration<double>(heard - t0).count());
+    auto r0 = Clock::now();
+    if (ChildCpu(ref) >= 0)
+      theirs.push_back(std::chrono::duration<double>(Clock::now() - r0).count());
+  }
+  std::string cmd;
+  for (const std::string& a : ref) cmd += (cmd.empty() ? "" : " ") + a;
+  if (ours.empty() || theirs.empty()) {
+    Line("soundfont_switch", -1, -1, cmd);
+    return;
+  }
+  std::sort(ours.begin(), ours.end());
+  std::sort(theirs.begin(), theirs.end());
+  Line("soundfont_switch", ours[ours.size() / 2], theirs[theirs.size() / 2], cmd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +316,8 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "midi_render_60s") RenderBench(dir);
   if (only.empty() || only == "midi_play_cpu") PlayCpuBench(dir);
   if (only.empty() || only == "play_latency") LatencyBench(dir);
+  if (only.empty() || only == "midi_seek") SeekBench(dir);
+  if (only.empty() || only == "soundfont_switch") SoundFontBench(dir);
   std::system(("rm -rf '" + dir + "'").c_str());
   return 0;
 }

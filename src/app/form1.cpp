@@ -25,12 +25,11 @@
 #include "memory/memorylists.h"
 #include "memory/transfers.h"
 #include "memory/trash.h"
+#include "mpris/mediaplayer.h"
 #include "options/optionmenu.h"
 #include "platform/desktop/desktop.h"
-#include "platform/dos/atomicfile.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
-#include "platform/profile/profile.h"
 #include "playback/archiveplayer.h"
 #include "playback/playbackcontrol.h"
 #include "playback/playbar.h"
@@ -295,6 +294,16 @@ TForm1::TForm1(QWidget* parent)
   connect(&TimerEROUT, &QTimer::timeout, this, &TForm1::TimerEROUTTimer);
 
   FormCreate();
+
+  // The desktop's remote control, under the copy's number once the creation has taken it.
+  mediaPlayer = std::make_unique<MediaPlayer>(MediaPlayerControls{.window = this,
+                                                                  .Button2 = ui.Button2,
+                                                                  .Button3 = ui.Button3,
+                                                                  .Button10 = ui.Button10,
+                                                                  .ScrollBar1 = ui.ScrollBar1},
+                                              st.run, st.play, *sequencer, *playBar,
+                                              *playbackControl, [] { programend::End(); });
+  if (st.startup.InitState == Startup::Complete) mediaPlayer->Register(st.startup.InstanceNumber);
 }
 
 TForm1::~TForm1() = default;
@@ -362,12 +371,6 @@ void TForm1::FormCreate() {
   ui.Label4->setText(Q(InfoLine::DateText(QDateTime::currentDateTime()) + "rsha"));
 
   if (!FillExtensionLists()) return;
-
-  // Saves of a copy that was killed before it could finish them leave temporary files: they go.
-  dos::RemoveAbandonedReplacements(profile::ProfileHostPath(settings::kFileName));
-  for (int n = 0; n <= 10; ++n)
-    if (const auto host = dos::ToHostPath(MemoryLists::ListFileName(n)))
-      dos::RemoveAbandonedReplacements(*host);
 
   // The settings pass, then one paint.
   st.run.StopRequested = false;

@@ -35,6 +35,7 @@ class Filters;
 class FolderViews;
 class Histories;
 class InfoLine;
+class MediaPlayer;
 class MemoryLists;
 class Navigation;
 class OptionMenu;
@@ -116,6 +117,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<PlaybackControl> playbackControl;
   std::unique_ptr<Sequencer> sequencer;
   std::unique_ptr<PlayBar> playBar;
+  std::unique_ptr<MediaPlayer> mediaPlayer;
 
   std::unique_ptr<OptionMenu> optionMenu;
 

@@ -10,12 +10,14 @@
 
 #include "app/firststart.h"
 #include "app/form1.h"
+#include "app/leftovers.h"
 #include "core/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
 #include "setup/bgmsetup.h"
 #include "ui/appicon.h"
+#include "ui/applicationtitle.h"
 #include "ui/fonts.h"
 #include "ui/programend.h"
 #include "ui/text.h"
@@ -40,15 +42,6 @@ void OnSignal(int) {
   [[maybe_unused]] const auto n = write(signalPipe[1], &c, 1);
 }
 
-// The end from outside: whatever runs stops, and the application's loop is left, so that the
-// caller of the loop closes the window with nothing of the program on the stack. Asked again, it
-// is the same end.
-void EndFromOutside() {
-  if (programend::Begun()) return;
-  programend::Begin();
-  QCoreApplication::exit(0);
-}
-
 // SIGTERM, SIGHUP and the desktop session's end (the session manager's request to save) end the
 // program; the signals are held from the start, so that one that comes while the window is being
 // made is heard when it is done.
@@ -58,7 +51,7 @@ void WatchForTheEnd(QApplication& app) {
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
       char c;
       [[maybe_unused]] const auto n = read(signalPipe[0], &c, 1);
-      EndFromOutside();
+      programend::End();
     });
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;
@@ -68,7 +61,7 @@ void WatchForTheEnd(QApplication& app) {
     sigaction(SIGHUP, &sa, nullptr);
   }
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-                   [](QSessionManager&) { EndFromOutside(); });
+                   [](QSessionManager&) { programend::End(); });
 }
 
 }  // namespace
@@ -79,9 +72,10 @@ int RunProgram(int argc, char** argv) {
   app.setFont(fonts::Form());
   app.setWindowIcon(AppIcon());
   dos::LoadDriveMap();
+  RemoveAbandonedSaves();
   WelcomeOnFirstStart();
 
-  QGuiApplication::setApplicationDisplayName(Q(sjis::J("ヴェロク")));
+  SetApplicationTitle(Q(sjis::J("ヴェロク")));
   WatchForTheEnd(app);
 
   // Version 16 opens the main window. Ended from outside, it closes once the loop is left.

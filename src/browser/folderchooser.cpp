@@ -11,6 +11,7 @@
 #include "dialogs/placement.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
+#include "ui/applicationtitle.h"
 #include "ui/fonts.h"
 #include "ui/listbox.h"
 #include "ui/programend.h"
@@ -129,8 +130,7 @@ std::string TDIROPENDLG::Execute() {
   }
   form->ShowChosenFolder();
 
-  const std::string title =
-      Title.empty() ? B(QGuiApplication::applicationDisplayName()) : Title.str();
+  const std::string title = Title.empty() ? B(ApplicationTitle()) : Title.str();
   form->ZorpaBoxDlg1.Title = title;
   form->ZorpaBoxDlg1.SourceHandle = form.get();
   form->setWindowTitle(Q(title + B(form->windowTitle())));

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "dialogs/placement.h"
+#include "ui/applicationtitle.h"
 #include "ui/fonts.h"
 #include "ui/programend.h"
 #include "ui/text.h"
@@ -63,8 +64,7 @@ bool TAboutBoxDlg::Execute() {
   }
 
   // The caption, and the program's icon.
-  const std::string title =
-      Title.empty() ? B(QGuiApplication::applicationDisplayName()) : Title.str();
+  const std::string title = Title.empty() ? B(ApplicationTitle()) : Title.str();
   SetDialogCaption(form.get(), title + sjis::J(" バージョン情報"));
   ui.ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(kIconSize, kIconSize));
 

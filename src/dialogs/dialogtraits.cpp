@@ -1,13 +1,13 @@
 #include "dialogs/dialogtraits.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QObject>
 #include <QPalette>
 #include <QToolTip>
 
 #include "platform/desktop/desktop.h"
 #include "platform/sjis/sjis.h"
+#include "ui/applicationtitle.h"
 
 namespace velok::dialogs {
 namespace {
@@ -37,7 +37,7 @@ void ApplyDialogTraits(QWidget* form) {
 
 void SetDialogCaption(QWidget* form, std::string_view title) {
   if (title.empty()) {
-    form->setWindowTitle(QGuiApplication::applicationDisplayName());
+    form->setWindowTitle(ApplicationTitle());
   } else {
     form->setWindowTitle(QString::fromStdString(sjis::ToHost(title)));
   }

@@ -9,6 +9,7 @@
 #include "dialogs/placement.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
+#include "ui/applicationtitle.h"
 #include "ui/fonts.h"
 #include "ui/programend.h"
 #include "ui/text.h"
@@ -175,8 +176,7 @@ std::string TDIRSETDLG::Execute() {
   PlaceDialog(form.get(), SourceHandle);
 
   // The title of the caption and of the form's boxes and chooser, which centre over the form.
-  const std::string title =
-      Title.empty() ? B(QGuiApplication::applicationDisplayName()) : Title.str();
+  const std::string title = Title.empty() ? B(ApplicationTitle()) : Title.str();
   form->ZorpaBoxDlg1.Title = title;
   form->YesNoBoxDlg1.Title = title;
   form->ChooserTitle = title;

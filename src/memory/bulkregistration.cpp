@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "browser/browsercontext.h"
 #include "browser/filelist.h"
@@ -30,9 +31,17 @@ using sjis::J;
 const std::string kGroupEnd = "@";
 constexpr int kRefreshMs = 100;
 
+// A memory list shows its last entry (its Tag), a browser list its current item.
+void ScrollToCurrent(TListBox* list) {
+  const int at = list->Tag() >= 0 ? list->Tag() : list->ItemIndex();
+  if (at >= 0 && at < list->Count()) list->scrollTo(list->model()->index(at, 0));
+}
+
+}  // namespace
+
 // Holds the painting of some views and the row layout of some lists off for as long as it lives,
 // so that filling a long list costs no pass over all of its rows per folder.
-class UpdatesHeld {
+class BulkRegistration::UpdatesHeld {
  public:
   UpdatesHeld(std::vector<QWidget*> views, std::vector<TListBox*> lists)
       : views_(std::move(views)), lists_(std::move(lists)) {
@@ -51,14 +60,6 @@ class UpdatesHeld {
   std::vector<TListBox*> lists_;
 };
 
-// A memory list shows its last entry (its Tag), a browser list its current item.
-void ScrollToCurrent(TListBox* list) {
-  const int at = list->Tag() >= 0 ? list->Tag() : list->ItemIndex();
-  if (at >= 0 && at < list->Count()) list->scrollTo(list->model()->index(at, 0));
-}
-
-}  // namespace
-
 BulkRegistration::BulkRegistration(const BulkRegistrationControls& controls,
                                    BrowserContext& browser, RunFlags& run, const ListState& lists,
                                    FolderViews& folderViews, FileList& fileList, InfoLine& infoLine,
@@ -73,6 +74,12 @@ BulkRegistration::BulkRegistration(const BulkRegistrationControls& controls,
       memoryLists_(memoryLists),
       messages_(messages) {
   QObject::connect(ui_.Button7, &QPushButton::clicked, ui_.Button7, [this] { Button7Click(); });
+}
+
+BulkRegistration::~BulkRegistration() = default;
+
+void BulkRegistration::ReleaseViews() {
+  held_.reset();
 }
 
 void BulkRegistration::ShowSearching(bool searching) {
@@ -98,10 +105,12 @@ void BulkRegistration::Button7Click() {
   browser_.ListBox1->show();
   // The search; a folder that cannot be entered ends it.
   try {
-    const UpdatesHeld held(Views(), Lists());
+    held_ = std::make_unique<UpdatesHeld>(Views(), Lists());
     shown_.start();
     SearchTree(start);
+    ReleaseViews();
   } catch (const FolderError&) {
+    ReleaseViews();
     fileList_.ReportFolderError("sh");
   }
   // The last registered entry is the current one, as a click on it would leave it.
@@ -178,6 +187,7 @@ void BulkRegistration::SearchTree(const std::string& start) {
     }
   }
   // Why the search ended early.
+  if (state != kDone) ReleaseViews();
   if (state == kFullState)
     messages_.ShowMsg(J("バッファーが、いっぱいです。") + "\n" + J("検索を強制終了しました。"));
   else if (state == kStoppedState)
@@ -215,11 +225,12 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
   const std::string base = dos::AddTrailingBackslash(path);
   browser_.Label1->setText(QStringLiteral("     "));
   fileList_.ListFiles(path);
-  // The folder's files, in the file list's order, up to the limit, in one step.
-  bool full = false;
-  const int room = ui_.ListBox2->Count() >= kListLimit ? 1 : kListLimit - ui_.ListBox2->Count();
+  // The folder's files, in the file list's order, up to the limit, in one step. A full list
+  // takes none: the run ends at the first file that finds no room.
+  const int room = std::max(0, kListLimit - ui_.ListBox2->Count());
   const std::vector<std::string>& files = browser_.ListBox4->Items();
   const std::size_t take = std::min(files.size(), static_cast<std::size_t>(room));
+  bool full = take < files.size();
   if (take > 0) {
     std::vector<std::string> entries, names;
     entries.reserve(take);
@@ -238,7 +249,7 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
       ui_.ListBox8->ClearSelection();
       ui_.ListBox8->SetSelected(ui_.ListBox8->Count() - 1, true);
     }
-    full = ui_.ListBox2->Count() >= kListLimit;
+    full = full || ui_.ListBox2->Count() >= kListLimit;
   }
   memoryLists_.ShowCount();
   ShowProgress();

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class BulkRegistration {
   BulkRegistration(const BulkRegistrationControls& controls, BrowserContext& browser, RunFlags& run,
                    const ListState& lists, FolderViews& folderViews, FileList& fileList,
                    InfoLine& infoLine, MemoryLists& memoryLists, dialogs::TMKBoxDlg& messages);
+  ~BulkRegistration();
 
   void Button7Click();
   // The depth-first walk from start; throws FolderError when a folder cannot be entered.
@@ -63,6 +65,9 @@ class BulkRegistration {
   void ShowProgress();
   // The search's state shows: "検索中" in place of the buttons that cannot be used meanwhile.
   void ShowSearching(bool searching);
+  // The views drawn and the lists laid out again, as they now are: when the run ends, and before
+  // any message of it is shown.
+  void ReleaseViews();
 
   BulkRegistrationControls ui_;
   BrowserContext& browser_;
@@ -76,6 +81,8 @@ class BulkRegistration {
   // Folder names and "@" group ends; exists during a run only.
   std::vector<std::string> stack_;
   QElapsedTimer shown_;
+  class UpdatesHeld;
+  std::unique_ptr<UpdatesHeld> held_;
 };
 
 }  // namespace velok

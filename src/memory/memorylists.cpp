@@ -63,8 +63,12 @@ MemoryLists::MemoryLists(const MemoryListControls& controls, ListState& lists, R
   QObject::connect(ui_.Button11, &QPushButton::clicked, ui_.Button11, [this] { Button11Click(); });
   QObject::connect(ui_.ComboBox1, &QComboBox::activated, ui_.ComboBox1,
                    [this] { ComboBox1Click(); });
+  // The counts come with the selector's first focus, and in any case before its drop-down opens:
+  // a press can open it before the window has given the focus.
   hooks_.push_back(std::make_unique<EventHook>(ui_.ComboBox1, [this](QEvent* e) {
-    if (e->type() == QEvent::FocusIn) ComboBox1Enter();
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress ||
+        e->type() == QEvent::KeyPress)
+      ComboBox1Enter();
     return false;
   }));
   ConnectMenuItem(ui_.SSN, ui_.ComboBox1, [this] { SSNClick(); });

@@ -261,22 +261,25 @@ void Transfers::TransferEntries(int a) {
   // one step each. Entries with empty text are skipped.
   std::vector<std::string> texts, twins;
   std::vector<int> removed;
+  // A move within one list leaves its count as it is; a full target takes no entry more.
+  const int grows = removing && sameList ? 0 : 1;
   int count = target->Count();
   bool full = false;
   for (const int p : dragged->SelectedIndexes()) {
     if (p >= text->Count()) break;
     std::string s = ShortString(prefix + text->Item(p)).str();
     if (s.empty()) continue;
+    if (count + grows > kListLimit) {
+      full = true;
+      break;
+    }
     if (ssn)
       twins.push_back(p < twin->Count()
                           ? twin->Item(p)
                           : dos::DisplayCase(dos::FileNamePart(s), lowerCaseNames_ != 0));
     texts.push_back(std::move(s));
-    ++count;
-    if (removing) {
-      removed.push_back(p);
-      if (sameList) --count;
-    }
+    count += grows;
+    if (removing) removed.push_back(p);
     if (count >= kListLimit) {
       full = true;
       break;

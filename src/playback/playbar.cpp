@@ -69,14 +69,15 @@ void PlayBar::ScrollBar1Scroll() {
   play_.ResumePending = true;
   control_.Send("pause ZORPA wait");
   const int position = ui_.ScrollBar1->value();
+  const std::int64_t ms = static_cast<std::int64_t>(position) * play_.BarScale;
   if (position == 0) {
     control_.Send("seek Zorpa to start wait");
     ui_.Label6->setText(QStringLiteral("0"));
   } else {
-    const std::int64_t ms = static_cast<std::int64_t>(position) * play_.BarScale;
     control_.Send("seek Zorpa to " + std::to_string(ms) + " wait");
     ui_.Label6->setText(QString::number(ms / 1000));
   }
+  if (Seeked) Seeked(ms);
 }
 
 void PlayBar::ButtonStop2Click() {

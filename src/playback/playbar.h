@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
+#include <functional>
 
 #include "ui/eventhook.h"
 
@@ -42,6 +44,10 @@ class PlayBar : public QObject {
   void SAISEIBARClick();
   // While a file plays, the bar comes and goes.
   void Label4Click();
+
+  // Called with the place in milliseconds each time the bar has sent a seek (observers such as
+  // the desktop's media player interface).
+  std::function<void(std::int64_t)> Seeked;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

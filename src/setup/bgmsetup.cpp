@@ -13,6 +13,7 @@
 #include "platform/dos/pathtext.h"
 #include "platform/profile/profile.h"
 #include "setup/installsources.h"
+#include "ui/applicationtitle.h"
 #include "ui/fonts.h"
 #include "ui/programend.h"
 #include "ui/text.h"
@@ -82,10 +83,9 @@ void TBGMSETUPForm::FormCreate() {
   progman::SetProgramIcon(windowIcon());
 
   // Caption: the title, the version as "1．6", " インスツール"; the application's title too.
-  const std::string caption = B(QGuiApplication::applicationDisplayName()) + " V" +
-                              std::to_string(SetupVersion / 10) + J("．") +
-                              std::to_string(SetupVersion % 10) + J(" インスツール");
-  QGuiApplication::setApplicationDisplayName(Q(caption));
+  const std::string caption = B(ApplicationTitle()) + " V" + std::to_string(SetupVersion / 10) +
+                              J("．") + std::to_string(SetupVersion % 10) + J(" インスツール");
+  SetApplicationTitle(Q(caption));
   setWindowTitle(Q(caption));
 
   // The groups Program Manager has (DdeClientConv1Open fills the list).
@@ -197,8 +197,10 @@ void TBGMSETUPForm::Button3Click() {
       CopyFileToFolder(setup::ProgramSource(), target + "VELOK.EXE");
       CopyFileToFolder(setup::UsageTextSource(), target);
       if (const auto module = setup::ArchiveModuleToInstall()) {
+        // Named in full: a file where the folder should be is never taken for the target.
         dos::MkDir(setup::ArchiveModuleFolder());
-        CopyFileToFolder(*module, setup::ArchiveModuleFolder());
+        CopyFileToFolder(*module, dos::AddTrailingBackslash(setup::ArchiveModuleFolder()) +
+                                      dos::FileNamePart(*module));
       }
     } catch (const CopyError& e) {
       ZorpaBoxDlg1.ShowMsg(e.what());

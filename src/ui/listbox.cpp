@@ -234,19 +234,27 @@ void TListBox::doItemsLayout() {
   if (!layoutHeld_) QListView::doItemsLayout();
 }
 
+void TListBox::LayOutHeldRows() const {
+  if (!layoutHeld_) return;
+  // Rows changed while held are laid out first (which changes no item, only where the view puts
+  // them), so that a point or a key finds the row it names.
+  auto* self = const_cast<TListBox*>(this);
+  self->layoutHeld_ = false;
+  if (layoutPending_)
+    self->doItemsLayout();
+  else
+    self->executeDelayedItemsLayout();
+  self->layoutHeld_ = true;
+}
+
 QModelIndex TListBox::indexAt(const QPoint& point) const {
-  if (layoutHeld_) {
-    // Rows changed while held are laid out first (which changes no item, only where the view
-    // puts them), so that the point finds its row.
-    auto* self = const_cast<TListBox*>(this);
-    self->layoutHeld_ = false;
-    if (layoutPending_)
-      self->doItemsLayout();
-    else
-      self->executeDelayedItemsLayout();
-    self->layoutHeld_ = true;
-  }
+  LayOutHeldRows();
   return QListView::indexAt(point);
+}
+
+QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  LayOutHeldRows();
+  return QListView::moveCursor(action, modifiers);
 }
 
 void TListBox::SetItemHeight(int pixels) {

@@ -57,7 +57,7 @@ class TListBox : public QListView {
   void HoldLayout();
   void ReleaseLayout();
   void doItemsLayout() override;
-  // A point is looked up in rows laid out as they are now, held or not.
+  // A point or a key move is looked up in rows laid out as they are now, held or not.
   QModelIndex indexAt(const QPoint& point) const override;
 
   // Fixed item height in pixels (owner-drawn lists and the whole-line layout use it).
@@ -97,9 +97,11 @@ class TListBox : public QListView {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   class Delegate;
+  void LayOutHeldRows() const;
   ByteListModel* model_;
   Delegate* delegate_;
   int tag_ = -1;

@@ -35,6 +35,12 @@ void Begin() {
   QDrag::cancel();
 }
 
+void End() {
+  if (begun) return;
+  Begin();
+  QCoreApplication::exit(0);
+}
+
 int RunModal(QDialog& form) {
   if (begun) return kClosed;
   return form.exec();

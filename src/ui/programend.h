@@ -15,6 +15,10 @@ bool Begun();
 // menus and cancels a drag. The caller then leaves the application's event loop.
 void Begin();
 
+// Begins the end, once, and leaves the application's loop: its caller then closes the window
+// with nothing of the program on the stack. Asked again, it is the same end.
+void End();
+
 // Runs the form modally, unless the end has begun: then it returns 2 at once, unshown.
 int RunModal(QDialog& form);
 

@@ -1,12 +1,13 @@
 #include "ui/windowcaption.h"
 
-#include <QGuiApplication>
 #include <QWidget>
+
+#include "ui/applicationtitle.h"
 
 namespace velok {
 
 void WindowCaption::Set(const QString& caption) {
-  QGuiApplication::setApplicationDisplayName(caption);
+  SetApplicationTitle(caption);
   window_.setWindowTitle(caption);
 }
 

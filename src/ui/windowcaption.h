@@ -1,6 +1,5 @@
 #pragma once
-// A window's caption, set together with the application title: on X11 a caption that does not
-// end in the application's title gets it appended.
+// A window's caption, set together with the application title.
 
 class QString;
 class QWidget;

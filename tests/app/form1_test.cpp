@@ -13,6 +13,7 @@
 #include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
 #include "playback/sequencer.h"
+#include "ui/applicationtitle.h"
 
 namespace velok::test {
 namespace {
@@ -134,7 +135,7 @@ TEST_F(Form1Test, APassThatStopsKeepsTheDesignedCaptionAndPosition) {
   ASSERT_TRUE(messages.WaitFor(1));
   EXPECT_EQ(form->windowTitle(), U("ヴェロク VELOK"));
   // The application title is the caption, so the window system appends nothing to it.
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), U("ヴェロク VELOK"));
+  EXPECT_EQ(ApplicationTitle(), U("ヴェロク VELOK"));
   EXPECT_EQ(form->pos(), QPoint(168, -6));
   ASSERT_TRUE(Close());
   EXPECT_EQ(Key("FP"), "100") << "the position was never read, and nobody moved the window";

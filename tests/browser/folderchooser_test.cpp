@@ -7,6 +7,7 @@
 
 #include "browser/folderchooser.h"
 #include "browserfixture.h"
+#include "ui/applicationtitle.h"
 #include "ui/listbox.h"
 
 namespace velok::test {
@@ -45,7 +46,7 @@ TEST_F(ChooserTest, OpensInTheProgramFolderAndReturnsTheFolderInLowerCase) {
   drives.MakeDir("c/WINDOWS/.hidden");
   drives.WriteFile("c/WINDOWS/b.TXT", "x");
   drives.WriteFile("c/WINDOWS/.a.mid", "x");
-  QGuiApplication::setApplicationDisplayName(QString::fromUtf8("ヴェロク"));
+  SetApplicationTitle(QString::fromUtf8("ヴェロク"));
   TDIROPENDLG dlg;
   const std::string result = Run(dlg, [](TDIRVIEWForm& form) {
     EXPECT_EQ(form.ui.ComboBox2->itemText(0), QStringLiteral("c: [c]"));

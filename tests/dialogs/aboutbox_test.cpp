@@ -8,6 +8,7 @@
 #include "boxdriver.h"
 #include "dialogs/aboutbox.h"
 #include "platform/sjis/sjis.h"
+#include "ui/applicationtitle.h"
 
 namespace velok::test {
 namespace {
@@ -37,7 +38,7 @@ TEST(DialogAboutBox, AProductNameOfMoreThan20BytesStandsAlone) {
 TEST(DialogAboutBox, ShowsItsTextsAndIconAndTellsHowItWasClosed) {
   BoxWatchdog watchdog;
   QApplication::setWindowIcon(QIcon(QPixmap(32, 32)));
-  QGuiApplication::setApplicationDisplayName(U("ヴェロク B-G-M 1"));
+  SetApplicationTitle(U("ヴェロク B-G-M 1"));
   TAboutBoxDlg dlg;
   dlg.ProductName = J("VELOK.EXE (ヴェロク)");
   dlg.Version = "1.6";

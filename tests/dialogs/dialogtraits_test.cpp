@@ -2,23 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QToolTip>
 #include <QWidget>
 
 #include "dialogs/placement.h"
 #include "platform/desktop/desktop.h"
 #include "platform/sjis/sjis.h"
+#include "ui/applicationtitle.h"
 #include "ui/fonts.h"
 
 using velok::sjis::J;
 
 TEST(DialogTraits, CaptionIsTheTitleOrTheApplicationTitleOfTheMoment) {
   QWidget form;
-  QGuiApplication::setApplicationDisplayName(QString::fromUtf8("ヴェロク 2"));
+  velok::SetApplicationTitle(QString::fromUtf8("ヴェロク 2"));
   velok::dialogs::SetDialogCaption(&form, "");
   EXPECT_EQ(form.windowTitle(), QString::fromUtf8("ヴェロク 2"));
-  QGuiApplication::setApplicationDisplayName(QString::fromUtf8("ヴェロク 3"));
+  velok::SetApplicationTitle(QString::fromUtf8("ヴェロク 3"));
   velok::dialogs::SetDialogCaption(&form, "");
   EXPECT_EQ(form.windowTitle(), QString::fromUtf8("ヴェロク 3"));
   velok::dialogs::SetDialogCaption(&form, J("解凍先の設定"));

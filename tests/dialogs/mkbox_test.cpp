@@ -15,6 +15,7 @@
 #include "dialogs/placement.h"
 #include "fakescreen.h"
 #include "platform/sjis/sjis.h"
+#include "ui/applicationtitle.h"
 
 using velok::dialogs::MessageBoxForm;
 using velok::dialogs::OuterSize;
@@ -72,7 +73,7 @@ class DialogMessageBoxTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(DialogMessageBoxTest, OneLineMessageShorterThanTheIcon) {
-  QGuiApplication::setApplicationDisplayName(QString::fromUtf8("ヴェロク"));
+  velok::SetApplicationTitle(QString::fromUtf8("ヴェロク"));
   bool checked = false;
   WhenOpen(QStringLiteral("TMK0Box"), [&](QDialog* box) {
     EXPECT_TRUE(dlg.B0);

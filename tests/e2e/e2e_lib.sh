@@ -39,6 +39,18 @@ wait_title() {
   fail "no window titled '$1'"
 }
 
+# A fresh install: the first start finds no settings, opens the set-up window and writes the demo
+# pieces into the Windows folder; the window is closed there, before any settings are written.
+install_demo_pieces() {
+  start_velok
+  wait_title "ヴェロク V1．6 インスツール"
+  for f in DEMO.MID CHIME.WAV WALTZ.RMI; do
+    [ -s "$E2E_ROOT/c/WINDOWS/$f" ] || fail "demo piece $f was not installed"
+  done
+  kill -TERM "$E2E_PID"
+  wait_exit "$E2E_PID"
+}
+
 # The sanitizers' reports in the program's output fail the run.
 check_sanitizers() {
   if grep -aE 'ERROR: (LeakSanitizer|AddressSanitizer)|runtime error:' "$E2E_ROOT/velok.log" >&2; then
@@ -55,7 +67,7 @@ wait_exit() {
   fail "process $1 did not end"
 }
 
-# The program's visible windows, and a wait until there are that many.
+# The program's visible windows (its pop-up lists and menus are windows of their own).
 visible_windows() { xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l; }
 wait_windows() {
   for _ in $(seq 1 100); do
@@ -73,6 +85,24 @@ click_in_window() {
   xdotool windowraise "$w"
   sleep 0.3
   xdotool mousemove --window "$w" "$2" "$3" click 1
+}
+
+# Largest sample magnitude of the 16-bit output SDL's disk driver has written so far.
+audio_peak() {
+  [ -s "$SDL_DISKAUDIOFILE" ] || { echo 0; return; }
+  od -An -v -t d2 "$SDL_DISKAUDIOFILE" |
+    awk '{for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v }} END {print m + 0}'
+}
+
+# Waits up to 10 s for real sound in the disk output.
+wait_sound() {
+  local peak=0
+  for _ in $(seq 1 100); do
+    peak=$(audio_peak)
+    [ "$peak" -gt 1000 ] && return 0
+    sleep 0.1
+  done
+  fail "the audio output stayed silent (peak $peak)"
 }
 
 # A screenshot for people to look at, when VELOK_E2E_SHOTS names a folder.

@@ -45,16 +45,22 @@ start_velok
 wait_title "$title"
 w=$(window_of "$title")
 
-# Waits until a window whose title begins with the text is open, or with "gone" closed (Qt adds
-# the application's title to a dialog's).
-wait_window_starting() {
+# Waits until a window whose caption begins with the text is open, or with "gone" closed. An open
+# one must be captioned exactly so in both of its names (the desktop shows the UTF-8 one).
+wait_window_titled() {
   local found
   for _ in $(seq 1 100); do
     found=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -n1 || true)
-    if [ "${2:-}" = gone ]; then [ -z "$found" ] && return 0; else [ -n "$found" ] && return 0; fi
+    if [ "${2:-}" = gone ]; then
+      [ -z "$found" ] && return 0
+    elif [ -n "$found" ]; then
+      [ "$(xdotool getwindowname "$found")" = "$1" ] ||
+        fail "the window '$1' is captioned '$(xdotool getwindowname "$found")'"
+      return 0
+    fi
     sleep 0.1
   done
-  fail "the window '$1…' did not ${2:-open}"
+  fail "the window '$1' did not ${2:-open}"
 }
 # Keys one after another, each once the window it opens is up.
 press() {
@@ -66,13 +72,13 @@ press() {
 
 # No work folder: the dialog asks; Enter registers the default folder shown, Enter answers the
 # creation question with "はい" and Enter closes the notice.
-wait_window_starting "解凍先フォルダーの設定変更"
+wait_window_titled "解凍先フォルダーの設定変更"
 sleep 0.5
 shot workfolder-dialog
 press Return
 press Return
 press Return
-wait_window_starting "解凍先フォルダーの設定変更" gone
+wait_window_titled "解凍先フォルダーの設定変更" gone
 [ -d "$E2E_ROOT/c/ZORPATMP/TEMPLZH" ] || fail "the default work folder was not created"
 
 # The menus, opened from "スタート" on the menu bar; Right moves on to the next menu, with its
@@ -113,11 +119,11 @@ done
 # "バージョン情報...": the about box, closed with Enter.
 open_start_menu
 press Right Right Down Return
-wait_window_starting "ヴェロク バージョン情報"
+wait_window_titled "ヴェロク バージョン情報"
 sleep 0.5
 shot about-box
 press Return
-wait_window_starting "ヴェロク バージョン情報" gone
+wait_window_titled "ヴェロク バージョン情報" gone
 
 # "終了" (Button6 at 312,192 below the 24-pixel menu bar) writes the settings.
 click_in_window "$title" 352 232

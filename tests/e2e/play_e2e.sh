@@ -11,14 +11,7 @@ e2e_setup
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.raw"
 ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
 
-# A fresh install: no settings yet, so the set-up window opens and the demo pieces are written.
-start_velok
-wait_title "ヴェロク V1．6 インスツール"
-for f in DEMO.MID CHIME.WAV WALTZ.RMI; do
-  [ -s "$E2E_ROOT/c/WINDOWS/$f" ] || fail "demo piece $f was not installed"
-done
-kill -TERM "$E2E_PID"
-wait_exit "$E2E_PID"
+install_demo_pieces
 printf '[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\n' >"$ini"
 
 playing_window() { xdotool search --name ' \(再生中\)$' 2>/dev/null | head -n1; }
@@ -29,12 +22,6 @@ wait_playing() {
   done
   cat "$E2E_ROOT/velok.log" >&2 || true
   fail "no caption ending in ' (再生中)'"
-}
-# Largest sample magnitude of the 16-bit output written so far.
-audio_peak() {
-  [ -s "$SDL_DISKAUDIOFILE" ] || { echo 0; return; }
-  od -An -v -t d2 "$SDL_DISKAUDIOFILE" |
-    awk '{for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v }} END {print m + 0}'
 }
 
 start_velok
@@ -50,13 +37,7 @@ case "$title" in
 esac
 shot play-demo
 
-peak=0
-for _ in $(seq 1 100); do
-  peak=$(audio_peak)
-  [ "$peak" -gt 1000 ] && break
-  sleep 0.1
-done
-[ "$peak" -gt 1000 ] || fail "the audio output stayed silent (peak $peak)"
+wait_sound
 
 # Esc is the cancel button: the run stops and the caption goes back.
 w=$(playing_window)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real binary under Xvfb: routing by the stored version, instance numbers of several copies
-# (also two started at the same moment), and the settings written back at close, through the
-# window's exit button and through SIGTERM.
+# (also two started at the same moment), the settings written back at close, through the
+# window's exit button and through SIGTERM, and what a killed save left removed at start.
 set -euo pipefail
 velok=$(readlink -f "$1")
 source "$(dirname "$0")/e2e_lib.sh"
@@ -12,8 +12,15 @@ ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
 wn() { grep -a '^WN=' "$ini" | tr -d '\r' | cut -d= -f2 || true; }
 printf '[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\n' >"$ini"
 
+# What a killed save left beside the settings and the lists goes at the next start.
+true & ended=$!
+wait "$ended"
+left=("$E2E_ROOT/c/WINDOWS/.VELOK.INI.tmp$ended-0" "$E2E_ROOT/c/WINDOWS/.VELOKM0.LIS.tmp$ended-3")
+printf 'half' | tee "${left[@]}" >/dev/null
+
 # Three copies number themselves 1, 2, 3.
 start_velok; p1=$E2E_PID; wait_title "ヴェロク B-G-M 1"
+for f in "${left[@]}"; do [ ! -e "$f" ] || fail "left at start: $f"; done
 start_velok; p2=$E2E_PID; wait_title "ヴェロク B-G-M 2"
 start_velok; p3=$E2E_PID; wait_title "ヴェロク B-G-M 3"
 [ "$(wn)" = "1,2,3" ] || fail "WN after three starts: $(wn)"

@@ -1,5 +1,6 @@
-// The MIDI reader over any bytes, SMF or RMI, and the sequencer device playing a few seconds of
-// what it read: the events lie in time order inside the song, and the device renders, seeks and
+// The MIDI reader over any bytes, SMF or RMI (with the SoundFont an RMI file may carry), and the
+// sequencer device playing a few seconds of what it read: the events lie in time order inside the
+// song, an RMI's SoundFont lies inside the file, and the device renders, halts, settles, seeks and
 // renders again.
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "fuzzsupport.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/rmi.h"
 #include "platform/mci/sequencersource.h"
 #include "platform/mci/smf.h"
 
@@ -32,6 +34,11 @@ void RenderFrames(mci::Source& source, std::uint64_t frames) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (const auto own = mci::RmiEmbeddedSoundFont(bytes)) {
+    FUZZ_CHECK(own->bytes.data() >= bytes.data() &&
+               own->bytes.data() + own->bytes.size() <= bytes.data() + bytes.size());
+    FUZZ_CHECK(own->bankOffset >= 0 && own->bankOffset <= 127);
+  }
   const auto song = mci::ParseSmf(mci::UnwrapRmi(bytes));
   if (!song) return 0;
   double last = 0;
@@ -57,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              static_cast<std::uint32_t>(std::llround(song->lengthSeconds * 1000)));
   RenderFrames(*source, std::min(source->TotalFrames(), kFirstFrames));
   source->Halt();
+  for (int i = 0; i < 100 && !source->Settle(kChunk); ++i) {
+  }
   source->Seek(source->TotalFrames() / 2);
   RenderFrames(*source, kAfterSeekFrames);
   return 0;

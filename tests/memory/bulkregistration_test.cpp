@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "memory/transfers.h"
@@ -82,7 +83,10 @@ TEST_F(BulkTest, StopEndsAfterTheFolderBeingRegisteredAndBusyIsHeld) {
     closed = f.close();     // refused while the search runs
     ui().Button5->click();  // "中断"
   });
+  bool drawn = false;
+  messages.observe = [&](const QString&) { drawn = ui().ListBox2->updatesEnabled(); };
   bulkRegistration().Button7Click();
+  EXPECT_TRUE(drawn) << "the stop message comes over views drawn as they now are";
   EXPECT_EQ(busySeen, 1);
   EXPECT_FALSE(closed);
   EXPECT_EQ(Items(ui().ListBox2), U({"C:\\MUSIC\\A.MID", "C:\\MUSIC\\B.WAV"}));
@@ -97,12 +101,25 @@ TEST_F(BulkTest, FullListEndsTheRunWithItsMessage) {
   for (int i = 0; i < 32699; ++i) lines += "C:\\F" + std::to_string(i) + ".MID\r\n";
   WriteList(0, lines);
   Start("CPATH=C:\\MUSIC");
+  // The message comes over views drawn as they now are.
+  bool drawn = false;
+  messages.observe = [&](const QString&) {
+    drawn = ui().ListBox2->updatesEnabled() && ui().ComboBox1->updatesEnabled() &&
+            ui().ListBox4->updatesEnabled();
+  };
   bulkRegistration().Button7Click();
+  EXPECT_TRUE(drawn);
   EXPECT_EQ(ui().ListBox2->Count(), 32700);
   EXPECT_EQ(ui().ListBox2->Item(32699), "C:\\MUSIC\\A.MID");
   ASSERT_EQ(messages.Texts().size(), 1);
   EXPECT_EQ(messages.Texts()[0], U("バッファーが、いっぱいです。\n検索を強制終了しました。"));
   EXPECT_EQ(Label(0), U("M0 : 32700ｺ"));
+
+  // A full list takes no entry more: the next run ends at once with the same message.
+  bulkRegistration().Button7Click();
+  EXPECT_EQ(ui().ListBox2->Count(), 32700);
+  ASSERT_EQ(messages.Texts().size(), 2);
+  EXPECT_EQ(messages.Texts()[1], messages.Texts()[0]);
 }
 
 TEST_F(BulkTest, UnreadableStartFolderReportsTheFolderError) {
@@ -133,6 +150,30 @@ TEST_F(BulkTest, DropWhileRegistering) {
             U({"C:\\MUSIC\\A.MID", "C:\\TRASH.MID", "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\ALPHA\\Z.WAV",
                "C:\\MUSIC\\BETA\\X.MID", "C:\\MUSIC\\BETA\\DEEP\\Y.RMI"}));
   EXPECT_EQ(ui().ListBox6->Count(), 0);
+}
+
+// The list being filled lays out its rows only now and then; a key pressed in between still
+// goes to the row it names.
+TEST_F(BulkTest, KeysMoveToTheRowsTheyNameWhileTheRunFillsTheList) {
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += "C:\\F" + std::to_string(i) + ".MID\r\n";
+  WriteList(0, lines);
+  TForm1& f = Start("CPATH=C:\\MUSIC");
+  f.show();
+  TListBox* list = ui().ListBox2;
+  std::vector<std::pair<int, int>> moves;  // row reached, row expected
+  QTimer::singleShot(0, &f, [&] {
+    const int n = list->Count();
+    for (const auto& [key, expected] : std::initializer_list<std::pair<Qt::Key, int>>{
+             {Qt::Key_Home, 0}, {Qt::Key_Down, 1}, {Qt::Key_End, n - 1}, {Qt::Key_Up, n - 2}}) {
+      QTest::keyClick(list, key);
+      moves.emplace_back(list->ItemIndex(), expected);
+    }
+  });
+  bulkRegistration().Button7Click();
+  ASSERT_EQ(moves.size(), 4u);
+  EXPECT_GT(moves[2].second, 3000) << "the keys came after the first folder's files";
+  for (const auto& [reached, expected] : moves) EXPECT_EQ(reached, expected);
 }
 
 }  // namespace

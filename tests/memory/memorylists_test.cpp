@@ -3,10 +3,13 @@
 #include "memory/memorylists.h"
 
 #include <sys/resource.h>
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
-
+#include <QTest>
 #include <csignal>
 #include <filesystem>
 
@@ -89,6 +92,23 @@ TEST_F(MemoryListsTest, FirstFocusCountsEveryListOnceAndCreatesTheMissingFiles) 
   WriteList(1, "A\r\n");
   memoryLists().ComboBox1Enter();  // once per run
   EXPECT_EQ(Label(1), U("M1 : 3ｺ"));
+}
+
+TEST_F(MemoryListsTest, TheFirstOpeningOfTheSelectorShowsTheCounts) {
+  WriteList(3, "A\r\nB\r\n");
+  Start();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  // The drop-down opens on the press, whether or not the window has given the focus yet.
+  QComboBox* selector = ui().ComboBox1;
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(selector->rect().center()),
+                    selector->mapToGlobal(QPointF(selector->rect().center())), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(selector, &press);
+  ASSERT_TRUE(selector->view()->isVisible());
+  const QString shown = selector->view()->model()->index(3, 0).data().toString();
+  selector->hidePopup();
+  EXPECT_EQ(shown, U("M3 : 2ｺ"));
 }
 
 TEST_F(MemoryListsTest, FirstFocusWithHisOnShowLeavesItsLabel) {

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
 
 #include "memory/trash.h"
 #include "memoryfixture.h"
@@ -179,6 +182,44 @@ TEST_F(TransfersTest, TheNameViewsFollowAndTheLimitStopsTheTransfer) {
   EXPECT_FALSE(all.contains(U("C:\\MUSIC\\C.RMI")));  // the limit came first
   ASSERT_EQ(messages.Texts().size(), 1);
   EXPECT_EQ(messages.Texts()[0], U("データ項目制限：32700\nデータ登録を強制停止します。"));
+}
+
+// Drops onto a full list, a direct delete, then the keys: the list stays at its limit and each
+// key reaches the row it names.
+TEST_F(TransfersTest, AFullListTakesNoMoreAndItsKeysStillReachTheirRows) {
+  std::string lines;
+  for (int i = 0; i < 32700; ++i) {
+    char entry[24];
+    std::snprintf(entry, sizeof entry, "C:\\E%05d.MID\r\n", i);
+    lines += entry;
+  }
+  WriteList(0, lines);
+  StartWithFiles("MEMORY=0,-1,1,0,0,0,0");
+  TListBox* list = ui().ListBox2;
+  for (int drop = 0; drop < 3; ++drop) {
+    ui().ListBox4->SelectAll();
+    Drop(ui().ListBox4, list, ItemPoint(list, 2), transfers().P1);
+  }
+  EXPECT_EQ(list->Count(), 32700);
+  EXPECT_EQ(list->Item(3), "C:\\E00003.MID");
+  ASSERT_EQ(messages.Texts().size(), 3);
+  EXPECT_EQ(messages.Texts()[2], U("データ項目制限：32700\nデータ登録を強制停止します。"));
+
+  list->ClearSelection();
+  for (const int row : {0, 5358, 5359, 22985}) list->SetSelected(row, true);
+  ui().ButtonMCUT->click();
+  ASSERT_EQ(list->Count(), 32696);
+  list->setFocus();
+  const int last = list->Count() - 1;
+  for (const auto& [key, row] :
+       std::initializer_list<std::pair<Qt::Key, int>>{{Qt::Key_Home, 0},
+                                                      {Qt::Key_Down, 1},
+                                                      {Qt::Key_End, last},
+                                                      {Qt::Key_Up, last - 1},
+                                                      {Qt::Key_Home, 0}}) {
+    QTest::keyClick(list, key);
+    EXPECT_EQ(list->ItemIndex(), row) << "after key " << key;
+  }
 }
 
 }  // namespace

@@ -163,10 +163,15 @@ TEST_F(ArchivePlayTest, RandomOrderPlaysOneEntryThenReturns) {
   Names events;  // "list" for each listing of the archive, then the files started
   QObject::connect(&timers().Timer5, &QTimer::timeout, form.get(),
                    [&] { events.emplace_back("list"); });
+  // The run stops once it has come back out of the archive (the draws are random: a bound keeps
+  // a run that never reaches it finite, and fails below).
+  bool inArchiveOnce = false;
   onStart_ = [&](int count) {
     events.push_back(started_.back());
-    EXPECT_EQ(st().play.ArchiveMode, started_.back()[0] == 'B');
-    if (count >= 12 && started_.back()[0] != 'B') ui().Button5->click();
+    const bool inArchive = started_.back()[0] == 'B';
+    EXPECT_EQ(st().play.ArchiveMode, inArchive);
+    inArchiveOnce = inArchiveOnce || inArchive;
+    if ((inArchiveOnce && !inArchive) || count >= 200) ui().Button5->click();
   };
   ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
@@ -177,7 +182,8 @@ TEST_F(ArchivePlayTest, RandomOrderPlaysOneEntryThenReturns) {
     ASSERT_GT(i, 0u);
     EXPECT_EQ(events[i - 1], "list") << "an archive entry follows its own listing";
   }
-  EXPECT_GT(archived, 0) << "twelve draws or more from three files reached the archive";
+  EXPECT_GT(archived, 0) << "two hundred draws from three files never reached the archive";
+  EXPECT_NE(events.back()[0], 'B') << "the run went on outside the archive";
   EXPECT_FALSE(st().play.ArchiveMode);
 }
 

@@ -12,6 +12,7 @@
 #include "playback/playbackcontrol.h"
 #include "playback/sequencer.h"
 #include "playfixture.h"
+#include "ui/applicationtitle.h"
 #include "ui/listbox.h"
 #include "ui/text.h"
 
@@ -183,7 +184,7 @@ TEST_F(SequencerTest, CaptionMinimizeHistoryAndSound) {
   EXPECT_EQ(titles, QStringList({prefix + U("A.WAV (再生中)"), prefix + U("B.WAV (再生中)"),
                                  prefix + U("C.WAV (再生中)")}));
   EXPECT_EQ(f.windowTitle(), Q(st().play.IdleTitle));
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), Q(st().play.IdleTitle));
+  EXPECT_EQ(ApplicationTitle(), Q(st().play.IdleTitle));
   ASSERT_EQ(st().lists.HisList.size(), 3u);
   EXPECT_EQ(dos::UpperCaseName(st().lists.HisList[2]), "C:\\MUSIC\\C.WAV");
   const std::string audio = Audio();

@@ -22,6 +22,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/progman/progman.h"
 #include "tempdrives.h"
+#include "ui/applicationtitle.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -69,7 +70,7 @@ class SetupTest : public ::testing::Test {
     SetDate(drives.WriteFile("c/BUILD/VELOK.TXT", "usage\r\n"), 946684800);
     SetDate(drives.WriteFile("c/BUILD/LHA.so", "module"), 978307200);
     dos::SetProgramFileName(programFile);
-    QGuiApplication::setApplicationDisplayName(U("ヴェロク"));
+    SetApplicationTitle(U("ヴェロク"));
   }
   ~SetupTest() override { unsetenv("XDG_DATA_DIRS"); }
 
@@ -125,7 +126,7 @@ TEST_F(SetupTest, OpensWithItsCaptionTheDefaultFolderAndZorpaSoftLastAndChosen) 
   Existing({"Zeta", "alpha", "zorpa soft", "Beta", "ZORPA SOFT32"});
   TBGMSETUPForm form;
   EXPECT_EQ(form.windowTitle(), U("ヴェロク V1．6 インスツール"));
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), U("ヴェロク V1．6 インスツール"));
+  EXPECT_EQ(ApplicationTitle(), U("ヴェロク V1．6 インスツール"));
   EXPECT_EQ(form.ui.Edit1->text(), U("C:\\ZORPAPRG\\VELOK"));
   const QStringList groups = Groups(form);
   EXPECT_EQ(groups.mid(groups.size() - 2), QStringList({U("ZORPA SOFT"), U("ZORPA SOFT32")}));
@@ -293,6 +294,13 @@ TEST_F(SetupTest, EachFailureSaysSoAndLeavesTheWindowReady) {
          setenv("XDG_DATA_HOME", drives.WriteFile("not-a-folder", "x").c_str(), 1);
        },
        "DDE:オープンに失敗しました・・・"},
+      {"a file where the archive module's folder goes",
+       [this](TBGMSETUPForm&) {
+         unsetenv("XDG_DATA_HOME");
+         fs::remove_all(drives.Host("c/WINDOWS/SYSTEM"));
+         drives.WriteFile("c/WINDOWS/SYSTEM", "mine");
+       },
+       "ファイル C:\\WINDOWS\\SYSTEM\\LHA.so を作成できません"},
       {"no usage text",
        [this](TBGMSETUPForm&) {
          unsetenv("XDG_DATA_HOME");
@@ -324,6 +332,7 @@ TEST_F(SetupTest, EachFailureSaysSoAndLeavesTheWindowReady) {
                                                 std::string(c.what).starts_with("no folder"));
     EXPECT_FALSE(RecordsVersion(Ini()));
   }
+  EXPECT_EQ(drives.ReadFile("c/WINDOWS/SYSTEM"), "mine");
 }
 
 TEST_F(SetupTest, WithoutProgramManagerTheGroupListIsEmptyAndANameCanBeTyped) {

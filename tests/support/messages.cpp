@@ -23,6 +23,7 @@ void MessageCatcher::Poll() {
     if (!message && !question) continue;
     auto* msg = box->findChild<QLabel*>(QStringLiteral("Msg"));
     texts_.append(msg ? msg->text() : QString());
+    if (observe) observe(texts_.back());
     box->done(question ? yesNoAnswer_ : 1);
   }
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 namespace velok::test {
 
@@ -16,6 +17,9 @@ class MessageCatcher : public QObject {
   const QStringList& Texts() const { return texts_; }
   // Runs the event loop until count boxes have been seen or timeoutMs has passed.
   bool WaitFor(int count, int timeoutMs = 5000);
+
+  // Called with each box's text while the box is still on show, before it is answered.
+  std::function<void(const QString&)> observe;
 
  private:
   void Poll();

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "platform/dos/dos.h"
 
@@ -58,9 +62,40 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The start of the temporary names of a file's replacements.
-std::string TemporaryPrefix(const std::string& target) {
-  return "." + target.substr(target.rfind('/') + 1) + ".tmp";
+// The name a replacement of base writes first: "." + base + ".tmp" + process id + "-" + number.
+std::string TemporaryName(const std::string& base, long pid, unsigned number) {
+  return "." + base + ".tmp" + std::to_string(pid) + "-" + std::to_string(number);
+}
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return s;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.size() <= 9 &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The process that made a temporary name for one of bases (upper case), or 0 when the name is
+// not one. The case of a base may differ from the file's own on a case-keeping folder.
+long MakerOf(const std::string& name, const std::set<std::string>& bases) {
+  const std::size_t tmp = name.rfind(".tmp");
+  const std::size_t dash = name.rfind('-');
+  if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || tmp < 2 ||
+      dash == std::string::npos || dash < tmp)
+    return 0;
+  if (bases.count(Upper(name.substr(1, tmp - 1))) == 0) return 0;
+  const std::string_view pid = std::string_view(name).substr(tmp + 4, dash - tmp - 4);
+  if (!AllDigits(pid) || !AllDigits(std::string_view(name).substr(dash + 1))) return 0;
+  return std::strtol(std::string(pid).c_str(), nullptr, 10);
+}
+
+// A process that may still be saving: it runs (whoever owns it), and it is not this one, which
+// has only just started.
+bool Running(long pid) {
+  if (pid == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
@@ -79,43 +114,36 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath) {
   }
 }
 
-void RemoveAbandonedReplacements(const std::string& hostPath) {
-  const std::string target = FollowLinks(hostPath);
-  const std::string folder = FolderOf(target);
-  const std::string prefix = TemporaryPrefix(target);
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    // ".NAME.tmpPID-N", as FileReplacement names them.
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = name.substr(prefix.size());
-    const std::size_t dash = rest.find('-');
-    const auto digits = [](std::string_view s) {
-      return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
-        !digits(rest.substr(dash + 1)) || dash > 9)
-      continue;
-    const auto pid =
-        static_cast<pid_t>(std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10));
-    if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    const std::string path = folder + "/" + std::string(name);
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
-  }
-  ::closedir(dir);
-}
-
 bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes) {
   FileReplacement file(hostPath, FileReplacement::Links::Follow);
   return file.Write(bytes) && file.Commit(FileReplacement::Durability::Synced);
+}
+
+void RemoveAbandonedReplacements(const std::vector<std::string>& hostPaths) {
+  std::map<std::string, std::set<std::string>> basesByFolder;
+  for (const std::string& path : hostPaths) {
+    if (path.empty()) continue;
+    const std::string target = FollowLinks(path);
+    basesByFolder[FolderOf(target)].insert(Upper(target.substr(target.rfind('/') + 1)));
+  }
+  for (const auto& [folder, bases] : basesByFolder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) continue;
+    std::vector<std::string> abandoned;
+    while (const dirent* entry = ::readdir(dir)) {
+      const long pid = MakerOf(entry->d_name, bases);
+      if (pid > 0 && !Running(pid)) abandoned.push_back(folder + "/" + entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& file : abandoned) ::unlink(file.c_str());
+  }
 }
 
 FileReplacement::FileReplacement(const std::string& hostPath, Links links)
     : target_(links == Links::Follow ? FollowLinks(hostPath) : hostPath) {
   static std::atomic<unsigned> counter{0};
   const std::string folder = FolderOf(target_);
+  const std::string base = target_.substr(target_.rfind('/') + 1);
 
   struct stat old {};
   const bool existed = (links == Links::Follow ? ::stat : ::lstat)(target_.c_str(), &old) == 0;
@@ -123,8 +151,7 @@ FileReplacement::FileReplacement(const std::string& hostPath, Links links)
     return;
 
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = folder + "/" + TemporaryPrefix(target_) + std::to_string(::getpid()) + "-" +
-            std::to_string(counter++);
+    temp_ = folder + "/" + TemporaryName(base, ::getpid(), counter++);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) return;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velok::dos {
 
@@ -16,10 +17,6 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath);
 // it. The file keeps its permissions (and its owner where allowed); a symbolic link keeps pointing
 // at the file it names. false on any failure, and then the old file is untouched.
 bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes);
-
-// Removes the temporary files that replacements of the file left beside it when their process
-// was killed before it could finish or abandon them (those of a process that no longer runs).
-void RemoveAbandonedReplacements(const std::string& hostPath);
 
 // Copies source over destination, atomically as ReplaceHostFile does: a copy that fails part-way
 // leaves an earlier destination whole and no partial file beside it. The copy keeps the source's
@@ -40,6 +37,11 @@ CopyResult CopyFile(const std::string& sourceDosPath, const std::string& destina
 // A file written piece by piece under a temporary name in its target's folder and put in place
 // by Commit. Until then the old file (if any) is whole; a replacement that is not committed, or
 // whose commit fails, leaves no file behind.
+// Removes what replacements of these files left in their folders when their process ended before
+// putting the new file in place (a crash, a kill): the temporary files named for them. Those of a
+// process that still runs stay, as it may be saving now. Host paths.
+void RemoveAbandonedReplacements(const std::vector<std::string>& hostPaths);
+
 class FileReplacement {
  public:
   // Follow: a symbolic link at the target keeps pointing at the file it names, which is

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/mci/mci.h"
 
@@ -16,6 +17,23 @@ namespace {
 
 // A wait gives up when the output takes no frame for this long (a device that vanished).
 constexpr auto kStallLimit = std::chrono::seconds(3);
+// A close waits at most this long for the fade and the output's queue.
+constexpr auto kCloseLimit = std::chrono::seconds(1);
+// A sound server holds a buffer or two beyond the one being filled: a close waits until this
+// many buffers of silence have followed the last sound, so that the last sound has been heard.
+constexpr std::size_t kDrainBuffers = 3;
+// While the output is silent, each buffer renders away this many buffers of a source's tail.
+constexpr std::size_t kSettleBuffers = 8;
+
+// The gain at a fraction t of a fade out: a raised cosine, which leaves no corner at either end.
+float FadeGain(float t) {
+  return 0.5f * (1.0f + std::cos(3.14159265f * t));
+}
+
+void ApplyGain(std::int16_t* frame, std::size_t channels, float gain) {
+  for (std::size_t c = 0; c < channels; ++c)
+    frame[c] = static_cast<std::int16_t>(std::lrintf(static_cast<float>(frame[c]) * gain));
+}
 
 // About 20 ms per callback, a power of two as SDL likes it.
 Uint16 BufferFrames(int rate) {
@@ -28,13 +46,22 @@ Uint16 BufferFrames(int rate) {
 
 Player::Player(std::unique_ptr<Source> source) : source_(std::move(source)) {
   end_ = source_->TotalFrames();
+  fadeFrames_ = static_cast<std::size_t>(std::max(1, source_->Rate() / 100));
 }
 
 Player::~Player() {
-  if (output_) {
-    SDL_CloseAudioDevice(output_);  // joins the audio thread
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!output_) return;
+  {
+    std::unique_lock lock(mutex_);
+    Halt(Mode::Stopped);
+    placePending_ = false;  // the source goes with the device
+    const std::uint64_t drain = kDrainBuffers * bufferFrames_;
+    // What the source has not settled by then, its owner renders away at once.
+    changed_.wait_for(lock, kCloseLimit,
+                      [&] { return outputState_ == Output::Muted && silentFrames_ >= drain; });
   }
+  SDL_CloseAudioDevice(output_);  // joins the audio thread
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool Player::OpenOutput() {
@@ -49,9 +76,20 @@ bool Player::OpenOutput() {
   want.callback = &Player::Callback;
   want.userdata = this;
   // No changes allowed: SDL converts to the hardware, so the file's own samples reach it.
-  output_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (output_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  return output_ != 0;
+  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (id == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    output_ = id;
+    bufferFrames_ = want.samples;
+  }
+  // The source is in place and playing already: the first buffer the callback fills is the
+  // start of the file, with at most the one SDL wrote while the device was paused before it.
+  SDL_PauseAudioDevice(id, 0);
+  return true;
 }
 
 void Player::Callback(void* self, Uint8* stream, int len) {
@@ -67,21 +105,97 @@ void Player::Callback(void* self, Uint8* stream, int len) {
 
 void Player::Fill(std::int16_t* out, std::size_t frames) {
   std::lock_guard lock(mutex_);
-  std::size_t played = 0;
-  if (mode_ == Mode::Playing) {
-    played = static_cast<std::size_t>(std::min<std::uint64_t>(frames, end_ - position_));
-    source_->Render(out, played);
-    position_ += played;
-    if (position_ >= end_) {
-      mode_ = Mode::Stopped;
-      source_->Halt();
+  const auto channels = static_cast<std::size_t>(source_->Channels());
+  std::size_t done = 0;
+  while (done < frames) {
+    std::int16_t* at = out + done * channels;
+    std::size_t n = frames - done;
+    switch (outputState_) {
+      case Output::Live:
+        if (mode_ == Mode::Playing) {
+          n = std::min<std::uint64_t>(n, end_ - position_);
+          RenderLive(at, n);
+        } else {
+          source_->RenderIdle(at, n);
+        }
+        silentFrames_ = 0;
+        break;
+      case Output::Fading:
+        n = std::min(n, fadeFrames_ - fadeDone_);
+        RenderFade(at, n);
+        silentFrames_ = 0;
+        if (fadeDone_ == fadeFrames_) {
+          outputState_ = Output::Muted;
+          settled_ = false;
+          fadeInLeft_ = fadeFrames_;
+        }
+        break;
+      case Output::Muted:
+        if (!settled_) settled_ = source_->Settle(kSettleBuffers * frames);
+        if (settled_ && placePending_) PlaceSource();
+        if (settled_ && mode_ == Mode::Playing && position_ < end_) {
+          // From the start a file plays whole; elsewhere it rises as the halt fell.
+          if (position_ == 0) fadeInLeft_ = 0;
+          outputState_ = Output::Live;
+          continue;
+        }
+        std::fill(at, at + n * channels, std::int16_t{0});
+        silentFrames_ += n;
+        break;
     }
-    changed_.notify_all();
+    done += n;
   }
-  if (played < frames) {
-    source_->RenderIdle(out + played * static_cast<std::size_t>(source_->Channels()),
-                        frames - played);
+  changed_.notify_all();
+}
+
+void Player::RenderLive(std::int16_t* out, std::size_t frames) {
+  source_->Render(out, frames);
+  position_ += frames;
+  const auto channels = static_cast<std::size_t>(source_->Channels());
+  for (std::size_t i = 0; i < frames && fadeInLeft_ > 0; ++i, --fadeInLeft_) {
+    const float t = static_cast<float>(fadeInLeft_) / static_cast<float>(fadeFrames_);
+    ApplyGain(out + i * channels, channels, FadeGain(t));
   }
+  if (position_ >= end_) {
+    // The end: held notes are released and ring on as the idle tail.
+    mode_ = Mode::Stopped;
+    source_->Halt();
+  }
+}
+
+void Player::RenderFade(std::int16_t* out, std::size_t frames) {
+  // The fade goes on with what was sounding: the content past the halt, or the idle tail.
+  if (fadeContent_) {
+    source_->Render(out, frames);
+  } else {
+    source_->RenderIdle(out, frames);
+  }
+  const auto channels = static_cast<std::size_t>(source_->Channels());
+  for (std::size_t i = 0; i < frames; ++i, ++fadeDone_) {
+    const float t = static_cast<float>(fadeDone_ + 1) / static_cast<float>(fadeFrames_);
+    ApplyGain(out + i * channels, channels, FadeGain(t));
+  }
+}
+
+void Player::Halt(Mode mode) {
+  const bool wasPlaying = mode_ == Mode::Playing;
+  mode_ = mode;
+  placePending_ = true;
+  if (output_ && outputState_ == Output::Live) {
+    outputState_ = Output::Fading;
+    fadeDone_ = 0;
+    fadeContent_ = wasPlaying;
+  } else if (!output_) {
+    // Nothing plays: the source settles and moves at once.
+    while (!source_->Settle(fadeFrames_ * 100)) {
+    }
+    PlaceSource();
+  }
+}
+
+void Player::PlaceSource() {
+  source_->Seek(position_);
+  placePending_ = false;
 }
 
 std::uint64_t Player::MsToFrame(std::uint32_t ms) const {
@@ -91,11 +205,9 @@ std::uint64_t Player::MsToFrame(std::uint32_t ms) const {
                                    : std::min(frame, source_->TotalFrames());
 }
 
-void Player::SeekFrame(std::uint64_t frame) {
-  mode_ = Mode::Stopped;
-  source_->Halt();
-  source_->Seek(frame);
+void Player::MoveTo(std::uint64_t frame) {
   position_ = frame;
+  Halt(Mode::Stopped);
 }
 
 unsigned Player::Play(std::int64_t fromMs, std::int64_t toMs) {
@@ -105,21 +217,25 @@ unsigned Player::Play(std::int64_t fromMs, std::int64_t toMs) {
         toMs > static_cast<std::int64_t>(source_->LengthMs())) {
       return mciErrOutOfRange;
     }
-    if (fromMs >= 0) SeekFrame(MsToFrame(static_cast<std::uint32_t>(fromMs)));
+    if (fromMs >= 0) MoveTo(MsToFrame(static_cast<std::uint32_t>(fromMs)));
     std::uint64_t end =
         toMs >= 0 ? MsToFrame(static_cast<std::uint32_t>(toMs)) : source_->TotalFrames();
     if (end < position_) return mciErrOutOfRange;
     end_ = end;
-    mode_ = Mode::Stopped;
-    if (position_ >= end_) return mciOk;  // nothing left to play
-  }
-  if (!OpenOutput()) return mciErrHardware;
-  {
-    std::lock_guard lock(mutex_);
+    if (position_ >= end_) {
+      // Nothing left to play.
+      if (mode_ == Mode::Playing) Halt(Mode::Stopped);
+      return mciOk;
+    }
     mode_ = Mode::Playing;
+    if (output_) return mciOk;  // the callback goes on from the position
+    outputState_ = Output::Live;
   }
-  SDL_PauseAudioDevice(output_, 0);
-  return mciOk;
+  if (OpenOutput()) return mciOk;
+  std::lock_guard lock(mutex_);
+  mode_ = Mode::Stopped;
+  outputState_ = Output::Muted;
+  return mciErrHardware;
 }
 
 unsigned Player::WaitWhilePlaying() {
@@ -142,9 +258,7 @@ unsigned Player::WaitWhilePlaying() {
 
 void Player::Pause() {
   std::lock_guard lock(mutex_);
-  if (mode_ != Mode::Playing) return;
-  mode_ = Mode::Paused;
-  source_->Halt();
+  if (mode_ == Mode::Playing) Halt(Mode::Paused);
 }
 
 void Player::Resume() {
@@ -154,20 +268,18 @@ void Player::Resume() {
 
 void Player::Stop() {
   std::lock_guard lock(mutex_);
-  if (mode_ == Mode::Stopped) return;
-  mode_ = Mode::Stopped;
-  source_->Halt();
+  if (mode_ != Mode::Stopped) Halt(Mode::Stopped);
 }
 
 void Player::SeekMs(std::uint32_t ms) {
   // A place past the end is the end: the next position poll then sees the file finished.
   std::lock_guard lock(mutex_);
-  SeekFrame(MsToFrame(ms));
+  MoveTo(MsToFrame(ms));
 }
 
 void Player::SeekToEnd() {
   std::lock_guard lock(mutex_);
-  SeekFrame(source_->TotalFrames());
+  MoveTo(source_->TotalFrames());
 }
 
 std::uint32_t Player::PositionMs() {

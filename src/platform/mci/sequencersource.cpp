@@ -6,15 +6,19 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/mci/banks.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/rmi.h"
 #include "platform/mci/synth.h"
 
 namespace velok::mci {
 
 namespace {
 
-// Songs are far smaller; a bigger file is refused, which bounds the memory its events take.
-constexpr std::streamsize kMaxFileBytes = 4 << 20;
+// Songs are far smaller; a bigger one is refused, which bounds the memory its events take.
+constexpr std::size_t kMaxSongBytes = 4 << 20;
+// An RMI file may carry its own SoundFont beside the song.
+constexpr std::streamsize kMaxFileBytes = 256 << 20;
 
 struct Scheduled {
   std::uint64_t frame;
@@ -28,7 +32,10 @@ bool IsChased(const MidiEvent& e) {
 
 class SequencerSource final : public Source {
  public:
-  SequencerSource(fluid_synth_t* synth, Song song) : synth_(synth), song_(std::move(song)) {
+  SequencerSource(fluid_synth_t* synth, const Instruments& instruments, Song song)
+      : synth_(synth), setup_(synth, instruments), song_(std::move(song)) {
+    AlignToBlock(synth_);
+    setup_.Reset();
     events_.reserve(song_.events.size());
     for (const MidiEvent& e : song_.events) {
       events_.push_back({static_cast<std::uint64_t>(std::llround(e.seconds * kSynthRate)), e});
@@ -47,10 +54,11 @@ class SequencerSource final : public Source {
   std::uint32_t LengthMs() const override { return lengthMs_; }
 
   // Replays the state (programs, controllers, pitch bend, SysEx) up to the target, no notes, so
-  // that the music sounds as it would had it played there.
+  // that the music sounds as it would had it played there. The player has settled the synth.
   void Seek(std::uint64_t frame) override {
-    CutAllSound(synth_);
     fluid_synth_system_reset(synth_);
+    AlignToBlock(synth_);
+    setup_.Reset();
     next_ = 0;
     while (next_ < events_.size() && events_[next_].frame < frame) {
       if (IsChased(events_[next_].event)) Send(events_[next_].event);
@@ -76,11 +84,13 @@ class SequencerSource final : public Source {
 
   void Halt() override { fluid_synth_all_notes_off(synth_, -1); }
 
+  bool Settle(std::size_t frames) override { return RenderAwaySound(synth_, &settling_, frames); }
+
  private:
   // Rendered as float and rounded without dither, so that silence is digital silence.
   void Write(std::int16_t* out, std::size_t frames) {
     mix_.resize(frames * 2);
-    fluid_synth_write_float(synth_, static_cast<int>(frames), mix_.data(), 0, 2, mix_.data(), 1, 2);
+    WriteSynth(synth_, frames, mix_.data());
     for (std::size_t i = 0; i < frames * 2; ++i) {
       float v = std::clamp(mix_[i], -1.0f, 1.0f) * 32767.0f;
       out[i] = static_cast<std::int16_t>(std::lrintf(v));
@@ -104,10 +114,14 @@ class SequencerSource final : public Source {
         fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
         break;
       case 0xB0:
-        fluid_synth_cc(synth_, ch, e.data1, e.data2);
+        if (e.data1 == 0 || e.data1 == 32) {
+          setup_.BankSelect(ch, e.data1, e.data2);
+        } else {
+          fluid_synth_cc(synth_, ch, e.data1, e.data2);
+        }
         break;
       case 0xC0:
-        fluid_synth_program_change(synth_, ch, e.data1);
+        setup_.ProgramChange(ch, e.data1);
         break;
       case 0xD0:
         fluid_synth_channel_pressure(synth_, ch, e.data1);
@@ -117,6 +131,7 @@ class SequencerSource final : public Source {
         break;
       case 0xF0: {
         const auto& body = song_.sysex[e.sysex];
+        setup_.SysEx(body);
         if (!body.empty()) {
           fluid_synth_sysex(synth_, reinterpret_cast<const char*>(body.data()),
                             static_cast<int>(body.size()), nullptr, nullptr, nullptr, 0);
@@ -129,6 +144,7 @@ class SequencerSource final : public Source {
   }
 
   fluid_synth_t* synth_;
+  ChannelSetup setup_;
   Song song_;
   std::vector<Scheduled> events_;
   std::uint64_t frames_ = 0;
@@ -136,6 +152,7 @@ class SequencerSource final : public Source {
   std::size_t next_ = 0;
   std::vector<float> mix_;
   std::uint64_t cursor_ = 0;
+  SettleState settling_;
 };
 
 }  // namespace
@@ -155,14 +172,20 @@ std::unique_ptr<Source> OpenSequencerSource(const std::string& hostPath, unsigne
   in.seekg(0);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  std::optional<Song> song = ParseSmf(UnwrapRmi(bytes));
+  const std::string smf = UnwrapRmi(bytes);
+  std::optional<Song> song = smf.size() <= kMaxSongBytes ? ParseSmf(smf) : std::nullopt;
   if (!song) {
     *error = mciErrInvalidFile;
     return nullptr;
   }
-  fluid_synth_t* synth = AcquireSynth(error);
+  // An RMI file's own SoundFont, when it carries one.
+  std::optional<OwnSoundFont> own;
+  if (std::optional<RmiSoundFont> embedded = RmiEmbeddedSoundFont(bytes))
+    own = OwnSoundFont{embedded->bytes, embedded->bankOffset};
+  Instruments instruments;
+  fluid_synth_t* synth = AcquireSynth(hostPath, own ? &*own : nullptr, &instruments, error);
   if (!synth) return nullptr;
-  return std::make_unique<SequencerSource>(synth, std::move(*song));
+  return std::make_unique<SequencerSource>(synth, instruments, std::move(*song));
 }
 
 }  // namespace velok::mci

@@ -16,10 +16,6 @@ std::uint32_t Be32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
          static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
 }
-std::uint32_t Le32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 // One event of a track before the tempo map turns ticks into seconds.
 struct TickEvent {
@@ -135,24 +131,6 @@ class TrackReader {
 };
 
 }  // namespace
-
-std::string UnwrapRmi(const std::string& bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t size = bytes.size();
-  if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "RMID", 4) != 0) {
-    return bytes;
-  }
-  std::size_t at = 12;
-  while (at + 8 <= size) {
-    std::size_t len = Le32(p + at + 4);
-    std::size_t body = at + 8;
-    std::size_t avail = std::min(len, size - body);
-    if (std::memcmp(p + at, "data", 4) == 0) return bytes.substr(body, avail);
-    if (len > size - body) break;
-    at = body + len + (len & 1);
-  }
-  return {};
-}
 
 std::optional<Song> ParseSmf(const std::string& bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

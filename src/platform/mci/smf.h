@@ -1,6 +1,6 @@
 #pragma once
 // Standard MIDI File reading: types 0, 1 and 2 (played one track after another), running status,
-// the tempo map, SysEx and meta events, SMPTE time division, and RMI files (RIFF RMID). Broken
+// the tempo map, SysEx and meta events, SMPTE time division. Broken
 // files are read as far as they make sense: a track that overruns the file ends there, a missing
 // end-of-track ends the track at its last event, absurd tempos and lengths are clamped.
 
@@ -24,9 +24,6 @@ struct Song {
   std::vector<std::vector<std::uint8_t>> sysex;  // bodies without F0 and the closing F7
   double lengthSeconds = 0;                      // time of the last event, end-of-track included
 };
-
-// The SMF inside an RMI file, or the bytes themselves when they are not RIFF RMID.
-std::string UnwrapRmi(const std::string& bytes);
 
 // nullopt when the bytes hold no MThd header or no track.
 std::optional<Song> ParseSmf(const std::string& bytes);

@@ -21,6 +21,9 @@ class Source {
   virtual void RenderIdle(std::int16_t* out, std::size_t frames);
   // Playing halts (pause, stop, seek): sounding notes are released.
   virtual void Halt() {}
+  // Called while the output is silent after a halt: renders away, unheard, at most frames of
+  // what still sounds (a synthesizer's voices and echo); true once nothing does. Seek follows.
+  virtual bool Settle(std::size_t /*frames*/) { return true; }
 };
 
 }  // namespace velok::mci

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <vector>
+#include <optional>
+#include <set>
+#include <utility>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "platform/mci/mci.h"
@@ -16,10 +21,33 @@ namespace velok::mci {
 
 namespace {
 
+// A file as it is now: a SoundFont loaded from it is kept while the file stays the same.
+struct FileStamp {
+  std::string path;
+  off_t size = -1;
+  std::int64_t modified = 0;
+  auto operator<=>(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStamp{path, st.st_size,
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+struct LoadedFont {
+  FileStamp from;  // the SoundFont file, or the song that carries it
+  int id = -1;
+};
+
 struct SharedSynth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   bool taken = false;
+  LoadedFont main, own;
+  std::set<FileStamp> unloadable;  // files that failed to load, not tried again while unchanged
+  int loads = 0;
 };
 
 std::mutex& SynthMutex() {
@@ -32,17 +60,59 @@ SharedSynth& Shared() {
   return s;
 }
 
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 void QuietFluidLog(int, const char*, void*) {}
 
+constexpr std::size_t kBlock = 64;  // FluidSynth's block of frames
+// Frames written into the current block; only the synth's one owner writes.
+std::size_t blockPhase = 0;
+
+// A song's own SoundFont is read from memory: FluidSynth's loader opens this name through the
+// callbacks below while sfload runs, under the synth's mutex.
+constexpr char kOwnFontName[] = "velok:own-soundfont";
+std::string_view pendingOwnFont;
+
+struct MemoryFile {
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+
+void* MemoryOpen(const char* name) {
+  if (std::strcmp(name, kOwnFontName) != 0 || pendingOwnFont.empty()) return nullptr;
+  return new MemoryFile{pendingOwnFont};
+}
+
+int MemoryRead(void* buf, fluid_long_long_t count, void* handle) {
+  auto* f = static_cast<MemoryFile*>(handle);
+  if (count < 0 || static_cast<std::size_t>(count) > f->bytes.size() - f->at) return FLUID_FAILED;
+  std::memcpy(buf, f->bytes.data() + f->at, static_cast<std::size_t>(count));
+  f->at += static_cast<std::size_t>(count);
+  return FLUID_OK;
+}
+
+int MemorySeek(void* handle, fluid_long_long_t offset, int origin) {
+  auto* f = static_cast<MemoryFile*>(handle);
+  const auto size = static_cast<fluid_long_long_t>(f->bytes.size());
+  fluid_long_long_t to = origin == SEEK_SET   ? offset
+                         : origin == SEEK_CUR ? static_cast<fluid_long_long_t>(f->at) + offset
+                                              : size + offset;
+  if (to < 0 || to > size) return FLUID_FAILED;
+  f->at = static_cast<std::size_t>(to);
+  return FLUID_OK;
+}
+
+fluid_long_long_t MemoryTell(void* handle) {
+  return static_cast<fluid_long_long_t>(static_cast<MemoryFile*>(handle)->at);
+}
+
+int MemoryClose(void* handle) {
+  delete static_cast<MemoryFile*>(handle);
+  return FLUID_OK;
+}
+
 bool Create(SharedSynth& s) {
-  fluid_set_log_function(FLUID_WARN, QuietFluidLog, nullptr);
-  fluid_set_log_function(FLUID_INFO, QuietFluidLog, nullptr);
-  fluid_set_log_function(FLUID_DBG, QuietFluidLog, nullptr);
+  // A SoundFont that does not load is passed over in silence: the next one in the order plays.
+  for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+    fluid_set_log_function(level, QuietFluidLog, nullptr);
   s.settings = new_fluid_settings();
   if (!s.settings) return false;
   fluid_settings_setnum(s.settings, "synth.sample-rate", kSynthRate);
@@ -50,66 +120,168 @@ bool Create(SharedSynth& s) {
   // Every call comes from under the owning device's lock.
   fluid_settings_setint(s.settings, "synth.threadsafe-api", 0);
   s.synth = new_fluid_synth(s.settings);
-  if (s.synth) {
-    for (const std::string& path : SoundFontCandidates()) {
-      if (IsFile(path) && fluid_synth_sfload(s.synth, path.c_str(), 1) != FLUID_FAILED) {
-        return true;
-      }
-    }
-    delete_fluid_synth(s.synth);
-    s.synth = nullptr;
+  if (!s.synth) {
+    delete_fluid_settings(s.settings);
+    s.settings = nullptr;
+    return false;
   }
-  delete_fluid_settings(s.settings);
-  s.settings = nullptr;
+  if (fluid_sfloader_t* memory = new_fluid_defsfloader(s.settings)) {
+    fluid_sfloader_set_callbacks(memory, MemoryOpen, MemoryRead, MemorySeek, MemoryTell,
+                                 MemoryClose);
+    fluid_synth_add_sfloader(s.synth, memory);  // the synth owns it
+  }
+  return true;
+}
+
+void Unload(SharedSynth& s, LoadedFont& font) {
+  if (font.id >= 0) fluid_synth_sfunload(s.synth, font.id, 1);
+  font = {};
+}
+
+int Load(SharedSynth& s, const char* name) {
+  const int id = fluid_synth_sfload(s.synth, name, 1);
+  if (id == FLUID_FAILED) return -1;
+  ++s.loads;
+  return id;
+}
+
+// The first candidate that is loaded already or loads now.
+bool LoadMain(SharedSynth& s, const std::string& songHostPath) {
+  for (const std::string& path : SoundFontCandidates(songHostPath)) {
+    std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp || s.unloadable.count(*stamp)) continue;
+    if (s.main.id >= 0 && s.main.from == *stamp) return true;
+    const int id = Load(s, path.c_str());
+    if (id < 0) {
+      s.unloadable.insert(*stamp);
+      continue;
+    }
+    Unload(s, s.main);
+    s.main = {*stamp, id};
+    return true;
+  }
   return false;
+}
+
+void LoadOwn(SharedSynth& s, const std::string& songHostPath, const OwnSoundFont* own) {
+  std::optional<FileStamp> song = own ? StampOf(songHostPath) : std::nullopt;
+  if (song && s.own.id >= 0 && s.own.from == *song) return;
+  Unload(s, s.own);
+  if (!song) return;
+  pendingOwnFont = own->bytes;
+  const int id = Load(s, kOwnFontName);
+  pendingOwnFont = {};
+  if (id >= 0) s.own = {*song, id};
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool IsSoundFontName(const std::string& lowerName) {
+  return lowerName.size() > 4 && (lowerName.ends_with(".sf2") || lowerName.ends_with(".sf3"));
+}
+
+// The same-name SoundFont beside the song, then the folder's only one.
+void AddFolderCandidates(const std::string& songHostPath, std::vector<std::string>* list) {
+  const std::size_t slash = songHostPath.rfind('/');
+  if (slash == std::string::npos) return;
+  const std::string folder = songHostPath.substr(0, slash);
+  std::string stem = LowerAscii(songHostPath.substr(slash + 1));
+  stem = stem.substr(0, stem.rfind('.'));
+  DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> fonts;
+  std::string sameName;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string lower = LowerAscii(entry->d_name);
+    if (!IsSoundFontName(lower)) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    fonts.push_back(path);
+    if (lower.substr(0, lower.size() - 4) == stem && (sameName.empty() || path < sameName))
+      sameName = path;
+  }
+  closedir(dir);
+  if (!sameName.empty()) list->push_back(sameName);
+  if (fonts.size() == 1 && fonts[0] != sameName) list->push_back(fonts[0]);
 }
 
 }  // namespace
 
-std::vector<std::string> SoundFontCandidates() {
+std::vector<std::string> SoundFontCandidates(const std::string& songHostPath) {
   std::vector<std::string> list;
+  if (!songHostPath.empty()) AddFolderCandidates(songHostPath, &list);
   if (const char* env = std::getenv("VELOK_SOUNDFONT"); env && *env) list.emplace_back(env);
   list.emplace_back("/usr/share/sounds/sf2/FluidR3_GM.sf2");
   list.emplace_back("/usr/share/sounds/sf2/TimGM6mb.sf2");
   return list;
 }
 
-fluid_synth_t* AcquireSynth(unsigned* error) {
+fluid_synth_t* AcquireSynth(const std::string& songHostPath, const OwnSoundFont* own,
+                            Instruments* instruments, unsigned* error) {
   std::lock_guard lock(SynthMutex());
   SharedSynth& s = Shared();
   if (s.taken) {
     *error = mciErrSequencerInUse;
     return nullptr;
   }
-  if (!s.synth && !Create(s)) {
+  if ((!s.synth && !Create(s)) || !LoadMain(s, songHostPath)) {
     *error = mciErrCannotLoadDriver;
     return nullptr;
   }
+  LoadOwn(s, songHostPath, own);
   fluid_synth_system_reset(s.synth);
+  *instruments = {s.main.id, s.own.id, own && s.own.id >= 0 ? own->bankOffset : 0};
   s.taken = true;
   return s.synth;
 }
 
-void CutAllSound(fluid_synth_t* synth) {
-  fluid_synth_all_sounds_off(synth, -1);
-  // The voices end only when the synthesizer next renders, and the reverb keeps their echo:
-  // render them away unheard, so that nothing rings on into the next song or place.
-  constexpr int kChunk = 1024;
-  constexpr int kMaxChunks = 3 * kSynthRate / kChunk;
-  std::vector<float> scratch(2 * kChunk);
-  for (int i = 0; i < kMaxChunks; ++i) {
-    fluid_synth_write_float(synth, kChunk, scratch.data(), 0, 2, scratch.data(), 1, 2);
+bool RenderAwaySound(fluid_synth_t* synth, SettleState* state, std::size_t frames) {
+  // An echo still above the last bit of the output after this long is given up on.
+  constexpr std::size_t kMaxFrames = 3 * kSynthRate;
+  constexpr std::size_t kChunk = 1024;
+  if (!state->cut) {
+    fluid_synth_all_sounds_off(synth, -1);
+    state->cut = true;
+  }
+  float scratch[2 * kChunk];
+  for (std::size_t done = 0; done < frames; done += kChunk) {
+    WriteSynth(synth, kChunk, scratch);
+    state->rendered += kChunk;
     float peak = 0;
     for (float v : scratch) peak = std::max(peak, std::fabs(v));
-    if (peak < 1.0f / 32768) break;
+    if (peak < 1.0f / 32768 || state->rendered >= kMaxFrames) {
+      *state = {};
+      return true;
+    }
   }
+  return false;
+}
+
+void WriteSynth(fluid_synth_t* synth, std::size_t frames, float* stereo) {
+  fluid_synth_write_float(synth, static_cast<int>(frames), stereo, 0, 2, stereo, 1, 2);
+  blockPhase = (blockPhase + frames) % kBlock;
+}
+
+void AlignToBlock(fluid_synth_t* synth) {
+  float scratch[2 * kBlock];
+  if (blockPhase != 0) WriteSynth(synth, kBlock - blockPhase, scratch);
 }
 
 void ReleaseSynth() {
   std::lock_guard lock(SynthMutex());
   SharedSynth& s = Shared();
-  if (s.synth) CutAllSound(s.synth);
+  // What the player has not settled yet (a close that timed out) goes here.
+  SettleState state;
+  if (s.synth) RenderAwaySound(s.synth, &state, 3 * kSynthRate);
   s.taken = false;
+}
+
+int SoundFontLoads() {
+  std::lock_guard lock(SynthMutex());
+  return Shared().loads;
 }
 
 }  // namespace velok::mci

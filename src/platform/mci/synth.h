@@ -1,9 +1,17 @@
 #pragma once
-// The one FluidSynth synthesizer of the process, with its General MIDI SoundFont. It is made on
-// first use and kept, because loading the SoundFont takes tens of milliseconds; one sequencer
-// device at a time owns it.
+// The one FluidSynth synthesizer of the process and the SoundFonts a song plays with. The synth is
+// made on first use and kept; so are its SoundFonts while the next song asks for the same ones,
+// so that a run through one folder loads its SoundFont once. One sequencer device at a time owns
+// the synth.
+//
+// The main SoundFont of a song is the first of these that loads: a SoundFont with the song's own
+// name beside it (SONG.SF2 for SONG.MID, any letter case), the one SoundFont of the song's folder,
+// $VELOK_SOUNDFONT, FluidR3_GM, TimGM6mb. An RMI file's own SoundFont is loaded beside the main
+// one; the channel setup asks it first (banks.h).
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct _fluid_synth_t fluid_synth_t;
@@ -14,15 +22,52 @@ constexpr int kSynthRate = 44100;
 // Louder than FluidSynth's 0.2: General MIDI SoundFonts are mastered quietly.
 constexpr double kSynthGain = 0.5;
 
-// The SoundFonts tried in order: $VELOK_SOUNDFONT, then the larger General MIDI set when
-// installed, then the default shipped with the program's packages.
-std::vector<std::string> SoundFontCandidates();
+// The SoundFonts tried in order as the main SoundFont of the song at songHostPath (none of its
+// folder's when it is empty).
+std::vector<std::string> SoundFontCandidates(const std::string& songHostPath = {});
 
-// Takes the synthesizer, reset to its power-on state; nullptr when it is taken already
-// (*error = mciErrSequencerInUse) or no SoundFont loads (*error = mciErrCannotLoadDriver).
-fluid_synth_t* AcquireSynth(unsigned* error);
+// A song's own SoundFont: the bytes of a SoundFont file and the bank offset its banks take.
+struct OwnSoundFont {
+  std::string_view bytes;
+  int bankOffset = 0;
+};
+
+// The SoundFonts a song plays with, by their ids in the synth.
+struct Instruments {
+  int main = -1;
+  int own = -1;  // the song's own SoundFont, or -1
+  int bankOffset = 0;
+};
+
+// Takes the synthesizer, reset to its power-on state, with the SoundFonts of the song at
+// songHostPath (own: the song's own SoundFont, or nullptr). A song's own SoundFont that does not
+// load is passed over in silence. nullptr when the synth is taken already
+// (*error = mciErrSequencerInUse) or no main SoundFont loads (*error = mciErrCannotLoadDriver).
+fluid_synth_t* AcquireSynth(const std::string& songHostPath, const OwnSoundFont* own,
+                            Instruments* instruments, unsigned* error);
 void ReleaseSynth();
-// Silences every voice and the effects' echo at once (not a release: they are gone).
-void CutAllSound(fluid_synth_t* synth);
+
+// Renders frames of interleaved stereo through the synthesizer. FluidSynth renders in blocks of
+// 64 frames and hands out the rest of its last block first: the writes are counted, so that
+// AlignToBlock can make the next frame the first of a block.
+void WriteSynth(fluid_synth_t* synth, std::size_t frames, float* stereo);
+// Renders away what is left of the current block: the next event takes effect on the next frame
+// written, and a song's events fall on the same frames on every play.
+void AlignToBlock(fluid_synth_t* synth);
+
+// How many SoundFonts the process has loaded, main and own (for tests and benchmarks).
+int SoundFontLoads();
+
+// Where silencing a synthesizer has got to: its voices cut, and how much of their echo has been
+// rendered away.
+struct SettleState {
+  bool cut = false;
+  std::size_t rendered = 0;
+};
+// Cuts every voice (not a release: they are gone) and renders their echo away unheard, at most
+// frames at a time; true once the synthesizer is silent, when *state starts over. The reverb
+// keeps an echo that FluidSynth's own reset does not clear, and a reset straight after the cut
+// would bring the cut voices back: so the echo is rendered, never reset.
+bool RenderAwaySound(fluid_synth_t* synth, SettleState* state, std::size_t frames);
 
 }  // namespace velok::mci

@@ -5,14 +5,98 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace velok::mci {
 
 namespace {
 
-// SDL plays up to eight channels; wider files keep their first two.
+// SDL plays up to eight channels; wider files are mixed down to stereo.
 constexpr int kMaxChannels = 8;
+
+// How much of a channel goes to the left and the right output when a file is mixed down: the
+// ITU-R BS.775 downmix, extended to the other WAVE_FORMAT_EXTENSIBLE positions by side. Front
+// left and right go to their side whole; every other channel of one side at -3 dB; a centre
+// channel (front, back, top) to both sides at -3 dB; the LFE is left out, as BS.775 leaves it.
+struct Downmix {
+  float left, right;
+};
+constexpr float kMinus3dB = 0.70710678f;
+
+Downmix DownmixOf(int position) {
+  switch (position) {
+    case SF_CHANNEL_MAP_LEFT:
+    case SF_CHANNEL_MAP_FRONT_LEFT:
+      return {1, 0};
+    case SF_CHANNEL_MAP_RIGHT:
+    case SF_CHANNEL_MAP_FRONT_RIGHT:
+      return {0, 1};
+    case SF_CHANNEL_MAP_MONO:
+    case SF_CHANNEL_MAP_CENTER:
+    case SF_CHANNEL_MAP_FRONT_CENTER:
+    case SF_CHANNEL_MAP_REAR_CENTER:
+    case SF_CHANNEL_MAP_TOP_CENTER:
+    case SF_CHANNEL_MAP_TOP_FRONT_CENTER:
+    case SF_CHANNEL_MAP_TOP_REAR_CENTER:
+      return {kMinus3dB, kMinus3dB};
+    case SF_CHANNEL_MAP_REAR_LEFT:
+    case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER:
+    case SF_CHANNEL_MAP_SIDE_LEFT:
+    case SF_CHANNEL_MAP_TOP_FRONT_LEFT:
+    case SF_CHANNEL_MAP_TOP_REAR_LEFT:
+      return {kMinus3dB, 0};
+    case SF_CHANNEL_MAP_REAR_RIGHT:
+    case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER:
+    case SF_CHANNEL_MAP_SIDE_RIGHT:
+    case SF_CHANNEL_MAP_TOP_FRONT_RIGHT:
+    case SF_CHANNEL_MAP_TOP_REAR_RIGHT:
+      return {0, kMinus3dB};
+    default:  // the LFE, and positions that have no side
+      return {0, 0};
+  }
+}
+
+// The mix of a file's channels: by the file's channel mask, or for a file without one in the
+// order WAVE_FORMAT_EXTENSIBLE gives its positions (front left, front right, front centre, LFE,
+// back left, back right, ...). The sums are scaled so that the louder side adds up to one: full
+// scale on every channel comes out at full scale, never clipped.
+std::vector<Downmix> DownmixMatrix(SNDFILE* file, int channels) {
+  static constexpr int kExtensibleOrder[] = {SF_CHANNEL_MAP_FRONT_LEFT,
+                                             SF_CHANNEL_MAP_FRONT_RIGHT,
+                                             SF_CHANNEL_MAP_FRONT_CENTER,
+                                             SF_CHANNEL_MAP_LFE,
+                                             SF_CHANNEL_MAP_REAR_LEFT,
+                                             SF_CHANNEL_MAP_REAR_RIGHT,
+                                             SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER,
+                                             SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER,
+                                             SF_CHANNEL_MAP_REAR_CENTER,
+                                             SF_CHANNEL_MAP_SIDE_LEFT,
+                                             SF_CHANNEL_MAP_SIDE_RIGHT,
+                                             SF_CHANNEL_MAP_TOP_CENTER,
+                                             SF_CHANNEL_MAP_TOP_FRONT_LEFT,
+                                             SF_CHANNEL_MAP_TOP_FRONT_CENTER,
+                                             SF_CHANNEL_MAP_TOP_FRONT_RIGHT,
+                                             SF_CHANNEL_MAP_TOP_REAR_LEFT,
+                                             SF_CHANNEL_MAP_TOP_REAR_CENTER,
+                                             SF_CHANNEL_MAP_TOP_REAR_RIGHT};
+  std::vector<int> positions(static_cast<std::size_t>(channels), SF_CHANNEL_MAP_INVALID);
+  if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, positions.data(),
+                 static_cast<int>(positions.size() * sizeof(int))) != SF_TRUE) {
+    for (std::size_t c = 0; c < positions.size() && c < std::size(kExtensibleOrder); ++c)
+      positions[c] = kExtensibleOrder[c];
+  }
+  std::vector<Downmix> matrix;
+  float left = 0, right = 0;
+  for (int position : positions) {
+    matrix.push_back(DownmixOf(position));
+    left += matrix.back().left;
+    right += matrix.back().right;
+  }
+  const float scale = std::max({left, right, 1.0f});
+  for (Downmix& d : matrix) d = {d.left / scale, d.right / scale};
+  return matrix;
+}
 
 std::uint32_t ReadLe32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -23,6 +107,8 @@ class WaveSource final : public Source {
  public:
   WaveSource(SNDFILE* file, const SF_INFO& info, std::uint64_t frames)
       : file_(file),
+        downmix_(info.channels > kMaxChannels ? DownmixMatrix(file, info.channels)
+                                              : std::vector<Downmix>{}),
         fileChannels_(info.channels),
         channels_(info.channels > kMaxChannels ? 2 : info.channels),
         rate_(info.samplerate),
@@ -48,17 +134,12 @@ class WaveSource final : public Source {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(frames, frames_ - cursor_));
     std::size_t got = 0;
     if (want > 0) {
-      if (isFloat_) {
+      if (!downmix_.empty()) {
+        got = ReadMixedDown(out, want);
+      } else if (isFloat_) {
         got = ReadFloat(out, want);
-      } else if (fileChannels_ == channels_) {
-        got = Count(sf_readf_short(file_, out, static_cast<sf_count_t>(want)));
       } else {
-        wide_.resize(want * static_cast<std::size_t>(fileChannels_));
-        got = Count(sf_readf_short(file_, wide_.data(), static_cast<sf_count_t>(want)));
-        for (std::size_t i = 0; i < got; ++i) {
-          out[2 * i] = wide_[i * static_cast<std::size_t>(fileChannels_)];
-          out[2 * i + 1] = wide_[i * static_cast<std::size_t>(fileChannels_) + 1];
-        }
+        got = Count(sf_readf_short(file_, out, static_cast<sf_count_t>(want)));
       }
     }
     // A data chunk shorter than its header claims plays on as silence to the stated length.
@@ -70,29 +151,43 @@ class WaveSource final : public Source {
  private:
   static std::size_t Count(sf_count_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
 
+  static std::int16_t ToShort(float v) {
+    return static_cast<std::int16_t>(std::lrintf(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+  }
+
   // libsndfile hands float samples to a short reader unscaled; scale and clip them here.
   std::size_t ReadFloat(std::int16_t* out, std::size_t frames) {
+    auto channels = static_cast<std::size_t>(channels_);
+    floats_.resize(frames * channels);
+    std::size_t got = Count(sf_readf_float(file_, floats_.data(), static_cast<sf_count_t>(frames)));
+    for (std::size_t i = 0; i < got * channels; ++i) out[i] = ToShort(floats_[i]);
+    return got;
+  }
+
+  std::size_t ReadMixedDown(std::int16_t* out, std::size_t frames) {
     auto fileChannels = static_cast<std::size_t>(fileChannels_);
     floats_.resize(frames * fileChannels);
     std::size_t got = Count(sf_readf_float(file_, floats_.data(), static_cast<sf_count_t>(frames)));
-    auto channels = static_cast<std::size_t>(channels_);
     for (std::size_t i = 0; i < got; ++i) {
-      for (std::size_t c = 0; c < channels; ++c) {
-        float v = std::clamp(floats_[i * fileChannels + c], -1.0f, 1.0f) * 32767.0f;
-        out[i * channels + c] = static_cast<std::int16_t>(std::lrintf(v));
+      float left = 0, right = 0;
+      for (std::size_t c = 0; c < fileChannels; ++c) {
+        left += downmix_[c].left * floats_[i * fileChannels + c];
+        right += downmix_[c].right * floats_[i * fileChannels + c];
       }
+      out[2 * i] = ToShort(left);
+      out[2 * i + 1] = ToShort(right);
     }
     return got;
   }
 
   SNDFILE* file_;
+  std::vector<Downmix> downmix_;  // by file channel; empty when the file plays as it is
   int fileChannels_;
   int channels_;
   int rate_;
   bool isFloat_;
   std::uint64_t frames_;
   std::uint64_t cursor_ = 0;
-  std::vector<std::int16_t> wide_;
   std::vector<float> floats_;
 };
 

@@ -125,23 +125,6 @@ TEST_F(AtomicFileTest, AFolderWithoutWritePermissionLeavesTheOldFileWhole) {
   EXPECT_EQ(Names(), std::vector<std::string>{"VELOK.INI"});
 }
 
-// A killed process leaves its temporary file beside the target: a later start removes it, and
-// leaves those of a process still writing and every other file.
-TEST_F(AtomicFileTest, TheTemporaryFilesOfAKilledProcessGo) {
-  const pid_t gone = ::fork();
-  if (gone == 0) _exit(0);
-  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  const std::string dead = ".VELOK.INI.tmp" + std::to_string(gone) + "-0";
-  const std::string live = ".VELOK.INI.tmp" + std::to_string(::getpid()) + "-3";
-  for (const std::string& name : {dead, live, std::string(".VELOKM0.LIS.tmp1-0"),
-                                  std::string(".VELOK.INI.tmpx-1"), std::string("VELOK.INI")})
-    ASSERT_TRUE(ReplaceHostFile(Path(name), "x"));
-  RemoveAbandonedReplacements(Path("VELOK.INI"));
-  std::vector<std::string> kept = {live, ".VELOK.INI.tmpx-1", ".VELOKM0.LIS.tmp1-0", "VELOK.INI"};
-  std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(Names(), kept);
-}
-
 // A copy: the bytes, the date and time to the nanosecond, an executable stays one.
 TEST_F(AtomicFileTest, ACopyKeepsBytesDateAndPermissions) {
   const std::string source = Path("velok"), copy = Path("VELOK.EXE");
@@ -183,6 +166,59 @@ TEST_F(AtomicFileTest, ACopyThatStoresTooFewBytesFailsAndKeepsTheEarlierCopy) {
   })) << "the copy should have failed as a short write";
   EXPECT_EQ(ReadHostFile(Path("VELOK.EXE")), "complete");
   EXPECT_EQ(Names(), (std::vector<std::string>{"VELOK.EXE", "velok"}));
+}
+
+// A child that begins replacing the named files and ends without putting them in place, as a kill
+// would end it. With a pipe it first stays alive in the middle of its saves until the pipe's
+// writing end closes.
+pid_t SaveAndDie(const std::vector<std::string>& paths, const int* hold = nullptr) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (hold != nullptr) ::close(hold[1]);
+    for (const std::string& path : paths) {
+      auto* save = new FileReplacement(path, FileReplacement::Links::Follow);
+      save->Write("half");
+    }
+    char c;
+    if (hold != nullptr) static_cast<void>(::read(hold[0], &c, 1));
+    _exit(0);
+  }
+  return child;
+}
+
+// What interrupted saves left: gone at the next start for the program's own files of ended
+// processes; kept for other files and for a process that is still saving.
+TEST_F(AtomicFileTest, AbandonedReplacementsOfEndedProcessesAreRemoved) {
+  ASSERT_TRUE(ReplaceHostFile(Path("VELOK.INI"), kOld));
+  std::ofstream(Path(".VELOK.INI.tmpx-1")) << "not a temporary name";
+  int hold[2];
+  ASSERT_EQ(::pipe(hold), 0);
+  const pid_t saving = SaveAndDie({Path("VELOKM1.LIS")}, hold);
+  const pid_t ended = SaveAndDie({Path("VELOK.INI"), Path("velokm0.lis"), Path("NOTES.TXT")});
+  int status = 0;
+  ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+  for (int i = 0; i < 500 && Names().size() < 6; ++i) ::usleep(10000);
+  ASSERT_EQ(Names().size(), 6u) << "four saves begun beside the two files";
+  const auto startsWith = [](const std::string& name, const std::string& prefix) {
+    return name.rfind(prefix, 0) == 0;
+  };
+  const std::string savingPrefix = ".VELOKM1.LIS.tmp" + std::to_string(saving) + "-";
+
+  RemoveAbandonedReplacements({Path("VELOK.INI"), Path("VELOKM0.LIS"), Path("VELOKM1.LIS")});
+  const std::vector<std::string> left = Names();
+  ASSERT_EQ(left.size(), 4u);
+  EXPECT_TRUE(startsWith(left[0], ".NOTES.TXT.tmp" + std::to_string(ended) + "-")) << left[0];
+  EXPECT_EQ(left[1], ".VELOK.INI.tmpx-1");
+  EXPECT_TRUE(startsWith(left[2], savingPrefix)) << left[2];
+  EXPECT_EQ(left[3], "VELOK.INI");
+  EXPECT_EQ(ReadHostFile(Path("VELOK.INI")), kOld);
+
+  // Once that process has ended too, its save goes the same way.
+  ::close(hold[1]);
+  ASSERT_EQ(::waitpid(saving, &status, 0), saving);
+  ::close(hold[0]);
+  RemoveAbandonedReplacements({Path("VELOKM1.LIS")});
+  EXPECT_EQ(Names().size(), 3u);
 }
 
 }  // namespace

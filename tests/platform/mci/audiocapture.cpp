@@ -15,17 +15,14 @@ void AudioCapture::SetUp() {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", outPath_.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
-  dos::SetDriveMap(
-      {{'T', dir_.path().toStdString(), dos::dtFixed, {}}, {'Z', "/", dos::dtFixed, {}}});
+  // The devices open DOS paths only: drive C: is the host's root, so that a file's host path is
+  // its DOS path on the current drive too.
+  dos::SetDriveMap({{'C', "/", dos::dtFixed, {}}});
 }
 
 void AudioCapture::TearDown() {
   mci::mciSendString("close all wait", nullptr, 0, 0);
   dos::SetDriveMap({});
-}
-
-std::string AudioCapture::Dos(const std::string& hostPath) {
-  return dos::ToDosPath(hostPath).value_or("");
 }
 
 unsigned AudioCapture::Send(const std::string& command) {
@@ -39,7 +36,7 @@ void AudioCapture::Ok(const std::string& command) {
 std::string AudioCapture::WriteFile(const std::string& name, const std::string& bytes) const {
   std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
   std::ofstream(path, std::ios::binary) << bytes;
-  return Dos(path);
+  return path;
 }
 
 std::vector<std::int16_t> AudioCapture::Captured() const {

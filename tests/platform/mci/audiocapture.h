@@ -20,10 +20,8 @@ class AudioCapture : public ::testing::Test {
   const std::string& Reply() const { return reply_; }
   // Sends the command and expects success.
   void Ok(const std::string& command);
-  // Writes a file into the temporary folder, drive T:; returns its DOS path.
+  // Writes a file into the temporary folder; returns its host path.
   std::string WriteFile(const std::string& name, const std::string& bytes) const;
-  // The DOS path of a host file: T: is the temporary folder, Z: the host's root.
-  static std::string Dos(const std::string& hostPath);
   // Everything the output has written so far, as interleaved 16-bit samples.
   std::vector<std::int16_t> Captured() const;
   // Closes every device (so the output is flushed) and returns the capture.

@@ -28,7 +28,7 @@ class Fixtures : public AudioCapture {
   int CheckFolder(const std::string& folder) {
     int opened = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
-      std::string path = Dos(entry.path().string());
+      std::string path = entry.path().string();
       SCOPED_TRACE(path);
       if (Send("open \"" + path + "\" alias f wait") != 0) continue;
       ++opened;

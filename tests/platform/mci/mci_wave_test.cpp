@@ -90,7 +90,8 @@ TEST_F(WaveAudio, PlayFromToPlaysThatStretch) {
 TEST_F(WaveAudio, TransportModesInRealTime) {
   // A real-time pace, so that the file is still playing while the commands arrive.
   setenv("SDL_DISKAUDIODELAY", "10", 1);
-  std::string path = WriteFile("long.wav", WavPcm16(kRate, 2, Noise(kRate * 4)));
+  WriteFile("long.wav", WavPcm16(kRate, 2, Noise(kRate * 4)));
+  std::string path = dir_.filePath(QStringLiteral("long.wav")).toStdString();
   Ok("open " + path + " alias Zorpa wait");
   Ok("play Zorpa");
   Ok("status Zorpa mode");
@@ -162,7 +163,7 @@ TEST_F(WaveAudio, BadCommandsAndFilesGiveErrors) {
       {"open " + empty + " alias a", mci::mciErrInvalidFile},
       {"open " + notWave + " alias a", mci::mciErrInvalidFile},
       {"open " + text + " alias a", mci::mciErrExtensionNotFound},
-      {"open T:\\missing.wav alias a", mci::mciErrFileNotFound},
+      {"open " + dir_.path().toStdString() + "/missing.wav alias a", mci::mciErrFileNotFound},
       {"open " + path_ + " alias a bogus", mci::mciErrUnrecognizedKeyword},
       {"frobnicate a", mci::mciErrUnrecognizedCommand},
       {"play nothing", mci::mciErrInvalidDeviceName},

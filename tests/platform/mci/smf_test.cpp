@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "midibytes.h"
+#include "platform/mci/rmi.h"
 #include "platform/mci/smf.h"
 #include "platform/mci/smfwriter.h"
 
@@ -125,6 +126,61 @@ TEST(Smf, RmiIsUnwrappedFromItsDataChunk) {
   EXPECT_EQ(UnwrapRmi(withList), smf);
   EXPECT_EQ(UnwrapRmi(smf), smf);
   EXPECT_EQ(UnwrapRmi("RIFF" + std::string(4, '\0') + "RMID"), "");
+}
+
+// An RMI file around chunks given as (id, body) pairs, each padded to an even length.
+std::string Rmi(const std::vector<std::pair<std::string, std::string>>& chunks) {
+  auto le32 = [](std::size_t v) {
+    return Bytes({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)});
+  };
+  std::string body = "RMID";
+  for (const auto& [id, bytes] : chunks)
+    body += id + le32(bytes.size()) + bytes + (bytes.size() % 2 ? std::string(1, '\0') : "");
+  return "RIFF" + le32(body.size()) + body;
+}
+
+TEST(Rmi, OwnSoundFontAndItsBankOffset) {
+  const std::string data = Header(0, 1, 96) + Track(EndOfTrack(0));
+  const std::string sfbk = "sfbkLIST";
+  const auto info = [](const std::string& dbnk) {
+    return "INFO" + std::string("ISFT\1\0\0\0x\0", 10) + dbnk;
+  };
+  struct Case {
+    const char* what;
+    std::string rmi;
+    int offset;  // -1: no SoundFont taken
+  } cases[] = {
+      {"no DBNK: offset 1", Rmi({{"data", data}, {"RIFF", sfbk}}), 1},
+      {"DBNK 5, after the bank",
+       Rmi({{"data", data}, {"RIFF", sfbk}, {"LIST", info("DBNK" + Bytes({2, 0, 0, 0, 5, 0}))}}),
+       5},
+      {"DBNK 0, display chunks first",
+       Rmi({{"DISP", "abc"},
+            {"data", data},
+            {"LIST", info("DBNK" + Bytes({2, 0, 0, 0, 0, 0}))},
+            {"RIFF", sfbk}}),
+       0},
+      {"DBNK 128 rejects the bank",
+       Rmi({{"data", data}, {"LIST", info("DBNK" + Bytes({2, 0, 0, 0, 128, 0}))}, {"RIFF", sfbk}}),
+       -1},
+      {"a DBNK of three bytes rejects the bank",
+       Rmi({{"data", data},
+            {"LIST", info("DBNK" + Bytes({3, 0, 0, 0, 1, 0, 0, 0}))},
+            {"RIFF", sfbk}}),
+       -1},
+      {"a DLS bank is not a SoundFont", Rmi({{"data", data}, {"RIFF", "DLS colh"}}), -1},
+      {"no bank", Rmi({{"data", data}}), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<RmiSoundFont> own = RmiEmbeddedSoundFont(c.rmi);
+    EXPECT_EQ(UnwrapRmi(c.rmi), data);
+    ASSERT_EQ(own.has_value(), c.offset >= 0);
+    if (!own) continue;
+    EXPECT_EQ(own->bankOffset, c.offset);
+    EXPECT_EQ(own->bytes, "RIFF" + Bytes({8, 0, 0, 0}) + sfbk) << "the whole RIFF chunk";
+  }
+  EXPECT_FALSE(RmiEmbeddedSoundFont(data)) << "a plain MIDI file";
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// How a song's bank selects, drum parts and program changes reach the synthesizer.
+//
+// The song decides the rules, as a sound module of its day would take them: a GS reset selects
+// GS (the bank select MSB is the bank, drum parts ignore it), an XG system on selects XG (MSB 126
+// and 127 make a drum part, MSB 64 the effect voices, the LSB the variation bank otherwise), a
+// GM system on, or no such message at all, GM (bank selects ignored). GS "use for rhythm part"
+// makes a channel a drum part or a normal one again. GS messages count when they are sent to
+// device 0x10 or to all (0x7F). Everything starts over with each song and each seek.
+//
+// The instrument of a channel comes from the song's own SoundFont first, by the SF2 RMIDI rules:
+// its banks are moved up by the bank offset (bank 128, the drums, excepted); with offset 0 it
+// stands in for the main SoundFont altogether, a missing bank falling back to its first preset
+// of the program and a missing program to its first preset. Otherwise the main SoundFont plays,
+// with FluidSynth's own substitutes for what it lacks (bank 0 of the program; the standard kit).
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/mci/synth.h"
+
+namespace velok::mci {
+
+enum class BankMode { Gm, Gs, Xg };
+
+class ChannelSetup {
+ public:
+  ChannelSetup(fluid_synth_t* synth, const Instruments& instruments);
+
+  // Power-on: GM rules, drums on channel 10 alone, bank 0 and program 0 everywhere.
+  void Reset();
+  // Controller 0 (bank MSB) or 32 (bank LSB): takes effect at the channel's next program.
+  void BankSelect(int channel, int controller, int value);
+  void ProgramChange(int channel, int program);
+  // The system on and reset messages, and GS rhythm parts; other SysEx is not for this setup.
+  void SysEx(const std::vector<std::uint8_t>& body);
+
+ private:
+  struct Choice {
+    int font = -1;
+    int bank = 0;
+    int program = 0;
+  };
+
+  void SwitchMode(BankMode mode);
+  void Apply(int channel);
+  Choice Choose(int bank, int program, bool drums) const;
+  Choice FromOwnFont(int bank, int program, bool drums) const;
+  Choice FromMainFont(int bank, int program, bool drums) const;
+  bool Has(int font, int bank, int program) const;
+
+  fluid_synth_t* synth_;
+  Instruments instruments_;
+  // The own SoundFont's presets in its order, for the fallbacks of offset 0.
+  std::vector<std::pair<int, int>> ownPresets_;
+  BankMode mode_ = BankMode::Gm;
+  std::array<std::uint8_t, 16> msb_{}, lsb_{}, program_{};
+  std::array<bool, 16> drums_{};
+};
+
+}  // namespace velok::mci

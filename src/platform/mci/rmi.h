@@ -1,0 +1,24 @@
+#pragma once
+// RMI files: a Standard MIDI File in a RIFF RMID container, which may carry its own instruments
+// as a SoundFont (SF2 or SF3, the SF2 RMIDI form) with the bank offset of its INFO list's DBNK
+// chunk, or as a DLS bank (the older MMA form). Other chunks (DISP, metadata) are passed over.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velok::mci {
+
+// The SMF inside an RMI file, or the bytes themselves when they are not RIFF RMID.
+std::string UnwrapRmi(const std::string& bytes);
+
+struct RmiSoundFont {
+  std::string_view bytes;  // the whole RIFF sfbk chunk, inside the file's bytes
+  int bankOffset = 1;      // DBNK, or 1 when the INFO list has none
+};
+
+// The SoundFont an RMI file carries; nullopt for a file that is not RMI, has none, carries a
+// DLS bank, or whose DBNK is not a two-byte number of 0 to 127 (which rejects the bank).
+std::optional<RmiSoundFont> RmiEmbeddedSoundFont(std::string_view bytes);
+
+}  // namespace velok::mci
