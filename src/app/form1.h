@@ -55,9 +55,9 @@ class TForm1 : public QMainWindow {
 
   void Button6Click();
   void TimerEROUTTimer();
-  // Runs the close sequence for the end from outside (SIGTERM, SIGHUP, the session's end), once
-  // every event loop has been left: nothing is refused, and a window already closed is left
-  // alone.
+  // Runs the close sequence for the end from outside (SIGTERM, SIGHUP, the session's end, MPRIS
+  // Quit), once every event loop has been left: nothing is refused, and a window already closed
+  // is left alone.
   void CloseFromOutside();
 
  protected:
