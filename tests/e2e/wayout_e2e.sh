@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The real binary under Xvfb ended from outside in every state a user can leave it in: SIGTERM
-# (SIGHUP once) while a file plays, during a bulk registration, in the middle of a drag, over a
-# timed message box, over the number dialog and over its question, over the work-folder dialog,
-# over the notice it shows and over its folder chooser, and over the set-up window; and told by a
-# session manager that the session ends, while a file plays. Each time the
-# program ends before the box's countdown could have, the list files hold what the lists held
-# (for the bulk registration: the entries registered so far, for the play run: the file it
+# (SIGHUP once, and once twice in a row) while a file plays, during a bulk registration, in the
+# middle of a drag, over a timed message box, over the number dialog and over its question, over
+# the work-folder dialog, over the notice it shows and over its folder chooser, and over the
+# set-up window; and told by a session manager that the session ends, while a file plays. Each
+# time the program ends before the box's countdown could have, the list files hold what the lists
+# held (for the bulk registration: the entries registered so far, for the play run: the file it
 # played in HIS), VELOK.INI holds the settings, and WN is released. With VELOK_BENCH_LINES set,
 # each end's time is printed as a BENCH line.
 set -euo pipefail
@@ -65,11 +65,16 @@ wait_end() {
   wait "$E2E_PID" 2>/dev/null || true
 }
 # The end from outside, now, with the settings written and the copy's number released: a signal
-# (TERM unless named), or SESSION for the session manager's end of the session.
+# (TERM unless named; TERM,TERM for one more while the first is being handled), or SESSION for
+# the session manager's end of the session.
 end_from_outside() {
   local state=$1 t0 ms
   t0=$(date +%s%N)
-  if [ "${2:-}" = SESSION ]; then kill -USR1 "$sm"; else kill -"${2:-TERM}" "$E2E_PID"; fi
+  case "${2:-TERM}" in
+    SESSION) kill -USR1 "$sm" ;;
+    TERM,TERM) kill -TERM "$E2E_PID"; sleep 0.02; kill -TERM "$E2E_PID" 2>/dev/null || true ;;
+    *) kill -"${2:-TERM}" "$E2E_PID" ;;
+  esac
   wait_end "$state"
   ms=$((($(date +%s%N) - t0) / 1000000))
   if [ -n "${VELOK_BENCH_LINES:-}" ]; then
@@ -150,12 +155,13 @@ xdotool mouseup 1
 list_is VELOKM0.LIS "$m0" drag
 list_is VELOKMH.LIS "$his" drag
 
-# Over a timed message box counting down: "再生" over a memory list with nothing to play.
+# Over a timed message box counting down: "再生" over a memory list with nothing to play; a
+# second SIGTERM while the first is handled is the same end.
 nothing=$'C:\\MUSIC\\NONE.WAV\r\n'
 M0_HOLDS=$nothing main_start
 click_in_window "$title" 336 124
 wait_windows 2 "no box after 再生 over a list with nothing to play"
-end_from_outside timed_box
+end_from_outside timed_box TERM,TERM
 list_is VELOKM0.LIS "$nothing" timed_box
 list_is VELOKMH.LIS "$his" timed_box
 
