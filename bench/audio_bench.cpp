@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "densesong.h"
+#include "platform/dos/dos.h"
 #include "platform/mci/demomusic.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/smfwriter.h"
@@ -308,6 +309,9 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/velok-bench-audio-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   std::string dir = tmpl;
+  // The device opens DOS paths only: drive C: is the host's root, so the files' host paths are
+  // their DOS paths too.
+  velok::dos::SetDriveMap({{'C', "/", velok::dos::dtFixed, {}}});
   std::string only = argc > 1 ? argv[1] : "";
   if (only.empty() || only == "midi_render_60s") RenderBench(dir);
   if (only.empty() || only == "midi_play_cpu") PlayCpuBench(dir);

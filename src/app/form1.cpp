@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QScrollArea>
 
@@ -34,6 +35,7 @@
 #include "playback/playbar.h"
 #include "playback/sequencer.h"
 #include "ui/fonts.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 #include "ui/textlimit.h"
 #include "ui/waitcursor.h"
@@ -50,8 +52,11 @@ constexpr QSize kClientSize(401, 356);
 constexpr QPoint kDesignedPosition(168, -6);
 // The wildcard field holds at most this many Shift-JIS bytes.
 constexpr int kEdit1Bytes = 254;
-// The close gives up waiting for the sequence to stop after this many passes.
+// The close gives up waiting for the sequence to stop after this many passes; the end from
+// outside after this many milliseconds, so that the program is gone well within what a session
+// manager allows.
 constexpr std::uint16_t kWaitPasses = 60000;
+constexpr qint64 kOutsideWaitMs = 1000;
 
 // The extension names by check-box tag.
 constexpr const char* kExtensionNames[30] = {"AVI", "MOV", "MMM", "MPG", "DAT", "MPA", "MPV", "WAV",
@@ -301,7 +306,7 @@ TForm1::TForm1(QWidget* parent)
                                                                   .Button10 = ui.Button10,
                                                                   .ScrollBar1 = ui.ScrollBar1},
                                               st.run, st.play, *sequencer, *playBar,
-                                              *playbackControl, [this] { CloseFromOutside(); });
+                                              *playbackControl, [] { programend::End(); });
   if (st.startup.InitState == Startup::Complete) mediaPlayer->Register(st.startup.InstanceNumber);
 }
 
@@ -488,18 +493,16 @@ void TForm1::TimerEROUTTimer() {
 }
 
 void TForm1::CloseFromOutside() {
-  // A busy start or search refuses the close for a moment; it ends at its next check, since the
-  // close has asked it to stop.
-  for (int attempt = 0; attempt < 100 && isVisible(); ++attempt) {
-    if (close()) return;
-    QEventLoop loop;
-    QTimer::singleShot(100, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  if (closed_) return;
+  closed_ = FormCloseQuery();
+  hide();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (FormCloseQuery())
+  // Once the program ends from outside, the close sequence runs at the bottom of the stack, after
+  // whatever runs now has stopped.
+  if (!closed_ && !programend::Begun()) closed_ = FormCloseQuery();
+  if (closed_)
     event->accept();
   else
     event->ignore();
@@ -520,8 +523,9 @@ bool TForm1::FormCloseQuery() {
     return true;
   }
 
-  // A play start, another close or a bulk registration is waiting.
-  if (st.run.Busy != 0) {
+  // A play start, another close or a bulk registration is waiting. A person's close is refused
+  // until it is done; the end from outside comes once every loop has been left.
+  if (st.run.Busy != 0 && !programend::Begun()) {
     desktop::MessageBeep();
     return false;
   }
@@ -538,17 +542,21 @@ bool TForm1::FormCloseQuery() {
   // The last extracted file goes when K8 says so.
   archivePlayer->DeleteLastExtractedFile();
 
-  // Wait for the sequence to stop.
+  // Wait for the sequence to stop; the end from outside waits a second at most.
+  QElapsedTimer waited;
+  waited.start();
   while (st.run.Playing) {
     st.run.StopRequested = true;
     WaitPass();
+    if (programend::Begun() && waited.elapsed() > kOutsideWaitMs) break;
     if (++st.run.Busy > kWaitPasses) {
       desktop::MessageBeep();
       break;
     }
   }
   st.run.Busy = 0;
-  if (st.run.Playing) {
+  // A person's close is refused while music plays on; the end from outside saves all the same.
+  if (st.run.Playing && !programend::Begun()) {
     MKBoxDlg1->ShowMsg(J("音楽を中断しないと終了出来ません☆☆"));
     return false;
   }

@@ -55,8 +55,9 @@ class TForm1 : public QMainWindow {
 
   void Button6Click();
   void TimerEROUTTimer();
-  // Runs the close sequence for a request that does not come from the window (session end,
-  // SIGTERM, SIGHUP): a running sequence is stopped without asking.
+  // Runs the close sequence for the end from outside (SIGTERM, SIGHUP, the session's end, MPRIS
+  // Quit), once every event loop has been left: nothing is refused, and a window already closed
+  // is left alone.
   void CloseFromOutside();
 
  protected:
@@ -87,7 +88,6 @@ class TForm1 : public QMainWindow {
   void RememberSettingsAtStart();
   void WriteSettings();
   void TakeInstanceNumber();
-  void ReleaseInstanceNumber();
   bool FormCloseQuery();
   void FormPaint();
 
@@ -126,6 +126,8 @@ class TForm1 : public QMainWindow {
   // The keys the settings pass read, and the settings as they stood when it ended.
   std::set<std::string> keysRead_;
   std::vector<std::pair<std::string, std::string>> settingsAtStart_;
+  // The close sequence has run to its end.
+  bool closed_ = false;
 };
 
 }  // namespace velok

@@ -265,20 +265,24 @@ std::vector<std::pair<std::string, std::string>> TForm1::SettingsAsTheyStand() c
 
 void TForm1::WriteSettings() {
   const auto now = SettingsAsTheyStand();
+  std::vector<std::pair<std::string, std::optional<std::string>>> values;
   for (std::size_t i = 0; i < now.size(); ++i) {
     const auto& [key, value] = now[i];
     // A key this run neither read nor changed keeps what the file holds: a pass that stopped
     // early must not write the form's defaults over the user's settings.
     const bool changed = i >= settingsAtStart_.size() || settingsAtStart_[i].second != value;
-    if (!keysRead_.contains(key) && !changed) continue;
-    try {
-      settings::Write(key, value);
-    } catch (const settings::SettingsError&) {
-      // A failure of INDEX or Lower alone is passed over.
-      if (key != "INDEX" && key != "Lower") throw;
-    }
+    if (keysRead_.contains(key) || changed) values.emplace_back(key, value);
   }
-  ReleaseInstanceNumber();
+  // The settings and the release of this copy's number go into the file in one replacement, so
+  // that an end at any moment leaves it as it was or as it is now; the registration goes with the
+  // number, as it came.
+  const std::string scope = profile::ProfileHostPath(settings::kFileName);
+  const std::uint16_t me = st.startup.InstanceNumber;
+  profile::WithProfileLock(settings::kFileName, [&] {
+    values.emplace_back("WN", settings::ReleaseInstanceNumber(settings::Read("WN", ""), me));
+    settings::Write(values);
+    desktop::UnmarkRunning(scope);
+  });
 }
 
 // ---- instance number ---------------------------------------------------------------------------
@@ -304,24 +308,6 @@ void TForm1::TakeInstanceNumber() {
   st.play.TitlePrefix = J("ヴェロク") + std::to_string(number) + " ";
   st.play.IdleTitle = J("ヴェロク B-G-M ") + std::to_string(number);
   caption.Set(Q(st.play.IdleTitle));
-}
-
-void TForm1::ReleaseInstanceNumber() {
-  const std::string scope = profile::ProfileHostPath(settings::kFileName);
-  const std::uint16_t me = st.startup.InstanceNumber;
-  bool ok = false;
-  // The number and the registration go together, as they came: a copy that starts meanwhile
-  // sees this one either still running with its number or gone with it.
-  profile::WithProfileLock(settings::kFileName, [&] {
-    ok = profile::UpdatePrivateProfileString(
-        settings::kSection, "WN",
-        [me](const std::optional<std::string>& current) {
-          return settings::ReleaseInstanceNumber(current.value_or(""), me);
-        },
-        settings::kFileName);
-    if (ok) desktop::UnmarkRunning(scope);
-  });
-  if (!ok) throw settings::SettingsError("cannot write WN");
 }
 
 }  // namespace velok

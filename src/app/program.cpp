@@ -19,6 +19,7 @@
 #include "ui/appicon.h"
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 
 namespace velok {
@@ -41,17 +42,16 @@ void OnSignal(int) {
   [[maybe_unused]] const auto n = write(signalPipe[1], &c, 1);
 }
 
-// SIGTERM, SIGHUP and the end of the desktop session close the main window as its close command
-// does, so that the lists and settings are saved.
-void CloseOnSessionEnd(QApplication& app, TForm1& form) {
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+// SIGTERM, SIGHUP and the desktop session's end (the session manager's request to save) end the
+// program; the signals are held from the start, so that one that comes while the window is being
+// made is heard when it is done.
+void WatchForTheEnd(QApplication& app) {
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) == 0) {
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form, notifier] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
       char c;
       [[maybe_unused]] const auto n = read(signalPipe[0], &c, 1);
-      notifier->setEnabled(false);
-      form.CloseFromOutside();
-      notifier->setEnabled(true);
+      programend::End();
     });
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;
@@ -60,8 +60,8 @@ void CloseOnSessionEnd(QApplication& app, TForm1& form) {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
   }
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
-                   [&form](QSessionManager&) { form.CloseFromOutside(); });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                   [](QSessionManager&) { programend::End(); });
 }
 
 }  // namespace
@@ -76,13 +76,14 @@ int RunProgram(int argc, char** argv) {
   WelcomeOnFirstStart();
 
   SetApplicationTitle(Q(sjis::J("ヴェロク")));
+  WatchForTheEnd(app);
 
-  // Version 16 opens the main window.
+  // Version 16 opens the main window. Ended from outside, it closes once the loop is left.
   if (settings::ReadVersion() == 16) {
     TForm1 form;
     form.show();
-    CloseOnSessionEnd(app, form);
-    app.exec();
+    if (!programend::Begun()) app.exec();
+    if (programend::Begun()) form.CloseFromOutside();
     return 0;
   }
 
@@ -91,7 +92,7 @@ int RunProgram(int argc, char** argv) {
   if (desktop::SetupWindowOpen(scope)) return 0;
   desktop::MarkSetupWindowOpen(scope);
   TBGMSETUPForm setup;
-  setup.exec();
+  programend::RunModal(setup);
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
 #include "ui/listbox.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 
 namespace velok {
@@ -134,7 +135,7 @@ std::string TDIROPENDLG::Execute() {
   form->ZorpaBoxDlg1.SourceHandle = form.get();
   form->setWindowTitle(Q(title + B(form->windowTitle())));
   form->setWindowIcon(QApplication::windowIcon());
-  form->exec();
+  programend::RunModal(*form);
   return form->Result;
 }
 

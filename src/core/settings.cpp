@@ -20,6 +20,11 @@ void Write(const std::string& key, const std::optional<std::string>& value) {
     throw SettingsError("cannot write " + key);
 }
 
+void Write(const std::vector<std::pair<std::string, std::optional<std::string>>>& values) {
+  if (!profile::WritePrivateProfileStrings(kSection, values, kFileName))
+    throw SettingsError("cannot write the settings");
+}
+
 int ReadVersion() {
   return profile::GetPrivateProfileInt("SYSTEM", "Version", 255, kFileName);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velok::settings {
@@ -22,6 +23,9 @@ struct SettingsError : std::runtime_error {
 std::string Read(const std::string& key, const std::string& defaultValue);
 // Writes the key (nullopt deletes it); throws SettingsError when the file cannot be written.
 void Write(const std::string& key, const std::optional<std::string>& value);
+// Writes the keys, in order, in one replacement of the file: all of them or, throwing
+// SettingsError, none.
+void Write(const std::vector<std::pair<std::string, std::optional<std::string>>>& values);
 
 // The version key, read as an integer under "SYSTEM" (default 255).
 int ReadVersion();

@@ -6,6 +6,7 @@
 #include "dialogs/placement.h"
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 
 namespace velok::dialogs {
@@ -67,7 +68,7 @@ bool TAboutBoxDlg::Execute() {
   SetDialogCaption(form.get(), title + sjis::J(" バージョン情報"));
   ui.ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(kIconSize, kIconSize));
 
-  return form->exec() == 1;
+  return programend::RunModal(*form) == 1;
 }
 
 }  // namespace velok::dialogs

@@ -11,6 +11,7 @@
 #include "platform/dos/pathtext.h"
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 
 namespace velok::dialogs {
@@ -188,7 +189,7 @@ std::string TDIRSETDLG::Execute() {
   form->ui.Label2->adjustSize();
   form->setWindowIcon(QApplication::windowIcon());
 
-  form->exec();
+  programend::RunModal(*form);
   return form->Registered();
 }
 

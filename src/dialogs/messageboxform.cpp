@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPixmap>
+#include <cstdio>
 #include <memory>
 
 #include "dialogs/boxlayout.h"
@@ -9,6 +10,7 @@
 #include "dialogs/placement.h"
 #include "platform/sjis/sjis.h"
 #include "ui/fonts.h"
+#include "ui/programend.h"
 #include "ui_messageboxform.h"
 
 namespace velok::dialogs {
@@ -146,6 +148,11 @@ void MessageBoxForm::reject() {
 
 int RunMessageBox(const QString& formName, std::string_view message, std::string_view title,
                   QWidget* source, bool countdownOn, std::int16_t secondsLeft) {
+  // Once the program is ending no one reads a box: what it says goes to standard error.
+  if (programend::Begun()) {
+    std::fprintf(stderr, "velok: %s\n", sjis::ToHost(message).c_str());
+    return 2;
+  }
   const auto form = std::make_unique<MessageBoxForm>(formName, countdownOn, secondsLeft);
   form->SetMessage(message);
   form->LayOut();

@@ -56,7 +56,8 @@ class MessageBoxForm : public QDialog {
 };
 
 // Runs one box: builds the named form, lays it out, places it over source, captions it by the
-// title rule, shows it modally and destroys it. Returns 1 (OK) or 2 (closed or timed out).
+// title rule, shows it modally and destroys it. Returns 1 (OK) or 2 (closed or timed out). While
+// the program is ending it shows nothing, writes the message to standard error and returns 2.
 int RunMessageBox(const QString& formName, std::string_view message, std::string_view title,
                   QWidget* source, bool countdownOn, std::int16_t secondsLeft);
 

@@ -7,6 +7,7 @@
 
 #include "dialogs/placement.h"
 #include "ui/fonts.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 #include "ui_tmsetbox.h"
 
@@ -125,7 +126,7 @@ int TTmSETBoxDlg::Execute(std::string_view subject) {
   SetDialogCaption(form.get(), Title.str());
   form->SetValue(TCount, MinCount, subject);
   // The value set is taken only when confirmed.
-  const int result = form->exec();
+  const int result = programend::RunModal(*form);
   if (result == 1) TCount = form->Value();
   return result;
 }

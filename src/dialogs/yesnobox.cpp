@@ -4,6 +4,7 @@
 
 #include "dialogs/placement.h"
 #include "dialogs/yesnoboxform.h"
+#include "ui/programend.h"
 
 namespace velok::dialogs {
 
@@ -13,7 +14,7 @@ int TYesNoBoxDlg::Ask(std::string_view question) {
   form->LayOut();
   PlaceDialog(form.get(), SourceHandle);
   SetDialogCaption(form.get(), Title.str());
-  return form->exec();
+  return programend::RunModal(*form);
 }
 
 }  // namespace velok::dialogs

@@ -18,6 +18,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "ui/listbox.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 #include "ui/waitcursor.h"
 
@@ -262,9 +263,9 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
   stack_.push_back(kGroupEnd);
   int result = static_cast<int>(std::min<std::size_t>(stack_.size(), kFull));
   if (full) result = kFull;
-  // The stop button is heard once per folder.
+  // The stop button is heard once per folder, and so is the end from outside.
   QCoreApplication::processEvents();
-  if (run_.StopRequested) result = kStopped;
+  if (run_.StopRequested || programend::Begun()) result = kStopped;
   return result;
 }
 

@@ -15,6 +15,7 @@
 #include "setup/installsources.h"
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 
 namespace velok {
@@ -184,9 +185,11 @@ void TBGMSETUPForm::Button3Click() {
     return;
   }
 
-  // The program, its usage text and the archive module, unless the program runs from there.
+  // The program, its usage text and the archive module, unless the program runs from there. A
+  // program that is ending copies and records nothing.
   setCursor(Qt::WaitCursor);
   QCoreApplication::processEvents();
+  if (programend::Begun()) return;
   const std::string source = dos::ProgramFolder();
   const bool copying = dos::UpperCaseName(source) != dos::UpperCaseName(target);
   if (copying) {

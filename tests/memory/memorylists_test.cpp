@@ -2,12 +2,15 @@
 // the file-name-only view, and a program folder that cannot be written.
 #include "memory/memorylists.h"
 
+#include <sys/resource.h>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 #include <filesystem>
 
 #include "memory/histories.h"
@@ -185,6 +188,55 @@ TEST_F(MemoryListsTest, UnwritableListIsKeptInMemoryAndTheUserIsTold) {
   ASSERT_EQ(messages.Texts().size(), 2);
   EXPECT_TRUE(messages.Texts()[1].contains(U("C:\\VELOK\\VELOKM0.LIS")));
   EXPECT_EQ(ReadList(1), "");
+}
+
+// Files may grow no further than a few bytes while it lives: a write that passes the limit fails
+// with EFBIG as one that finds a full disk fails with ENOSPC, for root too.
+class FullDisk {
+ public:
+  FullDisk() : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit small = saved_;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*handler_)(int);
+};
+
+// A full disk while a list is switched away from and at the close: the old list files and the
+// old settings file stay byte for byte, nothing is left beside them, and the user is told each
+// time, as README says.
+TEST_F(MemoryListsTest, AFullDiskKeepsTheOldFilesAndTheUserIsTold) {
+  WriteList(0, "C:\\OLD.MID\r\n");
+  Start();
+  const std::string settings = drives.ReadFile("c/WINDOWS/VELOK.INI");
+  ui().ListBox2->SetItems(std::vector<std::string>(200, "C:\\MUSIC\\A LONGER NAME.MID"));
+  ui().CB2->setChecked(true);
+  {
+    const FullDisk full;
+    Choose(1);
+    ASSERT_TRUE(Close());
+  }
+  EXPECT_EQ(ReadList(0), "C:\\OLD.MID\r\n");
+  EXPECT_EQ(drives.ReadFile("c/WINDOWS/VELOK.INI"), settings);
+  for (const char* folder : {"c/VELOK", "c/WINDOWS"})
+    for (const auto& e : std::filesystem::directory_iterator(drives.Host(folder)))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  ASSERT_EQ(messages.Texts().size(), 3) << messages.Texts().join(U(" | ")).toStdString();
+  EXPECT_EQ(messages.Texts()[0], U("リストファイルに書き込めません：C:\\VELOK\\VELOKM0.LIS\n"
+                                   "このリストは終了までメモリーに保持します・・・"));
+  EXPECT_EQ(messages.Texts()[1], U("リストファイルに書き込めません：\nC:\\VELOK\\VELOKM0.LIS\n"
+                                   "これらのリストは保存されませんでした・・・"));
+  EXPECT_EQ(messages.Texts()[2], U("[velok.ini]ファイルセーブ処理に失敗しました・・・"));
 }
 
 // A settings file that stops the start-up before the lists are loaded: closing, or the first

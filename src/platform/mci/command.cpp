@@ -120,14 +120,19 @@ std::optional<Command> ParseCommand(const std::string& text, unsigned* error) {
     cmd.name = words.front();
     words.erase(words.begin());
   }
+  // The word after "alias" is the alias, kept as spelt whatever it reads as ("wait" too);
+  // everything else is a keyword or a number.
+  bool aliasNext = false;
   for (std::string& w : words) {
     std::string lower = ToLowerAscii(w);
-    if (lower == "wait") {
+    if (aliasNext) {
+      cmd.args.push_back(w);
+      aliasNext = false;
+    } else if (lower == "wait") {
       cmd.wait = true;
     } else if (lower != "notify") {
-      // Alias names keep their spelling; everything else is a keyword or a number.
-      bool isAliasValue = !cmd.args.empty() && cmd.args.back() == "alias" && cmd.verb == "open";
-      cmd.args.push_back(isAliasValue ? w : lower);
+      aliasNext = cmd.verb == "open" && lower == "alias";
+      cmd.args.push_back(lower);
     }
   }
   return cmd;

@@ -42,11 +42,6 @@ Kind KindOf(const std::string& path) {
   return Kind::None;
 }
 
-std::optional<std::string> HostPathOf(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return dos::ToHostPath(path);
-}
-
 unsigned Open(const Command& cmd) {
   std::string alias = cmd.path;
   for (std::size_t i = 0; i < cmd.args.size(); ++i) {
@@ -60,7 +55,9 @@ unsigned Open(const Command& cmd) {
   if (Devices().count(key)) return mciErrDuplicateAlias;
   Kind kind = KindOf(cmd.path);
   if (kind == Kind::None) return mciErrExtensionNotFound;
-  std::optional<std::string> host = HostPathOf(cmd.path);
+  // The path is a DOS path, resolved as every other part of the program resolves it: a leading
+  // "/" is the root of the current drive, never the host's.
+  std::optional<std::string> host = dos::ToHostPath(cmd.path);
   struct stat st {};
   if (!host || stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return mciErrFileNotFound;
   unsigned error = mciErrInvalidFile;

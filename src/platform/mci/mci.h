@@ -12,7 +12,8 @@
 //   pause NAME [wait]    resume NAME [wait]    stop NAME [wait]
 //   seek NAME to start|end|N [wait]
 //   close NAME|all [wait]
-// PATH is a DOS path in CP932 (resolved through the drive map) or a host path starting with '/'.
+// PATH is a DOS path in CP932, resolved through the drive map; a path that resolves inside no
+// mapped drive names no file.
 
 #include <cstdint>
 #include <string>

@@ -71,6 +71,26 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
   return WriteValue(hostPath, section, key, value);
 }
 
+bool WritePrivateProfileStrings(const std::string& section, const ProfileEdits& edits,
+                                const std::string& fileName) {
+  const std::string hostPath = ProfileHostPath(fileName);
+  if (hostPath.empty()) return false;
+  for (const auto& [key, value] : edits)
+    if (!IsValidEntry(section, key, value)) return false;
+  ProfileLock lock(hostPath);
+  const auto bytes = dos::ReadHostFile(hostPath);
+  ProfileText text(bytes.value_or(std::string()));
+  bool changed = false;
+  for (const auto& [key, value] : edits) {
+    if (text.Get(section, key) == value) continue;
+    text.Set(section, key, value);
+    changed = true;
+  }
+  // A file that holds the values already is not written again, nor is a missing one made empty.
+  if (!changed) return true;
+  return dos::ReplaceHostFile(hostPath, text.Bytes());
+}
+
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& fileName) {
   const auto value = ReadValue(ProfileHostPath(fileName), section, key);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velok::profile {
 
@@ -26,6 +28,14 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
 // The key read as a decimal integer (leading digits, as Windows does); the default when missing.
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& fileName);
+
+// Several keys of one section, in order (nullopt deletes a key), written in one replacement of the
+// file under its lock: a failure leaves the old file whole, and the file is never seen with some
+// of the keys written and not the others. false when an entry is not valid or the file cannot be
+// written.
+using ProfileEdits = std::vector<std::pair<std::string, std::optional<std::string>>>;
+bool WritePrivateProfileStrings(const std::string& section, const ProfileEdits& edits,
+                                const std::string& fileName);
 
 // Read-modify-write of one key under an exclusive lock on the file, so that another process doing
 // the same cannot interleave. change gets the current value (nullopt: missing) and returns the new

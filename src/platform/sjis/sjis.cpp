@@ -14,7 +14,8 @@
 //   The user-defined characters themselves (U+E000..U+E757 in CP932) count as unmappable, so in
 //   text made by FromHost two user-defined characters in a row are always a stand-in.
 //   In host file names (FromHostName) the ASCII characters a DOS name cannot hold get stand-ins as
-//   well: \ : * ? " < > |.
+//   well: \ : * ? " < > | and the control characters 0x01..0x1F, so that a name never breaks the
+//   line of a list file or of the settings file that holds it.
 // ToHost turns such pairs back into the code point or the raw byte. Only pairs FromHost and
 // FromHostName can write count (so no pair ever decodes to '/', to NUL or to any other ASCII); a
 // user-defined character that is not part of such a pair decodes as iconv decodes it, to
@@ -43,10 +44,11 @@ constexpr char32_t kUserAreaFirst = 0xE000;
 constexpr char32_t kUserAreaLast = 0xE757;
 constexpr std::uint16_t kNoCode = 0xFFFF;  // no CP932 code is FF FF
 
-// The ASCII characters a DOS name cannot hold, which host names may.
+// The ASCII characters a DOS name cannot hold, which host names may (NUL they cannot).
 bool ReservedInNames(std::uint32_t c) {
-  return c < 0x80 &&
-         std::string_view("\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+  return (c >= 0x01 && c < 0x20) ||
+         (c < 0x80 &&
+          std::string_view("\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos);
 }
 
 unsigned char StandInTrail(int i) {

@@ -18,8 +18,8 @@ constexpr bool IsLeadByte(unsigned char b) {
 std::string FromHost(std::string_view utf8);
 
 // The same for one name of the host's file system: the ASCII characters a DOS name cannot hold
-// (\ : * ? " < > |) get stand-ins too, so that the name stays one name in a DOS path and never
-// reads as a wildcard.
+// (\ : * ? " < > | and the control characters, a line break among them) get stand-ins too, so
+// that the name stays one name in a DOS path, never reads as a wildcard and never breaks a line.
 std::string FromHostName(std::string_view utf8);
 
 // CP932 bytes -> host text (UTF-8). Stand-in pairs turn back into what they stand for, so that

@@ -202,6 +202,27 @@ TEST_F(ArchiveModuleTest, NothingIsWrittenOutsideTheWorkFolder) {
   }
 }
 
+// Paths that look like host paths are DOS paths on the current drive: an archive or a folder
+// outside every drive is neither read nor written, and the drive's archive of that path is the
+// one listed.
+TEST_F(ArchiveModuleTest, OnlyDosPathsReachTheFiles) {
+  const std::string outside =
+      drives.WriteFile("outside/OUT.LZH", LzhArchive({LzhEntry("A.WAV", "a", 1)}));
+  drives.MakeDir("outwork");
+  const std::string outsideWork = drives.Host("outwork");
+  const std::string inside = Archive("IN.LZH", {LzhEntry("B.WAV", "b", 1)});
+  const auto before = Files();
+  EXPECT_EQ(Run(" l " + outside + " ").code, lha::kNotAnArchive);
+  EXPECT_EQ(Run(" l C:\\..\\outside\\OUT.LZH ").code, lha::kNotAnArchive);
+  EXPECT_EQ(Extract(outside, "A.WAV"), lha::kNotExtracted);
+  EXPECT_EQ(Extract(inside, "B.WAV", outsideWork), lha::kNotExtracted);
+  EXPECT_EQ(Extract(inside, "B.WAV", "C:\\..\\outwork\\"), lha::kNotExtracted);
+  EXPECT_EQ(Files(), before);
+
+  drives.WriteFile("c" + outside, LzhArchive({LzhEntry("C.WAV", "c", 1)}));
+  EXPECT_EQ(List(outside), std::vector<std::string>{"C.WAV"});
+}
+
 // A link in the work folder under the entry's name is replaced, and what it names is left alone;
 // a file of the name in another letter case is overwritten in place.
 TEST_F(ArchiveModuleTest, AnExtractionReplacesWhatTheWorkFolderHeld) {

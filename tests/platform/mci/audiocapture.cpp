@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/dos/dos.h"
 #include "platform/mci/mci.h"
 
 namespace velok::test {
@@ -14,10 +15,14 @@ void AudioCapture::SetUp() {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", outPath_.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
+  // The devices open DOS paths only: drive C: is the host's root, so that a file's host path is
+  // its DOS path on the current drive too.
+  dos::SetDriveMap({{'C', "/", dos::dtFixed, {}}});
 }
 
 void AudioCapture::TearDown() {
   mci::mciSendString("close all wait", nullptr, 0, 0);
+  dos::SetDriveMap({});
 }
 
 unsigned AudioCapture::Send(const std::string& command) {

@@ -23,6 +23,9 @@ TEST(MciCommand, OpenTakesThePathAsOneName) {
       {"open /tmp/x alias y wait.wav alias Zorpa wait", "/tmp/x alias y wait.wav", "Zorpa", true},
       {"open /tmp/it's \"quoted\".mid alias z", "/tmp/it's \"quoted\".mid", "z", false},
       {"open C:\\A.WAV wait", "C:\\A.WAV", nullptr, true},
+      // The word after "alias" is the alias, even one that reads as a flag.
+      {"open \"C:\\A.WAV\" alias wait", "C:\\A.WAV", "wait", false},
+      {"open C:\\A.WAV alias Notify wait", "C:\\A.WAV", "Notify", true},
   };
   for (const OpenCase& c : cases) {
     unsigned error = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 
@@ -50,6 +51,27 @@ TEST_F(ProfileTest, DeletingAKeyKeepsEverythingElse) {
   EXPECT_EQ(GetPrivateProfileString("system", "WN", "", 998, "VELOK.INI"), "");
   EXPECT_TRUE(WritePrivateProfileString("system", "WN", std::nullopt, "NEW.INI"));
   EXPECT_FALSE(std::filesystem::exists(drives.Host("c/WINDOWS/NEW.INI")));
+}
+
+// Several keys in one replacement: written and deleted in order, the rest of the file kept, and
+// no write at all when the file holds the values already; an entry that cannot be held writes
+// none of them.
+TEST_F(ProfileTest, SeveralKeysAreWrittenTogetherOrNotAtAll) {
+  const std::string path = "c/WINDOWS/VELOK.INI";
+  drives.WriteFile(path, "; mine\r\n[system]\r\nWN=1,2\r\nFP=3,4\r\n[other]\r\nFP=5\r\n");
+  const ProfileEdits edits = {
+      {"FP", "7,8"}, {"WN", std::nullopt}, {"CPATH", "C:\\"}, {"FP", "9,9"}};
+  ASSERT_TRUE(WritePrivateProfileStrings("system", edits, "VELOK.INI"));
+  const std::string written = "; mine\r\n[system]\r\nFP=9,9\r\nCPATH=C:\\\r\n[other]\r\nFP=5\r\n";
+  EXPECT_EQ(drives.ReadFile(path), written);
+  const auto stamp = std::filesystem::last_write_time(drives.Host(path));
+  std::filesystem::last_write_time(drives.Host(path), stamp - std::chrono::hours(1));
+  ASSERT_TRUE(
+      WritePrivateProfileStrings("system", {{"FP", "9,9"}, {"WN", std::nullopt}}, "VELOK.INI"));
+  EXPECT_EQ(std::filesystem::last_write_time(drives.Host(path)), stamp - std::chrono::hours(1));
+  EXPECT_FALSE(
+      WritePrivateProfileStrings("system", {{"FP", "1,1"}, {"CPATH", "a\nb"}}, "VELOK.INI"));
+  EXPECT_EQ(drives.ReadFile(path), written);
 }
 
 TEST_F(ProfileTest, ValuesAreCutToTheBufferWithoutSplittingACharacter) {

@@ -63,16 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Sjis, HostNamesKeepTheCharactersDosNamesCannotHoldAsStandIns) {
   using velok::sjis::FromHostName;
-  for (const std::string host : {"back\\slash.mid", "a:b*c?d\"e<f>g|h", "表\\ソ?", "plain.mid"}) {
+  for (const std::string host :
+       {"back\\slash.mid", "a:b*c?d\"e<f>g|h", "表\\ソ?", "line\r\nbreak\t\x1f.mid", "plain.mid"}) {
     const std::string dos = FromHostName(host);
     EXPECT_EQ(ToHost(dos), host);
-    // No separator, drive colon or wildcard of its own is left in the name.
+    // No separator, drive colon, wildcard or control character of its own is left in the name.
     for (std::size_t i = 0; i < dos.size(); ++i) {
       if (velok::sjis::IsLeadByte(static_cast<unsigned char>(dos[i]))) {
         ++i;
         continue;
       }
       EXPECT_EQ(std::string_view("\\:*?\"<>|").find(dos[i]), std::string_view::npos) << host;
+      EXPECT_GE(static_cast<unsigned char>(dos[i]), 0x20) << host;
     }
   }
   // Text other than names keeps them as the characters they are.

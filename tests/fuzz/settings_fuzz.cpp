@@ -1,0 +1,127 @@
+// The settings file over any bytes: every key the settings pass reads is read and taken apart as
+// the pass does it, a few keys are written (or deleted) one by one and then together, as the
+// close writes them, and the file is read again each time. The keys written read back as written,
+// and every other key reads as it did before.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "core/settingskeys.h"
+#include "fuzzsupport.h"
+#include "platform/profile/profiletext.h"
+
+namespace {
+
+using namespace velok;
+
+// The settings pass's keys with the number of items a value holds (0: a text) and its default.
+struct Key {
+  const char* name;
+  int items;
+  const char* defaultValue;
+};
+constexpr Key kKeys[] = {
+    {"Version", 1, "255"},
+    {"FP", 2, ""},
+    {"ZOKUSEI", 5, "1,0,0,1,1"},
+    {"TEMPLZH", 0, ""},
+    {"ALL", 1, "0"},
+    {"SAISEIBAR", 1, "0"},
+    {"FILESHITEI", 1, "1"},
+    {"FILENAME", 0, "*.MID"},
+    {"KAKUCHOSHI", 30, "0"},
+    {"FOLDERHIS", 1, "0"},
+    {"FILEHIS", 1, "0"},
+    {"Lower", 1, "1"},
+    {"MEMORY", 7, "1,1,0,1,0,1,1"},
+    {"DirNo", 1, "1"},
+    {"CPATH", 0, ""},
+    {"SAISEIM", 8, "3,1,0,0,0,1,1,0"},
+    {"WN", 0, ""},
+    {"INDEX", 2, "0,0"},
+};
+// Read back when missing: no value the fuzzer writes holds a byte below 0x20.
+constexpr const char* kMissing = "\x01missing";
+
+// Takes a key's value apart as the settings pass does.
+void TakeApart(const Key& key, const std::string& value) {
+  if (key.items == 1) {
+    settings::ParseNumber(value);
+  } else if (key.items > 1) {
+    const auto numbers = settings::ParseNumbers(value, key.items);
+    if (!numbers) return;
+    FUZZ_CHECK(numbers->size() == static_cast<std::size_t>(key.items));
+    const std::string name = key.name;
+    if (name == "MEMORY") {
+      const settings::MemoryValues memory = settings::ParseMemory(*numbers);
+      FUZZ_CHECK(memory.currentMemory >= 0 && memory.currentMemory <= 10);
+      FUZZ_CHECK(settings::ParseMemory(settings::FormatMemory(memory)).currentMemory ==
+                 memory.currentMemory);
+    } else if (name == "SAISEIM") {
+      const settings::PlayValues play = settings::ParsePlay(*numbers);
+      FUZZ_CHECK(settings::FormatPlay(settings::ParsePlay(settings::FormatPlay(play))) ==
+                 settings::FormatPlay(play));
+    } else if (name == "KAKUCHOSHI") {
+      settings::ExtensionPatternOf(settings::RestoredExtensionItems(*numbers),
+                                   std::vector<std::string>(30, "WAV"));
+    }
+  } else if (std::string(key.name) == "WN") {
+    const std::vector<int> running = settings::InstanceNumbers(value);
+    const settings::TakenNumber taken = settings::TakeInstanceNumber(value);
+    FUZZ_CHECK(taken.number >= 1 && taken.number <= 300);
+    if (std::find(running.begin(), running.end(), taken.number) == running.end()) {
+      // Taking a free number and giving it back leaves the other numbers as they were.
+      std::vector<int> others;
+      for (int n : running)
+        if (n != 0) others.push_back(n);
+      const auto released = settings::ReleaseInstanceNumber(taken.wn, taken.number);
+      FUZZ_CHECK(settings::InstanceNumbers(released.value_or("")) ==
+                 (others.empty() ? std::vector<int>{0} : others));
+    }
+  }
+}
+
+std::map<std::string, std::string> ReadAll() {
+  std::map<std::string, std::string> values;
+  for (const Key& key : kKeys) {
+    values[key.name] = settings::Read(key.name, kMissing);
+    TakeApart(key, settings::Read(key.name, key.defaultValue));
+  }
+  return values;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::FuzzDrive& drive = fuzz::FuzzDrive::Get();
+  FuzzedDataProvider input(data, size);
+  const int writes = input.ConsumeIntegralInRange(0, 4);
+  std::vector<std::pair<std::string, std::optional<std::string>>> planned;
+  for (int i = 0; i < writes; ++i) {
+    const Key& key = kKeys[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
+    std::optional<std::string> value;
+    if (input.ConsumeBool()) {
+      std::string text = input.ConsumeRandomLengthString(80);
+      std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+      value = text;
+    }
+    planned.emplace_back(key.name, value);
+  }
+  drive.Write("WINDOWS/VELOK.INI", input.ConsumeRemainingBytesAsString());
+
+  std::map<std::string, std::string> expected = ReadAll();
+  const std::size_t half = planned.size() / 2;
+  for (std::size_t i = 0; i < planned.size(); ++i) {
+    const auto& [key, value] = planned[i];
+    if (i < half) settings::Write(key, value);
+    expected[key] = value ? profile::TrimBlanks(*value) : kMissing;
+  }
+  settings::Write(std::vector(planned.begin() + static_cast<std::ptrdiff_t>(half), planned.end()));
+  FUZZ_CHECK(ReadAll() == expected);
+  return 0;
+}
