@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The browser figures: listing 20,000 files against find, building an 8x200 folder tree.
+# The browser figures: listing 20,000 files through the main window against find, just after the
+# folder changed and again as it was; building an 8x200 folder tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ -z "${VELOK_BENCH_BIN:-}" ]]; then

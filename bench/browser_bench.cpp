@@ -1,6 +1,10 @@
-// The browser figures: listing a folder of 20,000 files with the default filters against find on
-// the same folder, and building the folder tree for a path 8 levels deep with 200 folders a level
-// against its target of 100 ms per 1,000 folders.
+// The browser figures. Listing a folder of 20,000 files with the default filters through the
+// main window's own handler (a click on the folder in the folder list), against find on the same
+// folder: once just after the folder changed, so that nothing of an earlier listing can be used
+// (the figure a user meets when a folder is opened), and once more with the folder as it was (the
+// same click again). find reads the folder and matches the same patterns; it starts a process,
+// which costs it about a millisecond, and prints nothing. Building the folder tree for a path 8
+// levels deep with 200 folders a level, against its target of 100 ms per 1,000 folders.
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,12 +15,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
+#include "app/form1.h"
 #include "benchtools.h"
 #include "browser/browsercontext.h"
 #include "browser/filelist.h"
 #include "browser/folderviews.h"
+#include "browser/navigation.h"
+#include "mainwindowaccess.h"
 #include "platform/dos/dos.h"
 #include "ui/listbox.h"
 
@@ -74,28 +82,62 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir dir;
   const std::string root = dir.path().toStdString();
+  fs::create_directories(root + "/WINDOWS");
+  fs::create_directories(root + "/VELOK");
   velok::dos::SetDriveMap({{'C', root, velok::dos::dtFixed, {}}});
-  Engine engine;
+  velok::dos::SetProgramFileName(root + "/VELOK/VELOK.EXE");
 
   // 20,000 files: a quarter each of .mid, .wav, .rmi and files the filters leave out.
   const std::string big = root + "/BIG";
   fs::create_directories(big);
   const char* kinds[] = {".mid", ".WAV", ".rmi", ".txt"};
   for (int i = 0; i < 20000; ++i) std::ofstream(big + "/track" + std::to_string(i) + kinds[i % 4]);
-  engine.fileList.ListFiles("C:\\BIG");
-  if (engine.files.Count() != 15000)
-    std::fprintf(stderr, "listed %d files\n", engine.files.Count());
-  const double ours = Median(
-      kRuns, [] {}, [&] { engine.fileList.ListFiles("C:\\BIG"); });
-  const double ref = Median(
-      kRuns, [] {},
-      [&] {
-        RunQuiet({"find", big, "-maxdepth", "1", "-iname", "*.mid", "-o", "-iname", "*.wav", "-o",
-                  "-iname", "*.rmi"});
-      });
-  Print("list_folder_20000", ours, ref,
-        "find DIR -maxdepth 1 -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
+  // The main window shows the folder in its folder list, with the default filters.
+  std::ofstream(root + "/WINDOWS/VELOK.INI", std::ios::binary)
+      << "[system]\r\nVersion=16\r\nDirNo=0\r\nCPATH=C:\\BIG\r\nTEMPLZH=C:\\WINDOWS\\\r\n";
+  {
+    velok::TForm1 form;
+    form.show();
+    QApplication::processEvents();
+    using Access = velok::test::MainWindowAccess;
+    auto& ui = Access::Ui(form);
+    auto& st = Access::State(form);
+    // A click on the folder's own item in the folder list lists it again.
+    const auto click = [&] {
+      ui.ListBox1->SetItemIndex(st.browser.CurrentFolderIndex);
+      Access::navigation(form).ListBox1Click();
+    };
+    const auto find = [&] {
+      RunQuiet({"find", big, "-maxdepth", "1", "-iname", "*.mid", "-o", "-iname", "*.wav", "-o",
+                "-iname", "*.rmi"});
+    };
+    // Each cold run meets the folder changed a moment before: a file comes or goes that the
+    // filters leave out, so that both sides list the same names every time. The moment is a
+    // tenth of a second, longer than a listing waits before it trusts a folder's time and shorter
+    // than a user takes to click.
+    bool present = false;
+    const auto change = [&] {
+      const std::string changed = big + "/changed.txt";
+      if (present)
+        fs::remove(changed);
+      else
+        std::ofstream{changed};
+      present = !present;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    click();
+    if (ui.ListBox4->Count() != 15000)
+      std::fprintf(stderr, "listed %d files\n", ui.ListBox4->Count());
+    const auto [cold, coldRef] = MedianInTurn(kRuns, change, click, find);
+    Print("list_folder_20000_cold", cold, coldRef,
+          "find DIR -maxdepth 1 -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
+    const auto [warm, warmRef] = MedianInTurn(
+        kRuns, [] {}, click, find);
+    Print("list_folder_20000", warm, warmRef,
+          "find DIR -maxdepth 1 -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
+  }
 
+  Engine engine;
   // 8 levels of 200 folders; the path goes through the last folder of each level.
   std::string path = root + "/T";
   std::string dosPath = "C:\\T";

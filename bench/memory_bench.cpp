@@ -1,10 +1,15 @@
 // The memory-list figures on the main window: bulk registration of a tree of 50,000 files in
-// 5,000 folders against find on the same tree, and against the 0.3 s target: copying all of
-// 32,000 file-list entries into the memory list, switching to a 32,700-entry list and saving it.
+// 5,000 folders and of one of 200,000 files in 20,000 folders against find with the same name
+// tests on the same tree (find reads each folder as the registration does and starts a process,
+// a millisecond of its time); against the 0.3 s target: copying all of 32,000 file-list entries
+// into the memory list, switching to a 32,700-entry list and saving it; selecting 10,000
+// scattered entries of it against 0.05 s, and its keyboard moves against a frame at 60 Hz.
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -71,6 +76,25 @@ int main(int argc, char** argv) {
     files += 10;
   }
 
+  // 20,000 folders of 10 files (the start, then folders of 199 folders each) with 1 or 2 music
+  // files each, so that the 30,000 they hold fit the list.
+  const std::string large = c + "/LARGE";
+  const char* fewKinds[2][10] = {
+      {".mid", ".WAV", ".txt", ".doc", ".lzh", ".TXT", ".ini", ".bmp", ".htm", ""},
+      {".Rmi", ".txt", ".doc", ".lzh", ".TXT", ".ini", ".bmp", ".htm", ".c", ""}};
+  int largeFolders = 0;
+  const auto fillFew = [&](const std::string& folder) {
+    fs::create_directories(folder);
+    const char* const* k = fewKinds[largeFolders++ % 2];
+    for (int i = 0; i < 10; ++i) WriteFile(folder + "/file" + std::to_string(i) + k[i], "");
+  };
+  fillFew(large);
+  for (int i = 0; largeFolders < 20000; ++i) {
+    const std::string top = large + "/TOP" + std::to_string(i);
+    fillFew(top);
+    for (int j = 0; j < 199 && largeFolders < 20000; ++j) fillFew(top + "/sub" + std::to_string(j));
+  }
+
   std::string list;
   for (int i = 0; i < 32700; ++i)
     list +=
@@ -87,24 +111,28 @@ int main(int argc, char** argv) {
   auto& ui = Access::Ui(form);
   auto& st = Access::State(form);
 
-  // Bulk registration into an empty list.
-  const auto clearList = [&] {
-    ui.ListBox2->Clear();
-    st.browser.CurrentFolder = "C:\\TREE";
+  // Bulk registration of each tree into an empty list, against find on the same tree.
+  const auto bulkRegistration = [&](const char* name, const std::string& hostTree,
+                                    const std::string& dosTree, int registered) {
+    const auto clearList = [&] {
+      ui.ListBox2->Clear();
+      st.browser.CurrentFolder = dosTree;
+    };
+    clearList();
+    Access::bulkRegistration(form).Button7Click();
+    if (ui.ListBox2->Count() != registered)
+      std::fprintf(stderr, "%s: registered %d files\n", name, ui.ListBox2->Count());
+    const auto [ours, find] = MedianInTurn(
+        5, clearList, [&] { Access::bulkRegistration(form).Button7Click(); },
+        [&] {
+          RunQuiet({"find", hostTree, "-iname", "*.mid", "-o", "-iname", "*.wav", "-o", "-iname",
+                    "*.rmi"});
+        });
+    Print(name, ours, find, "find DIR -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
   };
-  clearList();
-  Access::bulkRegistration(form).Button7Click();
-  if (ui.ListBox2->Count() != 30000 || folders != 5000 || files != 50000)
-    std::fprintf(stderr, "registered %d of %d files in %d folders\n", ui.ListBox2->Count(), files,
-                 folders);
-  const auto [bulk, find] = MedianInTurn(
-      5, clearList, [&] { Access::bulkRegistration(form).Button7Click(); },
-      [&] {
-        RunQuiet(
-            {"find", tree, "-iname", "*.mid", "-o", "-iname", "*.wav", "-o", "-iname", "*.rmi"});
-      });
-  Print("bulk_register_50000", bulk, find,
-        "find DIR -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
+  if (folders != 5000 || files != 50000) std::fprintf(stderr, "%d files\n", files);
+  bulkRegistration("bulk_register_50000", tree, "C:\\TREE", 30000);
+  bulkRegistration("bulk_register_200000", large, "C:\\LARGE", 30000);
 
   // "すべてコピー" of 32,000 file-list entries into the empty memory list.
   std::vector<std::string> names;
@@ -135,6 +163,42 @@ int main(int argc, char** argv) {
       [&] { Access::memoryLists(form).ComboBox1Click(); });
   if (ui.ListBox2->Count() != 32700) std::fprintf(stderr, "switched to %d\n", ui.ListBox2->Count());
   Print("switch_list_32700", switching, 0.3, "target");
+
+  // Selecting 10,000 scattered entries of the 32,700 (every third) in one change, as a drop or a
+  // deletion leaves them, and drawing the list that shows them.
+  std::vector<int> scattered;
+  for (int i = 0; i < 10000; ++i) scattered.push_back(3 * i + 1);
+  const double select = Median(
+      5, [&] { ui.ListBox2->ClearSelection(); },
+      [&] {
+        ui.ListBox2->SetSelection(scattered);
+        ui.ListBox2->repaint();
+      });
+  if (ui.ListBox2->SelectedIndexes() != scattered) std::fprintf(stderr, "selection differs\n");
+  Print("select_scattered_10000", select, 0.05, "target");
+
+  // The keyboard in the full list with those entries selected: each key of the table moves the
+  // current entry and the selection, and the list is drawn again; the slowest key's median
+  // against a frame at 60 Hz.
+  ui.ListBox2->setFocus();
+  double slowest = 0;
+  for (const Qt::Key key :
+       {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Home}) {
+    const double t = Median(
+        5,
+        [&] {
+          ui.ListBox2->SetItemIndex(16000);
+          ui.ListBox2->SetSelection(scattered);
+          QApplication::processEvents();
+        },
+        [&] {
+          QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+          QApplication::sendEvent(ui.ListBox2, &press);
+          ui.ListBox2->repaint();
+        });
+    slowest = std::max(slowest, t);
+  }
+  Print("key_moves_32700", slowest, 1.0 / 60, "target");
 
   // Each save has a changed entry to write (an unchanged list is not written again).
   int edits = 0;

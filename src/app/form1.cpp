@@ -84,6 +84,10 @@ TForm1::TForm1(QWidget* parent)
   ui.setupUi(this);
   move(kDesignedPosition);
   ApplyFonts();
+  // The counts, the search panel and the list selector keep the size the form gives them, so that
+  // a new text in them asks the window (which has no layout) for no layout pass.
+  for (QWidget* w : std::initializer_list<QWidget*>{ui.Label1, ui.Label19, ui.Panel3, ui.ComboBox1})
+    w->setFixedSize(w->size());
   // The window takes the designed client area below its menu bar now, so that the creation
   // measures the lists against it (the layout would place the client only when shown).
   const int menuHeight = menuBar()->sizeHint().height();

@@ -48,6 +48,8 @@ void FileList::ReportFolderError(std::string_view code) {
 
 void FileList::ListFiles(std::string_view path) {
   ShowListingBusy();
+  // Entering the folder and each pattern's search read it once.
+  const dos::FolderVisit visit;
   const std::string folder = dos::RemoveTrailingBackslash(path);
   if (folder.empty() || !dos::ChDir(folder)) throw FolderError("cannot enter the folder");
   c_.st.ListFolder = c_.Display(folder);
@@ -67,18 +69,38 @@ std::vector<std::string> FileList::CollectMainWindowFiles(const std::string& fol
   SortUniqueNames(patterns);
   const bool everyFile = c_.NormalFiles();
   const int mask = c_.st.AttributeMask;
-  // When every found file is listed, its name is all that is wanted of it.
-  const int flags = everyFile ? dos::searchNamesOnly : 0;
+  // The folder's entries tell plain files, hidden names and folders apart; only the read-only
+  // box asks for a look at each file, and only when it decides what is listed.
+  const bool lookAtFiles = !everyFile && (mask & dos::faReadOnly) != 0;
+  const int attr = mask | (lookAtFiles ? 0 : dos::searchNamesOnly);
   std::vector<std::string> names;
-  for (const std::string& pattern : patterns) {
-    if (pattern.empty()) continue;
+  const auto search = [&](const std::string& pattern, const auto& wanted) {
     dos::SearchRec rec;
-    for (int r = dos::FindFirst(folder + pattern, mask | flags, rec); r == dos::errNone;
+    for (int r = dos::FindFirst(folder + pattern, attr, rec); r == dos::errNone;
          r = dos::FindNext(rec)) {
       if (rec.attr & (dos::faDirectory | dos::faVolumeID)) continue;
-      if (everyFile || (rec.attr & mask) != 0) names.push_back(c_.Display(rec.name));
+      if ((everyFile || (rec.attr & mask) != 0) && wanted(rec.name))
+        names.push_back(c_.Display(rec.name));
     }
     dos::FindClose(rec);
+  };
+  // The patterns that match the folder's names are matched here, all of them in one search of
+  // every name, which finds what a search with each would; a plain name is looked up, and a
+  // pattern with a folder of its own searched, as it stands.
+  std::vector<dos::NamePattern> matched;
+  for (const std::string& pattern : patterns) {
+    if (pattern.empty()) continue;
+    dos::NamePattern p(pattern);
+    if (p.MatchesFolderNames())
+      matched.push_back(std::move(p));
+    else
+      search(pattern, [](const std::string&) { return true; });
+  }
+  if (!matched.empty()) {
+    search("*.*", [&](const std::string& name) {
+      return std::any_of(matched.begin(), matched.end(),
+                         [&](const dos::NamePattern& p) { return p.Matches(name); });
+    });
   }
   SortUniqueNames(names);
   return names;

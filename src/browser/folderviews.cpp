@@ -84,8 +84,9 @@ std::string FolderViews::EnterFolder(std::string_view path) {
 
 std::vector<std::string> FolderViews::Subfolders(const std::string& folder, bool skipDotNames) {
   std::vector<std::string> names;
-  const int attr =
-      dos::faDirectory | (c_.HiddenFolders() ? dos::faHidden : 0) | dos::searchFoldersOnly;
+  // Only the names are wanted: a folder's entry in its parent tells that it is one.
+  const int attr = dos::faDirectory | (c_.HiddenFolders() ? dos::faHidden : 0) |
+                   dos::searchFoldersOnly | dos::searchNamesOnly;
   dos::SearchRec rec;
   for (int r = dos::FindFirst(folder + "*.*", attr, rec); r == dos::errNone;
        r = dos::FindNext(rec)) {
@@ -98,10 +99,15 @@ std::vector<std::string> FolderViews::Subfolders(const std::string& folder, bool
   return names;
 }
 
-void FolderViews::FillFolderList(std::string_view path) {
+std::vector<std::string> FolderViews::FillFolderList(std::string_view path) {
   SetFolderCount(CountingText());
-  const std::string folder = EnterFolder(path);
-  const std::vector<std::string> subfolders = Subfolders(folder, false);
+  std::vector<std::string> subfolders;
+  std::string folder;
+  {
+    const dos::FolderVisit visit;
+    folder = EnterFolder(path);
+    subfolders = Subfolders(folder, false);
+  }
 
   std::vector<std::string> pathItems = SplitPathLevels(folder);
   const std::size_t levels = pathItems.size();
@@ -120,6 +126,7 @@ void FolderViews::FillFolderList(std::string_view path) {
   c_.ListBox1->SetItems(std::move(items));
   c_.ListBox1->SetItemIndex(c_.st.CurrentFolderIndex);
   SetFolderCount(CountText(c_.ListBox1->Count()));
+  return subfolders;
 }
 
 std::string FolderViews::TreeItemText(const QTreeWidgetItem* item) {

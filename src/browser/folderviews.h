@@ -22,8 +22,9 @@ class FolderViews {
   // folder name. A 0x5C that is the second byte of a character does not split.
   static std::vector<std::string> SplitPathLevels(std::string_view path);
 
-  void FillFolderList(std::string_view path);   // throws FolderError
-  void BuildFolderTree(std::string_view path);  // throws FolderError
+  // Returns the subfolders it shows, in their order.
+  std::vector<std::string> FillFolderList(std::string_view path);  // throws FolderError
+  void BuildFolderTree(std::string_view path);                     // throws FolderError
   // The view of FolderViewMode for path: ListBox1, shown, in the list mode; else the tree, with
   // ListBox1 hidden over it.
   void ShowModeView(std::string_view path);  // throws FolderError

@@ -3,7 +3,10 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <numeric>
+#include <optional>
 
 #include "platform/sjis/sjis.h"
 #include "ui/text.h"
@@ -39,6 +42,51 @@ int CompareBytes(std::string_view a, std::string_view b) {
   return a.compare(b);
 }
 
+// A name of printable ASCII characters only, as most names are.
+bool Plain(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// The place of each printable ASCII character in the collation's order, the two cases of a letter
+// sharing one. The collation gives each of these characters a weight of its own at the levels a
+// comparison without regard to case looks at, and nothing more; so two plain names compare as
+// their strings of places do, which needs no collation key.
+const std::array<char, 0x80>& PlainPlaces() {
+  static const std::array<char, 0x80> places = [] {
+    std::vector<char> chars;
+    for (char c = 0x20; c <= 0x7E; ++c) chars.push_back(c);
+    const auto compare = [](char a, char b) {
+      return Collator().compare(QString(QLatin1Char(a)), QString(QLatin1Char(b)));
+    };
+    std::stable_sort(chars.begin(), chars.end(), [&](char a, char b) { return compare(a, b) < 0; });
+    std::array<char, 0x80> p{};
+    char place = 1;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      if (i > 0 && compare(chars[i - 1], chars[i]) != 0) ++place;
+      p[static_cast<std::size_t>(chars[i])] = place;
+    }
+    return p;
+  }();
+  return places;
+}
+
+// A plain name's string of places, which compares bytewise as the name does in the collation.
+std::string PlacesOf(std::string_view name) {
+  const auto& places = PlainPlaces();
+  std::string s(name.size(), '\0');
+  for (std::size_t i = 0; i < name.size(); ++i) s[i] = places[static_cast<std::size_t>(name[i])];
+  return s;
+}
+
+// The first eight places as a number that orders as they do (a shorter string padded with zeros,
+// which no place is).
+std::uint64_t Head(std::string_view places) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    v = v << 8 | (i < places.size() ? static_cast<unsigned char>(places[i]) : 0u);
+  return v;
+}
+
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -58,14 +106,37 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 void SortNames(std::vector<std::string>& names) {
-  // One collation key per name rather than a conversion per comparison.
-  std::vector<QCollatorSortKey> keys;
-  keys.reserve(names.size());
-  for (const std::string& name : names) keys.push_back(Collator().sortKey(Q(name)));
+  // What a name is compared by: two plain names by their places (the first eight of them as a
+  // number first), any other two by collation keys, made for a name when first needed rather than
+  // a conversion per comparison.
+  struct Key {
+    bool plain = false;
+    std::uint64_t head = 0;
+    std::string places;
+    std::optional<QCollatorSortKey> collation;
+  };
+  std::vector<Key> keys(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!Plain(names[i])) continue;
+    keys[i].plain = true;
+    keys[i].places = PlacesOf(names[i]);
+    keys[i].head = Head(keys[i].places);
+  }
+  const auto collation = [&](std::size_t i) -> const QCollatorSortKey& {
+    if (!keys[i].collation) keys[i].collation = Collator().sortKey(Q(names[i]));
+    return *keys[i].collation;
+  };
+  const auto compare = [&](std::size_t i, std::size_t j) {
+    const Key& a = keys[i];
+    const Key& b = keys[j];
+    if (!a.plain || !b.plain) return collation(i).compare(collation(j));
+    if (a.head != b.head) return a.head < b.head ? -1 : 1;
+    return a.places.compare(b.places);
+  };
   std::vector<std::size_t> order(names.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
-    if (const int c = keys[i].compare(keys[j]); c != 0) return c < 0;
+    if (const int c = compare(i, j); c != 0) return c < 0;
     return CompareBytes(names[i], names[j]) < 0;
   });
   std::vector<std::string> sorted;

@@ -11,7 +11,6 @@
 #include "browser/filelist.h"
 #include "browser/folderviews.h"
 #include "browser/infoline.h"
-#include "browser/namesort.h"
 #include "core/listlimits.h"
 #include "core/mainstate.h"
 #include "dialogs/mkbox.h"
@@ -220,11 +219,16 @@ void BulkRegistration::ShowProgress() {
 }
 
 int BulkRegistration::RegisterFolder(const std::string& path) {
-  // The folder shows in the folder list, its files in the file list.
-  folderViews_.FillFolderList(path);
+  // The folder shows in the folder list, its files in the file list; it is looked up and read
+  // once for both.
+  std::vector<std::string> subfolders;
+  {
+    const dos::FolderVisit visit;
+    subfolders = folderViews_.FillFolderList(path);
+    browser_.Label1->setText(QStringLiteral("     "));
+    fileList_.ListFiles(path);
+  }
   const std::string base = dos::AddTrailingBackslash(path);
-  browser_.Label1->setText(QStringLiteral("     "));
-  fileList_.ListFiles(path);
   // The folder's files, in the file list's order, up to the limit, in one step. A full list
   // takes none: the run ends at the first file that finds no room.
   const int room = std::max(0, kListLimit - ui_.ListBox2->Count());
@@ -253,21 +257,8 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
   }
   memoryLists_.ShowCount();
   ShowProgress();
-  // The subfolders, sorted without regard to case, then the group's end.
-  std::vector<std::string> subfolders;
-  dos::SearchRec rec;
-  const int attr =
-      (browser_.HiddenFolders() ? dos::faDirectory | dos::faHidden : dos::faDirectory) |
-      dos::searchFoldersOnly;
-  bool first = true;
-  for (int r = dos::FindFirst(base + "*.*", attr, rec); r == dos::errNone;
-       r = dos::FindNext(rec), first = false) {
-    if (!(rec.attr & dos::faDirectory)) continue;
-    if ((first && rec.name == ".") || (!first && rec.name == "..")) continue;
-    subfolders.push_back(browser_.Display(rec.name));
-  }
-  dos::FindClose(rec);
-  SortUniqueNames(subfolders);
+  // The subfolders, as the folder list has just shown them (sorted without regard to case, the
+  // hidden ones by the option), then the group's end.
   for (std::string& name : subfolders) stack_.push_back(std::move(name));
   stack_.push_back(kGroupEnd);
   int result = static_cast<int>(std::min<std::size_t>(stack_.size(), kFull));

@@ -105,18 +105,23 @@ const std::vector<std::string>& TListBox::Items() const {
 }
 void TListBox::Add(std::string item) {
   model_->InsertAt(Count(), std::move(item));
+  AfterChange();
 }
 void TListBox::Insert(int index, std::string item) {
   model_->InsertAt(std::clamp(index, 0, Count()), std::move(item));
+  AfterChange();
 }
 void TListBox::Delete(int index) {
   if (index >= 0 && index < Count()) model_->RemoveAt(index);
+  AfterChange();
 }
 void TListBox::Clear() {
   model_->Reset({});
+  AfterChange();
 }
 void TListBox::SetItems(std::vector<std::string> items) {
   model_->Reset(std::move(items));
+  AfterChange();
   // New contents are shown from their top, as a list box filled anew is.
   scrollToTop();
 }
@@ -129,6 +134,7 @@ void TListBox::SetItem(int index, std::string item) {
 
 void TListBox::InsertItems(int index, std::vector<std::string> items) {
   model_->InsertBlock(std::clamp(index, 0, Count()), std::move(items));
+  AfterChange();
 }
 
 void TListBox::DeleteItems(const std::vector<int>& ascendingIndexes) {
@@ -151,20 +157,11 @@ void TListBox::DeleteItems(const std::vector<int>& ascendingIndexes) {
   std::vector<std::string> kept(std::make_move_iterator(v.begin()),
                                 std::make_move_iterator(v.begin() + static_cast<long>(out)));
   model_->Reset(std::move(kept));
-  QItemSelection keep;
-  int first = -1, last = -1;
-  for (const int row : selected) {
-    const int n = newIndex[static_cast<std::size_t>(row)];
-    if (n < 0) continue;
-    if (first >= 0 && n == last + 1) {
-      last = n;
-      continue;
-    }
-    if (first >= 0) keep.select(model_->index(first), model_->index(last));
-    first = last = n;
-  }
-  if (first >= 0) keep.select(model_->index(first), model_->index(last));
-  if (!keep.isEmpty()) selectionModel()->select(keep, QItemSelectionModel::Select);
+  AfterChange();
+  std::vector<int> keep;
+  for (const int row : selected)
+    if (const int n = newIndex[static_cast<std::size_t>(row)]; n >= 0) keep.push_back(n);
+  SetSelection(keep);
   if (focus >= 0 && newIndex[static_cast<std::size_t>(focus)] >= 0)
     selectionModel()->setCurrentIndex(model_->index(newIndex[static_cast<std::size_t>(focus)]),
                                       QItemSelectionModel::NoUpdate);
@@ -203,6 +200,25 @@ void TListBox::ClearSelection() {
   selectionModel()->clearSelection();
 }
 
+void TListBox::SetSelection(const std::vector<int>& ascendingIndexes) {
+  // Runs of neighbours are one range each. The old selection goes first, on its own: the model
+  // compares an old and a new selection range by range when both have some.
+  QItemSelection ranges;
+  int first = -1, last = -1;
+  for (const int row : ascendingIndexes) {
+    if (row < 0 || row >= Count()) continue;
+    if (first >= 0 && row == last + 1) {
+      last = row;
+      continue;
+    }
+    if (first >= 0) ranges.select(model_->index(first), model_->index(last));
+    first = last = row;
+  }
+  if (first >= 0) ranges.select(model_->index(first), model_->index(last));
+  selectionModel()->clearSelection();
+  if (!ranges.isEmpty()) selectionModel()->select(ranges, QItemSelectionModel::Select);
+}
+
 std::vector<int> TListBox::SelectedIndexes() const {
   std::vector<int> rows;
   for (const QItemSelectionRange& r : selectionModel()->selection())
@@ -218,6 +234,12 @@ void TListBox::SelectOnly(int index) {
   const QModelIndex i = model_->index(index);
   selectionModel()->setCurrentIndex(i, QItemSelectionModel::Select);
   scrollTo(i);
+}
+
+void TListBox::AfterChange() {
+  // A held list takes its change at once: the view would otherwise lay it out from a timer,
+  // which has nothing to do while it is held.
+  if (layoutHeld_) executeDelayedItemsLayout();
 }
 
 void TListBox::HoldLayout() {
@@ -250,6 +272,27 @@ void TListBox::LayOutHeldRows() const {
 QModelIndex TListBox::indexAt(const QPoint& point) const {
   LayOutHeldRows();
   return QListView::indexAt(point);
+}
+
+QRegion TListBox::visualRegionForSelection(const QItemSelection& selection) const {
+  // A held list is drawn whole when it is released.
+  if (layoutHeld_) return viewport()->rect();
+  // The rows are one column: the rows in view are a span of numbers, and a range of the
+  // selection needs placing only where it meets that span (placing each of thousands of ranges
+  // would cost more than the change).
+  const QModelIndex top = indexAt(QPoint(0, 0));
+  if (!top.isValid()) return QListView::visualRegionForSelection(selection);
+  const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+  const int first = top.row();
+  const int last = bottom.isValid() ? bottom.row() : Count() - 1;
+  QRegion region;
+  for (const QItemSelectionRange& r : selection) {
+    if (!r.isValid() || r.parent() != rootIndex()) continue;
+    const int from = std::max(r.top(), first);
+    const int to = std::min(r.bottom(), last);
+    if (from <= to) region += visualRect(model_->index(from)).united(visualRect(model_->index(to)));
+  }
+  return region;
 }
 
 QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

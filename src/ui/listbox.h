@@ -47,6 +47,9 @@ class TListBox : public QListView {
   void SetSelected(int index, bool selected);
   void SelectAll();
   void ClearSelection();
+  // The selection becomes the given items (ascending indexes), in one change however many there
+  // are and however scattered: a change per item would merge the selection's ranges each time.
+  void SetSelection(const std::vector<int>& ascendingIndexes);
   // The selected item indexes, ascending.
   std::vector<int> SelectedIndexes() const;
   // Clears the selection and selects index alone (nothing for -1), scrolled into view.
@@ -59,6 +62,8 @@ class TListBox : public QListView {
   void doItemsLayout() override;
   // A point or a key move is looked up in rows laid out as they are now, held or not.
   QModelIndex indexAt(const QPoint& point) const override;
+  // The part of the view a selection change repaints: only its rows in view.
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
   // Fixed item height in pixels (owner-drawn lists and the whole-line layout use it).
   void SetItemHeight(int pixels);
@@ -101,6 +106,7 @@ class TListBox : public QListView {
 
  private:
   class Delegate;
+  void AfterChange();
   void LayOutHeldRows() const;
   ByteListModel* model_;
   Delegate* delegate_;

@@ -7,17 +7,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <array>
 #include <filesystem>
 
 #include "browser/filelist.h"
+#include "browser/namesort.h"
 #include "browser/navigation.h"
 #include "browserfixture.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/pathtext.h"
+#include "platform/sjis/sjis.h"
 #include "ui/listbox.h"
+#include "ui/text.h"
 
 namespace velok::test {
 namespace {
 
 namespace fs = std::filesystem;
+using sjis::J;
 
 class FileListTest : public BrowserTest {
  protected:
@@ -105,6 +112,73 @@ TEST_F(FileListTest, AttributeBoxesAndTheNorRule) {
   EXPECT_EQ(Items(ui().ListBox4), U({".SECRET.MID", "LOCKED.MID", "PLAIN.MID"}));
   ui().CB5->setChecked(false);
   EXPECT_EQ(Items(ui().ListBox4), U({".SECRET.MID", "LOCKED.MID"}));
+}
+
+TEST_F(FileListTest, WithoutNorEachBoxListsTheFilesOfItsAttribute) {
+  drives.WriteFile("c/R/plain.mid", "x");
+  drives.WriteFile("c/R/locked.mid", "x");
+  ReadOnly("c/R/locked.mid");
+  drives.WriteFile("c/R/.secret.mid", "x");
+  mkfifo(drives.Host("c/R/pipe.mid").c_str(), 0644);
+  drives.MakeDir("c/R/folder.mid");
+  StartIn("C:\\R");
+  ui().CB5->setChecked(false);
+  struct Case {
+    std::array<bool, 4> boxes;  // rd, sys, hid, arc
+    std::vector<std::string> listed;
+  } cases[] = {
+      {{true, false, false, false}, {"LOCKED.MID"}},
+      {{false, true, false, false}, {"PIPE.MID"}},
+      {{false, false, true, false}, {".SECRET.MID"}},
+      {{false, false, false, true}, {"LOCKED.MID", "PLAIN.MID"}},
+      {{false, true, true, true}, {".SECRET.MID", "LOCKED.MID", "PIPE.MID", "PLAIN.MID"}},
+      {{true, false, true, false}, {".SECRET.MID", "LOCKED.MID"}},
+  };
+  for (const Case& c : cases) {
+    const std::array<QCheckBox*, 4> boxes = {ui().CB1, ui().CB2, ui().CB3, ui().CB4};
+    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(c.boxes[i]);
+    ui().Button14->click();  // lists with the boxes as they now stand
+    EXPECT_EQ(Items(ui().ListBox4), U(c.listed)) << st().browser.AttributeMask;
+  }
+}
+
+TEST_F(FileListTest, EveryKindOfPatternListsWhatItsOwnSearchFinds) {
+  for (const char* name : {"a.mid", "AB.MID", "song.mid", "Song.Wav", "noext", "x.midi",
+                           "sub/in.mid", "sub/deeper.mid", "ソ.mid"})
+    drives.WriteFile(std::string("c/K/") + name, "x");
+  StartIn("C:\\K");
+  ui().Button13->click();
+  const std::vector<std::string> patterns = {"*.MID",
+                                             "A?.MID",
+                                             "*.",
+                                             "SONG.MID",
+                                             "song.wav",
+                                             "SUB\\*.MID",
+                                             "*.MID;SONG.MID;*.M*",
+                                             "SUB\\IN.MID;?.MID",
+                                             "*.*;NOEXT",
+                                             J("ソ*.MID"),
+                                             "*.WAV;*.MID;*.RMI;",
+                                             "NONE.MID;*.ZZZ"};
+  for (const std::string& pattern : patterns) {
+    // The names each pattern's search finds alone, in the display case, each once.
+    std::vector<std::string> expected;
+    std::size_t start = 0;
+    while (start <= pattern.size()) {
+      const std::size_t end = std::min(pattern.find(';', start), pattern.size());
+      const std::string one = pattern.substr(start, end - start);
+      start = end + 1;
+      if (one.empty()) continue;
+      dos::SearchRec r;
+      for (int e = dos::FindFirst("C:\\K\\" + one, 0x21, r); e == dos::errNone;
+           e = dos::FindNext(r))
+        if (!(r.attr & dos::faDirectory)) expected.push_back(dos::DisplayCase(r.name, false));
+      dos::FindClose(r);
+    }
+    SortUniqueNames(expected);
+    ui().Edit1->setText(Q(pattern));
+    EXPECT_EQ(ui().ListBox4->Items(), expected) << pattern;
+  }
 }
 
 TEST_F(FileListTest, AStartWithAllListsEveryFile) {

@@ -96,9 +96,9 @@ struct SearchRec {
 // - searchFoldersOnly: like FindExSearchLimitToDirectories, entries that the folder itself shows
 //   are not folders are passed over unread; others still come, so callers go on checking
 //   faDirectory.
-// - searchNamesOnly: entries that the folder shows are plain files come unread, with faArchive
-//   (and faHidden by their name) but without faReadOnly, size or time; for callers that want
-//   only names, so that a large folder costs no look at each file.
+// - searchNamesOnly: entries that the folder shows are plain files or folders come unread, with
+//   faArchive or faDirectory (and faHidden by their name) but without faReadOnly, size or time;
+//   for callers that want only names, so that a large folder costs no look at each entry.
 // - searchLiteral: the name part is one name, its * and ? characters included; for looking up a
 //   name that came from a list rather than from a folder.
 constexpr int searchFoldersOnly = 0x100;
@@ -110,6 +110,41 @@ void FindClose(SearchRec& rec);
 
 // DOS wildcard match of one name against one pattern, the rule FindFirst applies.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
+
+namespace detail {
+class Wildcard;
+}
+// A pattern made once and matched against many names, by the rule FindFirst applies; for callers
+// that search one folder with several patterns at once.
+class NamePattern {
+ public:
+  explicit NamePattern(const std::string& pattern);
+  ~NamePattern();
+  NamePattern(NamePattern&&) noexcept;
+  NamePattern& operator=(NamePattern&&) noexcept;
+  bool Matches(const std::string& name) const;
+  // Whether FindFirst with a folder and this pattern matches the folder's names against it, as
+  // it does for wildcards; it looks a plain name up as it is, and a pattern with a separator or a
+  // drive searches a folder of its own.
+  bool MatchesFolderNames() const { return folderNames_; }
+
+ private:
+  std::shared_ptr<const detail::Wildcard> wildcard_;
+  bool folderNames_ = false;
+};
+
+// While a FolderVisit lives, a path found once is taken as it was found: it resolves to the same
+// host entry with the same attributes, and a folder read once has the same entries, without a
+// further look at the file system. A caller that enters a folder, lists its subfolders and
+// searches it with several patterns looks at it once. Visits nest; the outermost one's end lets
+// the next calls look again. Nothing that changes files or waits for events runs during a visit.
+class FolderVisit {
+ public:
+  FolderVisit();
+  ~FolderVisit();
+  FolderVisit(const FolderVisit&) = delete;
+  FolderVisit& operator=(const FolderVisit&) = delete;
+};
 
 // ---- files and drives -----------------------------------------------------------------------
 

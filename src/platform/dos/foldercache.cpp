@@ -1,16 +1,20 @@
 #include "platform/dos/foldercache.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/dos/dosnames.h"
 #include "platform/dos/resolvecache.h"
+#include "platform/dos/visit.h"
 #include "platform/sjis/sjis.h"
 
 namespace velok::dos::detail {
@@ -31,6 +35,7 @@ struct Listing {
   ino_t ino = 0;
   timespec mtime{};
   timespec readAt{};
+  std::uint64_t visit = 0;                       // the folder visit that read it, 0 for none
   std::shared_ptr<const FolderEntries> entries;  // in host order
   // Folded CP932 name -> host name, made when a name is first looked up (a folder that is only
   // searched never needs it).
@@ -69,6 +74,12 @@ bool Settled(const Listing& l) {
   return SettledAt(l.mtime, l.readAt);
 }
 
+// A listing is good for the visit that read it, settled or not: what the folder holds is what it
+// held when the visit first looked.
+bool Trusted(const Listing& l) {
+  return Settled(l) || (l.visit != 0 && l.visit == CurrentVisit());
+}
+
 std::optional<std::string> Look(const Listing& l, const std::string& dosName) {
   if (!l.mapped) {
     l.byFoldedName.reserve(l.entries->size());
@@ -81,23 +92,63 @@ std::optional<std::string> Look(const Listing& l, const std::string& dosName) {
   return found->second;
 }
 
+// The first eight bytes of a name as a number that orders as they do (shorter names padded with
+// zeros, which no name holds).
+std::uint64_t Prefix(std::string_view name) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    v = v << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  return v;
+}
+
+bool Holds(const FolderEntries& entries, const std::string& hostName) {
+  const auto at =
+      std::lower_bound(entries.begin(), entries.end(), hostName,
+                       [](const FolderEntry& e, const std::string& name) { return e.host < name; });
+  return at != entries.end() && at->host == hostName;
+}
+
 std::optional<Listing> ReadListing(const std::string& folder, const struct stat& st) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return std::nullopt;
+  // The folder is read in blocks into one buffer kept for every reading (stat has already said
+  // what it is, which opendir would ask again).
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
   Listing l;
   l.dev = st.st_dev;
   l.ino = st.st_ino;
   l.mtime = st.st_mtim;
   clock_gettime(CLOCK_REALTIME, &l.readAt);
-  auto entries = std::make_shared<FolderEntries>();
-  while (const dirent* e = readdir(dir)) {
-    const std::string_view name(e->d_name);
-    if (name != "." && name != "..") entries->push_back({std::string(name), {}, e->d_type});
+  l.visit = CurrentVisit();
+  std::vector<std::string> names;
+  std::vector<unsigned char> types;
+  thread_local std::vector<char> block(64 * 1024);
+  ssize_t n;
+  while ((n = getdents64(fd, block.data(), block.size())) > 0) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(block.data() + at);
+      at += e->d_reclen;
+      const std::string_view name(e->d_name);
+      if (name == "." || name == "..") continue;
+      names.emplace_back(name);
+      types.push_back(e->d_type);
+    }
   }
-  closedir(dir);
-  std::sort(entries->begin(), entries->end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return a.host < b.host; });
-  for (FolderEntry& entry : *entries) entry.dos = sjis::FromHostName(entry.host);
+  close(fd);
+  if (n < 0) return std::nullopt;
+  // The names are put in order through their first eight bytes and their positions, which are
+  // cheaper to compare and move than the names.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> order(names.size());
+  for (std::uint32_t i = 0; i < names.size(); ++i) order[i] = {Prefix(names[i]), i};
+  std::sort(order.begin(), order.end(), [&names](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return names[a.second] < names[b.second];
+  });
+  auto entries = std::make_shared<FolderEntries>();
+  entries->reserve(names.size());
+  for (const auto& [prefix, i] : order) {
+    std::string dos = sjis::FromHostName(names[i]);
+    entries->push_back({std::move(names[i]), std::move(dos), types[i]});
+  }
   l.entries = std::move(entries);
   return l;
 }
@@ -117,11 +168,11 @@ const Listing* ReadAndKeep(const std::string& hostFolder, const struct stat& st)
   return &cache.folders.insert_or_assign(hostFolder, std::move(*listing)).first->second;
 }
 
-// The folder's listing, from the cache while it is current and settled, else read anew.
+// The folder's listing, from the cache while it is current and trusted, else read anew.
 const Listing* CurrentListing(const std::string& hostFolder, const struct stat& st) {
   FolderCache& cache = Cache();
   const auto it = cache.folders.find(hostFolder);
-  if (it != cache.folders.end() && SameFolderState(it->second, st) && Settled(it->second))
+  if (it != cache.folders.end() && SameFolderState(it->second, st) && Trusted(it->second))
     return &it->second;
   return ReadAndKeep(hostFolder, st);
 }
@@ -129,25 +180,39 @@ const Listing* CurrentListing(const std::string& hostFolder, const struct stat& 
 }  // namespace
 
 std::optional<std::string> FindInFolder(const std::string& hostFolder, const std::string& dosName,
-                                        struct stat* listedFolder) {
+                                        struct stat* listedFolder, const struct stat* folderNow) {
   struct stat unused;
   struct stat& st = listedFolder ? *listedFolder : unused;
   st = {};
   const auto host = HostComponent(dosName);
   if (!host) return std::nullopt;
+  const bool exact = sjis::FromHostName(*host) == dosName;
+  FolderCache& cache = Cache();
+  // A folder known as it is now whose listing is current answers without a look at the disk.
+  if (folderNow && S_ISDIR(folderNow->st_mode)) {
+    const auto it = cache.folders.find(hostFolder);
+    if (it != cache.folders.end() && SameFolderState(it->second, *folderNow) &&
+        Trusted(it->second)) {
+      if (exact && Holds(*it->second.entries, *host)) return host;
+      st = *folderNow;
+      return Look(it->second, dosName);
+    }
+  }
   struct stat entry;
-  if (sjis::FromHostName(*host) == dosName &&
-      lstat(JoinHost(hostFolder, *host).c_str(), &entry) == 0)
-    return host;
-  if (stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (exact && lstat(JoinHost(hostFolder, *host).c_str(), &entry) == 0) return host;
+  if (folderNow) {
+    st = *folderNow;
+  } else if (stat(hostFolder.c_str(), &st) != 0) {
+    st = {};
+  }
+  if (!S_ISDIR(st.st_mode)) {
     st = {};
     return std::nullopt;
   }
-  FolderCache& cache = Cache();
   auto it = cache.folders.find(hostFolder);
   if (it != cache.folders.end() && SameFolderState(it->second, st)) {
     auto found = Look(it->second, dosName);
-    if (Settled(it->second)) return found;
+    if (Trusted(it->second)) return found;
     if (found && lstat(JoinHost(hostFolder, *found).c_str(), &entry) == 0) return found;
   }
   const Listing* stored = ReadAndKeep(hostFolder, st);

@@ -16,9 +16,10 @@ namespace velok::dos::detail {
 // else the first (in byte order of host names) whose CP932 form equals dosName without regard to
 // ASCII letter case. nullopt when there is none or the folder cannot be read.
 // When the listing decided, listedFolder (if given) receives what stat said of the folder;
-// otherwise its st_mode is 0.
+// otherwise its st_mode is 0. folderNow, when given, is what stat has just said of hostFolder.
 std::optional<std::string> FindInFolder(const std::string& hostFolder, const std::string& dosName,
-                                        struct stat* listedFolder = nullptr);
+                                        struct stat* listedFolder = nullptr,
+                                        const struct stat* folderNow = nullptr);
 
 // The names in hostFolder (without "." and ".."), each as its host name, its CP932 form and the
 // entry type the folder gives (DT_DIR, DT_REG, ...; DT_UNKNOWN when it gives none), in byte order

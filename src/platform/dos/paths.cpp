@@ -12,6 +12,7 @@
 #include "platform/dos/dosstate.h"
 #include "platform/dos/foldercache.h"
 #include "platform/dos/resolvecache.h"
+#include "platform/dos/visit.h"
 #include "platform/sjis/sjis.h"
 
 namespace velok::dos {
@@ -88,25 +89,36 @@ std::optional<std::string> ResolveAndStat(const DriveEntry& drive,
   }
   std::string key = host;
   for (const std::string& part : parts) key.append(1, '\0').append(part);
-  if (auto cached = CachedResolution(key, st)) return std::move(cached->host);
+  // Within a visit, an entry found once is taken as it was found.
+  if (const VisitedEntry* visited = VisitedPath(key)) {
+    st = visited->st;
+    return visited->host;
+  }
+  if (const CachedPath* cached = CachedResolution(key, st)) {
+    RememberVisitedPath(key, cached->host, st);
+    return cached->host;
+  }
   // A component found by its exact name stays right while the path exists; one chosen by letter
   // case alone, while the listing that chose it is unchanged.
   std::vector<ListingWitness> witnesses;
   bool lasting = true;
   std::size_t i = 0;
-  // Folders are mostly entered one below the other: go on from the parent when it is known.
+  // Folders are mostly entered one below the other: go on from the parent when it is known, as
+  // stat has just described it.
+  struct stat parentStat;
+  const struct stat* known = nullptr;
   if (parts.size() > 1) {
-    struct stat parentStat;
     const std::string parentKey = key.substr(0, key.size() - parts.back().size() - 1);
-    if (auto parent = CachedResolution(parentKey, parentStat)) {
-      host = std::move(parent->host);
-      witnesses = std::move(parent->witnesses);
+    if (const CachedPath* parent = CachedResolution(parentKey, parentStat)) {
+      host = parent->host;
+      witnesses = parent->witnesses;
       i = parts.size() - 1;
+      known = &parentStat;
     }
   }
-  for (; i < parts.size(); ++i) {
+  for (; i < parts.size(); ++i, known = nullptr) {
     struct stat listed;
-    auto name = FindInFolder(host, parts[i], &listed);
+    auto name = FindInFolder(host, parts[i], &listed, known);
     if (!name) {
       if (i + 1 < parts.size() || !IsFolder(host)) return std::nullopt;
       name = HostComponent(parts[i]);
@@ -123,9 +135,10 @@ std::optional<std::string> ResolveAndStat(const DriveEntry& drive,
   }
   if (stat(host.c_str(), &st) != 0) {
     st = {};
-  } else if (lasting) {
-    StoreResolution(key, host, st, std::move(witnesses));
+    return host;
   }
+  RememberVisitedPath(key, host, st);
+  if (lasting) StoreResolution(key, host, st, std::move(witnesses));
   return host;
 }
 

@@ -11,10 +11,9 @@ namespace {
 constexpr std::size_t kMaxEntries = 4096;
 
 struct Resolution {
-  std::string host;
+  CachedPath path;
   dev_t dev = 0;
   ino_t ino = 0;
-  std::vector<ListingWitness> witnesses;
 };
 
 std::unordered_map<std::string, Resolution>& Cache() {
@@ -27,8 +26,8 @@ bool SameTime(const timespec& a, const timespec& b) {
 }
 
 bool StillHolds(const Resolution& r, struct stat& st) {
-  if (stat(r.host.c_str(), &st) != 0 || st.st_dev != r.dev || st.st_ino != r.ino) return false;
-  for (const ListingWitness& w : r.witnesses) {
+  if (stat(r.path.host.c_str(), &st) != 0 || st.st_dev != r.dev || st.st_ino != r.ino) return false;
+  for (const ListingWitness& w : r.path.witnesses) {
     struct stat folder;
     if (stat(w.folder.c_str(), &folder) != 0 || folder.st_dev != w.dev || folder.st_ino != w.ino ||
         !SameTime(folder.st_mtim, w.mtime))
@@ -44,20 +43,20 @@ std::optional<ListingWitness> WitnessFolder(const std::string& hostFolder, const
   return ListingWitness{hostFolder, st.st_dev, st.st_ino, st.st_mtim};
 }
 
-std::optional<CachedPath> CachedResolution(const std::string& key, struct stat& st) {
+const CachedPath* CachedResolution(const std::string& key, struct stat& st) {
   auto& cache = Cache();
   const auto it = cache.find(key);
-  if (it == cache.end()) return std::nullopt;
-  if (StillHolds(it->second, st)) return CachedPath{it->second.host, it->second.witnesses};
+  if (it == cache.end()) return nullptr;
+  if (StillHolds(it->second, st)) return &it->second.path;
   cache.erase(it);
-  return std::nullopt;
+  return nullptr;
 }
 
 void StoreResolution(const std::string& key, const std::string& hostPath, const struct stat& st,
                      std::vector<ListingWitness> witnesses) {
   auto& cache = Cache();
   if (cache.size() >= kMaxEntries) cache.clear();
-  cache.insert_or_assign(key, Resolution{hostPath, st.st_dev, st.st_ino, std::move(witnesses)});
+  cache.insert_or_assign(key, Resolution{{hostPath, std::move(witnesses)}, st.st_dev, st.st_ino});
 }
 
 void ClearResolutionCache() {

@@ -30,8 +30,9 @@ struct CachedPath {
   std::string host;
   std::vector<ListingWitness> witnesses;
 };
-// The resolution stored under key when it still holds, and in st what it names.
-std::optional<CachedPath> CachedResolution(const std::string& key, struct stat& st);
+// The resolution stored under key when it still holds, and in st what it names; nullptr when
+// there is none. It stays valid until the next call of StoreResolution or ClearResolutionCache.
+const CachedPath* CachedResolution(const std::string& key, struct stat& st);
 // Stores a resolution of the existing host path that st describes.
 void StoreResolution(const std::string& key, const std::string& hostPath, const struct stat& st,
                      std::vector<ListingWitness> witnesses);

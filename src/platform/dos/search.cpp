@@ -52,15 +52,25 @@ std::string LabelAsEntryName(const std::string& label) {
 const detail::FolderEntry kDot{".", ".", DT_DIR};
 const detail::FolderEntry kDotDot{"..", "..", DT_DIR};
 
+// The attributes that a names-only search gives an entry as the folder shows it, without a look
+// at the entry; nullopt where it looks.
+std::optional<std::uint8_t> UnreadAttributes(const detail::FolderEntry& c, int attr) {
+  if (!(attr & searchNamesOnly)) return std::nullopt;
+  if (&c == &kDot || &c == &kDotDot) return faDirectory;
+  if (c.type != DT_REG && c.type != DT_DIR) return std::nullopt;
+  return static_cast<std::uint8_t>((c.type == DT_DIR ? faDirectory : faArchive) |
+                                   (c.host.starts_with('.') ? faHidden : 0));
+}
+
 // Fills rec from the next candidate that exists and passes the attribute rule.
 int Advance(SearchRec& rec) {
   SearchRec::State& s = *rec.state;
   while (s.next < s.candidates.size()) {
     const detail::FolderEntry& c = *s.candidates[s.next++];
     std::optional<detail::HostEntry> e;
-    if ((s.attr & searchNamesOnly) && c.type == DT_REG)
-      e = detail::HostEntry{
-          static_cast<std::uint8_t>(faArchive | (c.host.starts_with('.') ? faHidden : 0))};
+    const auto unread = UnreadAttributes(c, s.attr);
+    if (unread)
+      e = detail::HostEntry{*unread};
     else if (&c == &kDot)
       e = detail::DescribeHostEntry(s.folder, {}, true, s.folderStat);
     else if (&c == &kDotDot)
@@ -71,7 +81,8 @@ int Advance(SearchRec& rec) {
     rec.name = c.dos;
     rec.attr = e->attr;
     rec.size = e->size;
-    rec.time = ToDosDateTime(e->mtime);
+    // An entry taken unread has no time.
+    rec.time = unread ? 0 : ToDosDateTime(e->mtime);
     return errNone;
   }
   return errNoMoreFiles;
@@ -120,14 +131,15 @@ int FindFirst(const std::string& dosPattern, int attr, SearchRec& rec) {
   if (!folder) return errPathNotFound;
   if (namePart.empty()) return errFileNotFound;
   s.folder = *folder;
-  const detail::Wildcard pattern(namePart);
+  const std::shared_ptr<const detail::Wildcard> wildcard = detail::CachedWildcard(namePart);
+  const detail::Wildcard& pattern = *wildcard;
   if ((attr & faDirectory) && !full.parts.empty()) {
     for (const detail::FolderEntry* dot : {&kDot, &kDotDot})
       if (pattern.Matches(dot->dos)) s.candidates.push_back(dot);
   }
-  if ((attr & searchLiteral) || (!pattern.HasWildcards() && namePart.back() != '.')) {
+  if ((attr & searchLiteral) || detail::LooksUpOneName(pattern, namePart)) {
     // One name: the case-insensitive lookup spares reading a large folder.
-    if (auto host = detail::FindInFolder(s.folder, namePart)) {
+    if (auto host = detail::FindInFolder(s.folder, namePart, nullptr, &s.folderStat)) {
       s.single = {std::move(*host), {}, DT_UNKNOWN};
       s.single.dos = sjis::FromHostName(s.single.host);
       s.candidates.push_back(&s.single);

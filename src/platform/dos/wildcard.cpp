@@ -1,6 +1,8 @@
 #include "platform/dos/wildcard.h"
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/dos/dos.h"
@@ -69,16 +71,19 @@ Wildcard::Wildcard(std::string_view pattern) {
 bool Wildcard::Matches(std::string_view nameBytes) const {
   if (shape_ == Shape::kEverything) return true;
   if (shape_ == Shape::kExtension) {
-    std::size_t dot = std::string_view::npos;
-    for (std::size_t i = 0; i < nameBytes.size(); i += CharLength(nameBytes, i))
-      if (nameBytes[i] == '.') dot = i;
-    if (dot == std::string_view::npos || nameBytes.size() - dot != suffix_.size()) return false;
+    // Most names end otherwise, which their last bytes show; the walk over the characters then
+    // tells whether those bytes are the name's last dot and the characters after it.
+    if (nameBytes.size() < suffix_.size()) return false;
+    const std::string_view tail = nameBytes.substr(nameBytes.size() - suffix_.size());
     for (std::size_t k = 0; k < suffix_.size(); ++k) {
-      char c = nameBytes[dot + k];
+      char c = tail[k];
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       if (c != suffix_[k]) return false;
     }
-    return true;
+    std::size_t dot = std::string_view::npos;
+    for (std::size_t i = 0; i < nameBytes.size(); i += CharLength(nameBytes, i))
+      if (nameBytes[i] == '.') dot = i;
+    return dot != std::string_view::npos && nameBytes.size() - dot == suffix_.size();
   }
   // The name's characters as (start, length) pairs, and the memo of (token, character)
   // positions (0 unknown, 1 no, 2 yes), in buffers kept between calls: a folder search matches
@@ -146,10 +151,38 @@ bool Wildcard::Matches(std::string_view nameBytes) const {
   return match(match, 0, 0);
 }
 
+bool LooksUpOneName(const Wildcard& wildcard, std::string_view pattern) {
+  return !wildcard.HasWildcards() && !pattern.empty() && pattern.back() != '.';
+}
+
+std::shared_ptr<const Wildcard> CachedWildcard(std::string_view pattern) {
+  thread_local std::unordered_map<std::string, std::shared_ptr<const Wildcard>> made;
+  std::string key(pattern);
+  if (const auto it = made.find(key); it != made.end()) return it->second;
+  // A few patterns are in use at a time; a typed one changes with every key.
+  if (made.size() >= 64) made.clear();
+  auto wildcard = std::make_shared<const Wildcard>(pattern);
+  made.emplace(std::move(key), wildcard);
+  return wildcard;
+}
+
 }  // namespace detail
 
 bool MatchesPattern(const std::string& name, const std::string& pattern) {
   return detail::Wildcard(pattern).Matches(name);
+}
+
+NamePattern::NamePattern(const std::string& pattern)
+    : wildcard_(detail::CachedWildcard(pattern)),
+      folderNames_(!pattern.empty() && detail::LastSeparator(pattern) == std::string::npos &&
+                   !(pattern.size() >= 2 && pattern[1] == ':') &&
+                   !detail::LooksUpOneName(*wildcard_, pattern)) {}
+NamePattern::~NamePattern() = default;
+NamePattern::NamePattern(NamePattern&&) noexcept = default;
+NamePattern& NamePattern::operator=(NamePattern&&) noexcept = default;
+
+bool NamePattern::Matches(const std::string& name) const {
+  return wildcard_->Matches(name);
 }
 
 }  // namespace velok::dos

@@ -10,6 +10,7 @@
 // dots included. Letters compare without regard to ASCII case; a double-byte character (and a
 // stand-in pair) is one character and compares by its bytes.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +35,13 @@ class Wildcard {
   Shape shape_ = Shape::kGeneral;
   std::string suffix_;  // kExtension: "." and the extension, ASCII upper-cased
 };
+
+// Whether a search for the name part pattern looks one name up rather than matching the folder's
+// names: it has no wildcards and does not end in a dot.
+bool LooksUpOneName(const Wildcard& wildcard, std::string_view pattern);
+
+// The pattern made once for the searches that use it again (a listing searches each folder with
+// the same few patterns).
+std::shared_ptr<const Wildcard> CachedWildcard(std::string_view pattern);
 
 }  // namespace velok::dos::detail

@@ -1,6 +1,8 @@
 #include "platform/mci/synth.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +121,8 @@ bool Create(SharedSynth& s) {
   fluid_settings_setnum(s.settings, "synth.gain", kSynthGain);
   // Every call comes from under the owning device's lock.
   fluid_settings_setint(s.settings, "synth.threadsafe-api", 0);
+  // One song plays at a time: one thread renders it.
+  fluid_settings_setint(s.settings, "synth.cpu-cores", 1);
   s.synth = new_fluid_synth(s.settings);
   if (!s.synth) {
     delete_fluid_settings(s.settings);
@@ -138,8 +142,33 @@ void Unload(SharedSynth& s, LoadedFont& font) {
   font = {};
 }
 
-int Load(SharedSynth& s, const char* name) {
+// FluidSynth reads a SoundFont's samples on a pool of OpenMP threads, one per core, that stays for
+// the life of the process, each thread with a stack and an arena of its own; the loading thread
+// alone reads them here. The pool's size belongs to the calling thread, so it is set on the thread
+// that loads; the symbol is looked up because FluidSynth may be built without OpenMP.
+void LoadOnThisThreadOnly() {
+  using SetThreads = void (*)(int);
+  static const SetThreads setThreads = [] {
+    SetThreads f = nullptr;
+    if (void* symbol = dlsym(RTLD_DEFAULT, "omp_set_num_threads"))
+      std::memcpy(&f, &symbol, sizeof f);
+    return f;
+  }();
+  if (setThreads) setThreads(1);
+}
+
+// A font up to this size is read whole. Its samples then lie in memory as in the file, so a loop
+// that reaches into the next sample plays as the font's maker heard it; reading only the samples
+// of the presets in use cuts such loops at their own sample's end. A larger font (a full General
+// MIDI set is 145 MB) reads only the samples of the presets a song selects.
+constexpr off_t kWholeFontBytes = 32 << 20;
+
+int Load(SharedSynth& s, const char* name, off_t size) {
+  LoadOnThisThreadOnly();
+  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", size > kWholeFontBytes);
   const int id = fluid_synth_sfload(s.synth, name, 1);
+  // Reading a font leaves megabytes of parsing freed inside the heap; they go back to the system.
+  malloc_trim(0);
   if (id == FLUID_FAILED) return -1;
   ++s.loads;
   return id;
@@ -151,7 +180,7 @@ bool LoadMain(SharedSynth& s, const std::string& songHostPath) {
     std::optional<FileStamp> stamp = StampOf(path);
     if (!stamp || s.unloadable.count(*stamp)) continue;
     if (s.main.id >= 0 && s.main.from == *stamp) return true;
-    const int id = Load(s, path.c_str());
+    const int id = Load(s, path.c_str(), stamp->size);
     if (id < 0) {
       s.unloadable.insert(*stamp);
       continue;
@@ -169,7 +198,8 @@ void LoadOwn(SharedSynth& s, const std::string& songHostPath, const OwnSoundFont
   Unload(s, s.own);
   if (!song) return;
   pendingOwnFont = own->bytes;
-  const int id = Load(s, kOwnFontName);
+  // Its bytes are at hand only while it loads: it is read whole.
+  const int id = Load(s, kOwnFontName, 0);
   pendingOwnFont = {};
   if (id >= 0) s.own = {*song, id};
 }

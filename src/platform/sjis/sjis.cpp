@@ -166,6 +166,23 @@ struct Tables {
   // Code point (CP932 has only BMP ones) -> CP932 code, only where the code decodes back to the
   // same code point; kNoCode elsewhere.
   std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, kNoCode);
+  // ASCII bytes that stand for themselves both ways: in any text, and in a host file name.
+  std::array<bool, 0x80> sameInText{}, sameInName{};
+
+  void FindSameAscii() {
+    for (std::size_t b = 0; b < 0x80; ++b) {
+      sameInText[b] = single[b] == static_cast<std::int32_t>(b) && encode[b] == b;
+      sameInName[b] = sameInText[b] && !ReservedInNames(static_cast<std::uint32_t>(b));
+    }
+  }
+  // Whether every byte of s is such a byte: the text is the same in both encodings.
+  bool Same(std::string_view s, const std::array<bool, 0x80>& same) const {
+    for (const char c : s) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b >= 0x80 || !same[b]) return false;
+    }
+    return true;
+  }
 
   std::optional<std::uint16_t> Encode(char32_t c) const {
     if (c >= encode.size() || encode[c] == kNoCode) return std::nullopt;
@@ -184,6 +201,7 @@ const Tables& GetTables() {
       if (dec != reinterpret_cast<iconv_t>(-1)) iconv_close(dec);
       if (enc != reinterpret_cast<iconv_t>(-1)) iconv_close(enc);
       for (int b = 0; b < 0x80; ++b) t.single[b] = b, t.encode[b] = static_cast<std::uint16_t>(b);
+      t.FindSameAscii();
       return t;
     }
     std::unordered_map<char32_t, bool> decoded;
@@ -220,6 +238,7 @@ const Tables& GetTables() {
     for (const auto& [code, c] : t.dbcs) consider(c);
     iconv_close(dec);
     iconv_close(enc);
+    t.FindSameAscii();
     return t;
   }();
   return tables;
@@ -227,6 +246,8 @@ const Tables& GetTables() {
 
 std::string FromHostText(std::string_view utf8, bool name) {
   const Tables& t = GetTables();
+  // Most names are plain ASCII.
+  if (t.Same(utf8, name ? t.sameInName : t.sameInText)) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
@@ -263,6 +284,7 @@ std::string FromHostName(std::string_view utf8) {
 
 std::string ToHost(std::string_view cp932) {
   const Tables& t = GetTables();
+  if (t.Same(cp932, t.sameInText)) return std::string(cp932);
   std::string out;
   out.reserve(cp932.size() * 3 / 2);
   std::size_t i = 0;

@@ -95,6 +95,38 @@ TEST(DosPaths, ResolvedFoldersFollowRenamesAndNewExactNames) {
   EXPECT_FALSE(ChDir("C:\\box\\deep"));
 }
 
+TEST(DosPaths, AKnownParentsListingPrefersTheExactNameToo) {
+  TempDrives t;
+  for (const char* f : {"c/Box/Sub/a.mid", "c/Box/SUB/b.mid", "c/Box/sUB/c.mid"})
+    t.WriteFile(f, "x");
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* f : {"c", "c/Box"}) std::filesystem::last_write_time(t.Host(f), old);
+  struct Case {
+    const char* dos;
+    const char* host;
+  } cases[] = {
+      {"C:\\BOX\\Sub", "c/Box/Sub"},
+      {"C:\\BOX\\SUB", "c/Box/SUB"},
+      {"C:\\BOX\\sUB", "c/Box/sUB"},
+      {"C:\\BOX\\sub", "c/Box/SUB"},  // no exact name: the first in byte order
+  };
+  // Each child is looked up from its known parent: first by its name, then (with everything
+  // forgotten and the parent's names read) in the parent's listing.
+  for (const bool listed : {false, true}) {
+    SetDriveMap(DriveMap());
+    ASSERT_TRUE(ChDir("C:\\BOX"));
+    if (listed) {
+      SearchRec r;
+      ASSERT_EQ(FindFirst("C:\\BOX\\*", faDirectory, r), errNone);
+    }
+    for (const Case& c : cases) {
+      EXPECT_EQ(ToHostPath(c.dos), t.Host(c.host)) << c.dos << listed;
+      EXPECT_EQ(ToHostPath(std::string(c.dos) + "\\X"), t.Host(std::string(c.host) + "/X"))
+          << c.dos << listed;
+    }
+  }
+}
+
 TEST(DosPaths, NamesOutsideCp932RoundTripThroughTheirDosForm) {
   TempDrives t;
   const std::vector<std::string> names = {"音楽ファイル.mid", "表ソ.wav", "café.mid", "🎵.wav",

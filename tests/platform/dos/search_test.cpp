@@ -246,27 +246,84 @@ TEST(FindFirst, FoldersOnlySearchKeepsEveryFolderAndItsAttributes) {
   FindClose(r);
 }
 
-TEST(FindFirst, NamesOnlySearchTakesPlainFilesUnreadAndLooksAtTheRest) {
+TEST(FindFirst, NamesOnlySearchTakesPlainFilesAndFoldersUnreadAndLooksAtTheRest) {
   TempDrives t;
   t.WriteFile("c/n/plain.mid", "12345");
   chmod(t.WriteFile("c/n/ro.mid", "x").c_str(), 0444);
   t.WriteFile("c/n/.hidden.mid", "x");
   symlink("plain.mid", t.Host("c/n/link.mid").c_str());
   symlink("nowhere", t.Host("c/n/dangling.mid").c_str());
+  symlink("sub.mid", t.Host("c/n/tosub.mid").c_str());
   t.MakeDir("c/n/sub.mid");
+  t.MakeDir("c/n/.dot.mid");
+  chmod(t.Host("c/n/sub.mid").c_str(), 0555);
   // The same names as a full search, by the same attribute rule.
-  for (const int attr : {0, int{faHidden}, faSysFile | faDirectory})
+  for (const int attr : {0, int{faHidden}, faSysFile | faDirectory, faDirectory | faHidden,
+                         faDirectory | searchFoldersOnly})
     EXPECT_EQ(Found("C:\\N\\*.MID", attr | searchNamesOnly), Found("C:\\N\\*.MID", attr)) << attr;
   SearchRec r;
   ASSERT_EQ(FindFirst("C:\\N\\RO.*", searchNamesOnly, r), errNone);
   EXPECT_EQ(r.attr, faArchive);
   EXPECT_EQ(r.size, 0);
+  EXPECT_EQ(r.time, 0u);
+  // A folder comes as the folder shows it: a folder, hidden by its name, nothing more.
+  ASSERT_EQ(FindFirst("C:\\N\\SUB.*", faDirectory | searchNamesOnly, r), errNone);
+  EXPECT_EQ(r.attr, faDirectory);
+  ASSERT_EQ(FindFirst("C:\\N\\.DOT.*", faDirectory | faHidden | searchNamesOnly, r), errNone);
+  EXPECT_EQ(r.attr, faDirectory | faHidden);
+  ASSERT_EQ(FindFirst("C:\\N\\*.*", faDirectory | searchNamesOnly, r), errNone);
+  EXPECT_EQ(r.name, ".");
+  EXPECT_EQ(r.attr, faDirectory);
   // A link is still looked at, and the volume search is still the label's.
   ASSERT_EQ(FindFirst("C:\\N\\LINK.*", searchNamesOnly, r), errNone);
   EXPECT_EQ(r.size, 5);
   EXPECT_EQ(FindFirst("C:\\*.*", faVolumeID | searchNamesOnly, r),
             FindFirst("C:\\*.*", faVolumeID, r));
   FindClose(r);
+}
+
+TEST(NamePatterns, MatchAsFindFirstDoesAndKnowWhatASearchWithThemMatches) {
+  struct Case {
+    const char* pattern;
+    bool folderNames;  // a search matches the folder's names against it
+  };
+  const Case cases[] = {
+      {"*.MID", true},    {"A?.MID", true},        {"*.", true},
+      {"*", true},        {"SONG.MID", false},     {"SUB\\*.MID", false},
+      {"D:*.MID", false}, {"\x83\x5C*.MID", true},  // the second byte of ソ is no separator
+  };
+  const std::vector<std::string> names = {"a.mid", "AB.MID", "song.mid",
+                                          "noext", "x.midi", "\x83\x5Cx.mid"};
+  for (const Case& c : cases) {
+    const NamePattern pattern(c.pattern);
+    EXPECT_EQ(pattern.MatchesFolderNames(), c.folderNames) << c.pattern;
+    for (const std::string& name : names)
+      EXPECT_EQ(pattern.Matches(name), MatchesPattern(name, c.pattern)) << c.pattern << " " << name;
+  }
+}
+
+TEST(FolderVisits, AFolderIsTakenAsFirstFoundUntilTheOutermostVisitEnds) {
+  TempDrives t;
+  t.WriteFile("c/V/a.mid", "x");
+  const Names first{"a.mid"};
+  {
+    const FolderVisit visit;
+    EXPECT_EQ(Found("C:\\V\\*.MID", 0), first);
+    t.WriteFile("c/V/b.mid", "x");
+    { const FolderVisit inner; }
+    EXPECT_EQ(Found("C:\\V\\*.MID", 0), first);
+    EXPECT_TRUE(ChDir("C:\\v"));
+  }
+  // After the visit the folder is looked at again, whatever it did meanwhile.
+  EXPECT_EQ(Found("C:\\V\\*.MID", 0), (Names{"a.mid", "b.mid"}));
+  {
+    const FolderVisit visit;
+    EXPECT_TRUE(ChDir("C:\\V"));
+  }
+  std::filesystem::remove_all(t.Host("c/V"));
+  EXPECT_FALSE(ChDir("C:\\V"));
+  SearchRec r;
+  EXPECT_EQ(FindFirst("C:\\V\\*.MID", 0, r), errPathNotFound);
 }
 
 TEST(FindFirst, NamesTooLongForTheProgramAreSkipped) {

@@ -1,8 +1,13 @@
 // The sequencer device through SDL's disk driver: notes sound at their times from the tempo map.
 #include <gtest/gtest.h>
 
+#include <fluidsynth.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "audiocapture.h"
 #include "midibytes.h"
@@ -180,6 +185,34 @@ TEST_F(Sequencer, DemoPiecesPlayToTheirEnd) {
     std::vector<std::int16_t> out = CloseAndCapture();
     EXPECT_GT(Peak(out, 0, out.size()), 3000) << piece.fileName << " is heard";
     EXPECT_LT(Peak(out, 0, out.size()), 32767) << piece.fileName << " does not clip";
+  }
+}
+
+// The demo MIDI piece as the synthesizer rendered it when every sample of the font was read whole
+// by a pool of threads: the way the font is read now (one thread; only the presets in use for a
+// large font) must not change one bit. The figure holds for Debian 12's FluidSynth and TimGM6mb.
+TEST_F(Sequencer, TheDemoMidiPieceSoundsBitForBitAsBefore) {
+  int major = 0, minor = 0, micro = 0;
+  fluid_version(&major, &minor, &micro);
+  std::ifstream font("/usr/share/sounds/sf2/TimGM6mb.sf2", std::ios::binary | std::ios::ate);
+  if (major != 2 || minor != 3 || font.tellg() != 5969788)
+    GTEST_SKIP() << "another FluidSynth or SoundFont than the one the figure was taken with";
+  for (const mci::DemoPiece& piece : mci::DemoPieces()) {
+    if (!piece.fileName.ends_with(".MID")) continue;
+    Ok("open " + WriteFile(piece.fileName, piece.bytes) + " alias demo wait");
+    Ok("status demo length");
+    // The song to its last event; the echo after it lasts until the device closes.
+    const auto samples = static_cast<std::size_t>(std::stol(Reply()) * kRate / 1000 * 2);
+    Ok("play demo wait");
+    std::vector<std::int16_t> out = CloseAndCapture();
+    ASSERT_GE(out.size(), samples);
+    std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a over the little-endian samples
+    for (std::size_t i = 0; i < samples; ++i)
+      for (int byte = 0; byte < 2; ++byte) {
+        hash ^= static_cast<std::uint16_t>(out[i]) >> (8 * byte) & 0xFF;
+        hash *= 0x100000001b3u;
+      }
+    EXPECT_EQ(hash, 0x7507269c2f43782au);
   }
 }
 

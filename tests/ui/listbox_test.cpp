@@ -1,0 +1,92 @@
+// The program's list box: selections of many scattered entries, and what a selection change
+// repaints.
+#include "ui/listbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velok {
+namespace {
+
+class ListBox : public TListBox {
+ public:
+  ListBox() {
+    std::vector<std::string> items;
+    for (int i = 0; i < 500; ++i) items.push_back("entry " + std::to_string(i));
+    SetItems(std::move(items));
+    setSelectionMode(ExtendedSelection);
+    SetItemHeight(16);
+    resize(160, 170);
+    show();
+    QApplication::processEvents();
+  }
+  // Qt's own answer, placing every range.
+  QRegion PlacingEveryRange(const QItemSelection& s) const {
+    return QListView::visualRegionForSelection(s);
+  }
+};
+
+TEST(ListBoxSelection, SetSelectionSelectsExactlyTheGivenEntries) {
+  ListBox list;
+  list.SetSelection({0, 1, 2});
+  struct Case {
+    std::vector<int> given;
+    std::vector<int> selected;
+  } cases[] = {
+      {{1, 3, 5, 6, 7, 499}, {1, 3, 5, 6, 7, 499}},
+      {{}, {}},
+      {{-1, 4, 4, 500, 900}, {4}},  // outside the list, or twice: once or not at all
+      {{10, 11, 12, 13}, {10, 11, 12, 13}},
+  };
+  for (const Case& c : cases) {
+    list.SetSelection(c.given);
+    EXPECT_EQ(list.SelectedIndexes(), c.selected);
+    // The old selection goes.
+    for (int row = 0; row < list.Count(); ++row)
+      EXPECT_EQ(list.Selected(row), std::count(c.selected.begin(), c.selected.end(), row) == 1);
+  }
+  // Every third entry: as many ranges as entries.
+  std::vector<int> scattered;
+  for (int i = 0; i < 500; i += 3) scattered.push_back(i);
+  list.SetSelection(scattered);
+  EXPECT_EQ(list.SelectedIndexes(), scattered);
+  EXPECT_EQ(list.selectionModel()->selection().size(), static_cast<qsizetype>(scattered.size()));
+}
+
+TEST(ListBoxSelection, DeletingKeepsTheSelectionOfTheEntriesThatStay) {
+  ListBox list;
+  list.SetSelection({2, 3, 4, 10, 20, 21});
+  list.DeleteItems({3, 10, 15});
+  EXPECT_EQ(list.SelectedIndexes(), (std::vector<int>{2, 3, 17, 18}));
+  EXPECT_EQ(list.Item(3), "entry 4");
+}
+
+TEST(ListBoxSelection, AChangeRepaintsTheSelectedRowsInViewAsPlacingEveryRangeWould) {
+  ListBox list;
+  std::mt19937 random(7);
+  const QRect view = list.viewport()->rect();
+  for (const int top : {0, 37, 250, 490}) {
+    list.scrollTo(list.model()->index(top, 0), QAbstractItemView::PositionAtTop);
+    for (int round = 0; round < 20; ++round) {
+      std::vector<int> rows;
+      for (int r = 0; r < 500; ++r)
+        if (random() % 4 == 0) rows.push_back(r);
+      list.SetSelection(rows);
+      const QItemSelection s = list.selectionModel()->selection();
+      EXPECT_EQ(list.visualRegionForSelection(s) & view, list.PlacingEveryRange(s) & view) << top;
+    }
+  }
+  // A held list is drawn whole when it is released.
+  list.HoldLayout();
+  EXPECT_EQ(list.visualRegionForSelection(list.selectionModel()->selection()), QRegion(view));
+  list.ReleaseLayout();
+}
+
+}  // namespace
+}  // namespace velok
