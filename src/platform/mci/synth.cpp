@@ -157,10 +157,10 @@ void LoadOnThisThreadOnly() {
   if (setThreads) setThreads(1);
 }
 
-// A font up to this size is read whole. Its samples then lie in memory as in the file, so a loop
-// that reaches into the next sample plays as the font's maker heard it; reading only the samples
-// of the presets in use cuts such loops at their own sample's end. A larger font (a full General
-// MIDI set is 145 MB) reads only the samples of the presets a song selects.
+// A font up to this size is read whole, which keeps its sound exactly as it was: FluidSynth's
+// reading of the samples preset by preset renders some small fonts (TimGM6mb among them) audibly
+// differently. A larger font (a full General MIDI set is 145 MB) reads only the samples of the
+// presets a song selects, which renders it the same to within one step of the output.
 constexpr off_t kWholeFontBytes = 32 << 20;
 
 int Load(SharedSynth& s, const char* name, off_t size) {
