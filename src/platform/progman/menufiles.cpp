@@ -235,10 +235,9 @@ std::string MenuFile(std::string_view group, std::string_view directoryFile,
   QXmlStreamWriter xml(&text);
   xml.setAutoFormatting(true);
   xml.setAutoFormattingIndent(2);
+  // No document type line: the desktops' menu readers take the elements as they stand and fetch
+  // no definition for them.
   xml.writeStartDocument();
-  xml.writeDTD(
-      QStringLiteral("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-                     " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">"));
   xml.writeStartElement(QStringLiteral("Menu"));
   xml.writeTextElement(QStringLiteral("Name"), QStringLiteral("Applications"));
   xml.writeStartElement(QStringLiteral("Menu"));
