@@ -46,6 +46,37 @@ ChannelSetup::ChannelSetup(fluid_synth_t* synth, const Instruments& instruments)
   }
 }
 
+ChannelSetup::ChannelSetup(const Presets* inMainFont)
+    : synth_(nullptr), surveyed_(inMainFont), instruments_{0, -1, 0} {}
+
+Presets ChannelSetup::PresetsPlayed(const Song& song, const Presets& inMainFont) {
+  ChannelSetup survey(&inMainFont);
+  survey.Reset();
+  Presets played;
+  for (const MidiEvent& e : song.events) {
+    const int channel = e.status & 0x0F;
+    switch (e.status & 0xF0) {
+      case 0x90:
+        if (const Choice& c = survey.surveyChoice_[static_cast<std::size_t>(channel)];
+            e.data2 != 0 && c.font >= 0)
+          played.insert({c.bank, c.program});
+        break;
+      case 0xB0:
+        if (e.data1 == 0 || e.data1 == 32) survey.BankSelect(channel, e.data1, e.data2);
+        break;
+      case 0xC0:
+        survey.ProgramChange(channel, e.data1);
+        break;
+      case 0xF0:
+        survey.SysEx(song.sysex[e.sysex]);
+        break;
+      default:
+        break;
+    }
+  }
+  return played;
+}
+
 void ChannelSetup::Reset() {
   mode_ = BankMode::Gm;
   for (int ch = 0; ch < kChannels; ++ch) {
@@ -60,6 +91,7 @@ void ChannelSetup::SwitchMode(BankMode mode) {
   // A system on or reset message resets the channels as the module does.
   Reset();
   mode_ = mode;
+  if (surveyed_) return;
   for (int ch = 0; ch < kChannels; ++ch) fluid_synth_cc(synth_, ch, 121, 0);
 }
 
@@ -126,8 +158,12 @@ void ChannelSetup::Apply(int channel) {
         break;
     }
   }
-  fluid_synth_set_channel_type(synth_, channel, drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
   const Choice choice = Choose(bank, program_[c], drums);
+  if (surveyed_) {
+    surveyChoice_[c] = choice;
+    return;
+  }
+  fluid_synth_set_channel_type(synth_, channel, drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
   if (choice.font < 0) {
     fluid_synth_unset_program(synth_, channel);
   } else {
@@ -170,6 +206,7 @@ ChannelSetup::Choice ChannelSetup::FromMainFont(int bank, int program, bool drum
 }
 
 bool ChannelSetup::Has(int font, int bank, int program) const {
+  if (surveyed_) return font == instruments_.main && surveyed_->count({bank, program}) != 0;
   fluid_sfont_t* sfont = fluid_synth_get_sfont_by_id(synth_, font);
   return sfont && fluid_sfont_get_preset(sfont, bank, program);
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/mci/smf.h"
 #include "platform/mci/synth.h"
 
 namespace velok::mci {
@@ -27,6 +28,10 @@ enum class BankMode { Gm, Gs, Xg };
 class ChannelSetup {
  public:
   ChannelSetup(fluid_synth_t* synth, const Instruments& instruments);
+
+  // The presets of the main SoundFont (inMainFont: all it has) that the notes of the song play
+  // with, whatever point it is played from: a note plays with the preset its channel has then.
+  static Presets PresetsPlayed(const Song& song, const Presets& inMainFont);
 
   // Power-on: GM rules, drums on channel 10 alone, bank 0 and program 0 everywhere.
   void Reset();
@@ -43,6 +48,10 @@ class ChannelSetup {
     int program = 0;
   };
 
+  // A survey: it sets up no synthesizer but notes each channel's choice, the main SoundFont
+  // having the presets in *inMainFont.
+  explicit ChannelSetup(const Presets* inMainFont);
+
   void SwitchMode(BankMode mode);
   void Apply(int channel);
   Choice Choose(int bank, int program, bool drums) const;
@@ -51,6 +60,8 @@ class ChannelSetup {
   bool Has(int font, int bank, int program) const;
 
   fluid_synth_t* synth_;
+  const Presets* surveyed_ = nullptr;
+  std::array<Choice, 16> surveyChoice_{};
   Instruments instruments_;
   // The own SoundFont's presets in its order, for the fallbacks of offset 0.
   std::vector<std::pair<int, int>> ownPresets_;

@@ -183,7 +183,10 @@ std::unique_ptr<Source> OpenSequencerSource(const std::string& hostPath, unsigne
   if (std::optional<RmiSoundFont> embedded = RmiEmbeddedSoundFont(bytes))
     own = OwnSoundFont{embedded->bytes, embedded->bankOffset};
   Instruments instruments;
-  fluid_synth_t* synth = AcquireSynth(hostPath, own ? &*own : nullptr, &instruments, error);
+  const auto played = [&song](const Presets& inFont) {
+    return ChannelSetup::PresetsPlayed(*song, inFont);
+  };
+  fluid_synth_t* synth = AcquireSynth(hostPath, played, own ? &*own : nullptr, &instruments, error);
   if (!synth) return nullptr;
   return std::make_unique<SequencerSource>(synth, instruments, std::move(*song));
 }

@@ -17,7 +17,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/mci/fontbytes.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/soundfontexcerpt.h"
 
 namespace velok::mci {
 
@@ -41,6 +43,15 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 struct LoadedFont {
   FileStamp from;  // the SoundFont file, or the song that carries it
   int id = -1;
+  // The presets it holds, and all that the file has; nullopt when it holds them all.
+  std::optional<Presets> presets;
+  Presets inFile;
+
+  bool Holds(const PresetChoice& played) const {
+    if (!presets) return true;
+    const Presets wanted = played(inFile);
+    return std::includes(presets->begin(), presets->end(), wanted.begin(), wanted.end());
+  }
 };
 
 struct SharedSynth {
@@ -68,49 +79,6 @@ constexpr std::size_t kBlock = 64;  // FluidSynth's block of frames
 // Frames written into the current block; only the synth's one owner writes.
 std::size_t blockPhase = 0;
 
-// A song's own SoundFont is read from memory: FluidSynth's loader opens this name through the
-// callbacks below while sfload runs, under the synth's mutex.
-constexpr char kOwnFontName[] = "velok:own-soundfont";
-std::string_view pendingOwnFont;
-
-struct MemoryFile {
-  std::string_view bytes;
-  std::size_t at = 0;
-};
-
-void* MemoryOpen(const char* name) {
-  if (std::strcmp(name, kOwnFontName) != 0 || pendingOwnFont.empty()) return nullptr;
-  return new MemoryFile{pendingOwnFont};
-}
-
-int MemoryRead(void* buf, fluid_long_long_t count, void* handle) {
-  auto* f = static_cast<MemoryFile*>(handle);
-  if (count < 0 || static_cast<std::size_t>(count) > f->bytes.size() - f->at) return FLUID_FAILED;
-  std::memcpy(buf, f->bytes.data() + f->at, static_cast<std::size_t>(count));
-  f->at += static_cast<std::size_t>(count);
-  return FLUID_OK;
-}
-
-int MemorySeek(void* handle, fluid_long_long_t offset, int origin) {
-  auto* f = static_cast<MemoryFile*>(handle);
-  const auto size = static_cast<fluid_long_long_t>(f->bytes.size());
-  fluid_long_long_t to = origin == SEEK_SET   ? offset
-                         : origin == SEEK_CUR ? static_cast<fluid_long_long_t>(f->at) + offset
-                                              : size + offset;
-  if (to < 0 || to > size) return FLUID_FAILED;
-  f->at = static_cast<std::size_t>(to);
-  return FLUID_OK;
-}
-
-fluid_long_long_t MemoryTell(void* handle) {
-  return static_cast<fluid_long_long_t>(static_cast<MemoryFile*>(handle)->at);
-}
-
-int MemoryClose(void* handle) {
-  delete static_cast<MemoryFile*>(handle);
-  return FLUID_OK;
-}
-
 bool Create(SharedSynth& s) {
   // A SoundFont that does not load is passed over in silence: the next one in the order plays.
   for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
@@ -129,11 +97,7 @@ bool Create(SharedSynth& s) {
     s.settings = nullptr;
     return false;
   }
-  if (fluid_sfloader_t* memory = new_fluid_defsfloader(s.settings)) {
-    fluid_sfloader_set_callbacks(memory, MemoryOpen, MemoryRead, MemorySeek, MemoryTell,
-                                 MemoryClose);
-    fluid_synth_add_sfloader(s.synth, memory);  // the synth owns it
-  }
+  AddFontBytesLoader(s.synth);
   return true;
 }
 
@@ -157,36 +121,55 @@ void LoadOnThisThreadOnly() {
   if (setThreads) setThreads(1);
 }
 
-// A font up to this size is read whole, which keeps its sound exactly as it was: FluidSynth's
-// reading of the samples preset by preset renders some small fonts (TimGM6mb among them) audibly
-// differently. A larger font (a full General MIDI set is 145 MB) reads only the samples of the
-// presets a song selects, which renders it the same to within one step of the output.
+// A font that cannot be cut down (see soundfontexcerpt.h) is read whole up to this size, which
+// keeps its sound exactly; a larger one reads only the samples of the presets a song selects,
+// which FluidSynth renders the same to within one step of the output.
 constexpr off_t kWholeFontBytes = 32 << 20;
 
-int Load(SharedSynth& s, const char* name, off_t size) {
-  LoadOnThisThreadOnly();
-  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", size > kWholeFontBytes);
-  const int id = fluid_synth_sfload(s.synth, name, 1);
+int Loaded(SharedSynth& s, int id) {
   // Reading a font leaves megabytes of parsing freed inside the heap; they go back to the system.
   malloc_trim(0);
-  if (id == FLUID_FAILED) return -1;
+  if (id < 0) return -1;
   ++s.loads;
   return id;
 }
 
-// The first candidate that is loaded already or loads now.
-bool LoadMain(SharedSynth& s, const std::string& songHostPath) {
+int LoadWhole(SharedSynth& s, const char* path, off_t size) {
+  LoadOnThisThreadOnly();
+  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", size > kWholeFontBytes);
+  const int id = fluid_synth_sfload(s.synth, path, 1);
+  return Loaded(s, id == FLUID_FAILED ? -1 : id);
+}
+
+int LoadBytes(SharedSynth& s, const FontBytes& font) {
+  LoadOnThisThreadOnly();
+  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 0);
+  return Loaded(s, LoadFontBytes(s.synth, font));
+}
+
+// The first candidate that is loaded already with the presets played or loads now: those
+// presets alone where the font can be cut down, the whole font where not.
+bool LoadMain(SharedSynth& s, const std::string& songHostPath, const PresetChoice& played) {
   for (const std::string& path : SoundFontCandidates(songHostPath)) {
     std::optional<FileStamp> stamp = StampOf(path);
     if (!stamp || s.unloadable.count(*stamp)) continue;
-    if (s.main.id >= 0 && s.main.from == *stamp) return true;
-    const int id = Load(s, path.c_str(), stamp->size);
-    if (id < 0) {
+    if (s.main.id >= 0 && s.main.from == *stamp && s.main.Holds(played)) return true;
+    LoadedFont font{*stamp, -1, std::nullopt, {}};
+    if (std::optional<SoundFontExcerpt> excerpt = SoundFontExcerpt::Cut(path, played)) {
+      font.id = LoadBytes(s, excerpt->Bytes());
+      font.presets = excerpt->Chosen();
+      font.inFile = excerpt->InFile();
+    }
+    if (font.id < 0) {
+      font.id = LoadWhole(s, path.c_str(), stamp->size);
+      font.presets.reset();
+    }
+    if (font.id < 0) {
       s.unloadable.insert(*stamp);
       continue;
     }
     Unload(s, s.main);
-    s.main = {*stamp, id};
+    s.main = std::move(font);
     return true;
   }
   return false;
@@ -197,11 +180,13 @@ void LoadOwn(SharedSynth& s, const std::string& songHostPath, const OwnSoundFont
   if (song && s.own.id >= 0 && s.own.from == *song) return;
   Unload(s, s.own);
   if (!song) return;
-  pendingOwnFont = own->bytes;
   // Its bytes are at hand only while it loads: it is read whole.
-  const int id = Load(s, kOwnFontName, 0);
-  pendingOwnFont = {};
-  if (id >= 0) s.own = {*song, id};
+  const std::string_view bytes = own->bytes;
+  const int id = LoadBytes(s, {bytes.size(), [bytes](std::uint64_t at, void* to, std::size_t n) {
+                                 std::memcpy(to, bytes.data() + at, n);
+                                 return true;
+                               }});
+  if (id >= 0) s.own = {*song, id, std::nullopt, {}};
 }
 
 std::string LowerAscii(std::string text) {
@@ -249,15 +234,15 @@ std::vector<std::string> SoundFontCandidates(const std::string& songHostPath) {
   return list;
 }
 
-fluid_synth_t* AcquireSynth(const std::string& songHostPath, const OwnSoundFont* own,
-                            Instruments* instruments, unsigned* error) {
+fluid_synth_t* AcquireSynth(const std::string& songHostPath, const PresetChoice& played,
+                            const OwnSoundFont* own, Instruments* instruments, unsigned* error) {
   std::lock_guard lock(SynthMutex());
   SharedSynth& s = Shared();
   if (s.taken) {
     *error = mciErrSequencerInUse;
     return nullptr;
   }
-  if ((!s.synth && !Create(s)) || !LoadMain(s, songHostPath)) {
+  if ((!s.synth && !Create(s)) || !LoadMain(s, songHostPath, played)) {
     *error = mciErrCannotLoadDriver;
     return nullptr;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The one FluidSynth synthesizer of the process and the SoundFonts a song plays with. The synth is
 // made on first use and kept; so are its SoundFonts while the next song asks for the same ones,
-// so that a run through one folder loads its SoundFont once. One sequencer device at a time owns
+// so that a run through one folder loads its SoundFont once, and while the presets the next song
+// selects are among those loaded. One sequencer device at a time owns
 // the synth.
 //
 // The main SoundFont of a song is the first of these that loads: a SoundFont with the song's own
@@ -10,8 +11,11 @@
 // one; the channel setup asks it first (banks.h).
 
 #include <cstddef>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 typedef struct _fluid_synth_t fluid_synth_t;
@@ -25,6 +29,11 @@ constexpr double kSynthGain = 0.5;
 // The SoundFonts tried in order as the main SoundFont of the song at songHostPath (none of its
 // folder's when it is empty).
 std::vector<std::string> SoundFontCandidates(const std::string& songHostPath = {});
+
+// Presets of a SoundFont by bank and program.
+using Presets = std::set<std::pair<int, int>>;
+// The presets a song plays with, given all that a SoundFont has.
+using PresetChoice = std::function<Presets(const Presets& inFont)>;
 
 // A song's own SoundFont: the bytes of a SoundFont file and the bank offset its banks take.
 struct OwnSoundFont {
@@ -40,11 +49,12 @@ struct Instruments {
 };
 
 // Takes the synthesizer, reset to its power-on state, with the SoundFonts of the song at
-// songHostPath (own: the song's own SoundFont, or nullptr). A song's own SoundFont that does not
-// load is passed over in silence. nullptr when the synth is taken already
+// songHostPath (own: the song's own SoundFont, or nullptr). Of the main SoundFont it holds the
+// presets that played chooses (all of them when the font cannot be cut down). A song's own
+// SoundFont that does not load is passed over in silence. nullptr when the synth is taken already
 // (*error = mciErrSequencerInUse) or no main SoundFont loads (*error = mciErrCannotLoadDriver).
-fluid_synth_t* AcquireSynth(const std::string& songHostPath, const OwnSoundFont* own,
-                            Instruments* instruments, unsigned* error);
+fluid_synth_t* AcquireSynth(const std::string& songHostPath, const PresetChoice& played,
+                            const OwnSoundFont* own, Instruments* instruments, unsigned* error);
 void ReleaseSynth();
 
 // Renders frames of interleaved stereo through the synthesizer. FluidSynth renders in blocks of

@@ -1,0 +1,72 @@
+#include "platform/mci/fontbytes.h"
+
+#include <fluidsynth.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace velok::mci {
+
+namespace {
+
+// FluidSynth opens a font by name while sfload runs, on the loading thread: this name stands for
+// the font being loaded there.
+constexpr char kFontName[] = "velok:font-bytes";
+thread_local const FontBytes* loading = nullptr;
+
+struct OpenFont {
+  const FontBytes* font;
+  std::uint64_t at = 0;
+};
+
+void* Open(const char* name) {
+  if (std::strcmp(name, kFontName) != 0 || !loading) return nullptr;
+  return new OpenFont{loading};
+}
+
+int Read(void* buf, fluid_long_long_t count, void* handle) {
+  auto* f = static_cast<OpenFont*>(handle);
+  if (count < 0 || static_cast<std::uint64_t>(count) > f->font->size - f->at ||
+      !f->font->read(f->at, buf, static_cast<std::size_t>(count)))
+    return FLUID_FAILED;
+  f->at += static_cast<std::uint64_t>(count);
+  return FLUID_OK;
+}
+
+int Seek(void* handle, fluid_long_long_t offset, int origin) {
+  auto* f = static_cast<OpenFont*>(handle);
+  const auto size = static_cast<fluid_long_long_t>(f->font->size);
+  const fluid_long_long_t to = origin == SEEK_SET   ? offset
+                               : origin == SEEK_CUR ? static_cast<fluid_long_long_t>(f->at) + offset
+                                                    : size + offset;
+  if (to < 0 || to > size) return FLUID_FAILED;
+  f->at = static_cast<std::uint64_t>(to);
+  return FLUID_OK;
+}
+
+fluid_long_long_t Tell(void* handle) {
+  return static_cast<fluid_long_long_t>(static_cast<OpenFont*>(handle)->at);
+}
+
+int Close(void* handle) {
+  delete static_cast<OpenFont*>(handle);
+  return FLUID_OK;
+}
+
+}  // namespace
+
+void AddFontBytesLoader(fluid_synth_t* synth) {
+  if (fluid_sfloader_t* loader = new_fluid_defsfloader(fluid_synth_get_settings(synth))) {
+    fluid_sfloader_set_callbacks(loader, Open, Read, Seek, Tell, Close);
+    fluid_synth_add_sfloader(synth, loader);  // the synth owns it
+  }
+}
+
+int LoadFontBytes(fluid_synth_t* synth, const FontBytes& font) {
+  loading = &font;
+  const int id = fluid_synth_sfload(synth, kFontName, 1);
+  loading = nullptr;
+  return id == FLUID_FAILED ? -1 : id;
+}
+
+}  // namespace velok::mci

@@ -1,0 +1,27 @@
+#pragma once
+// SoundFonts that FluidSynth reads through a function instead of from a file of their own: a
+// song's own SoundFont held in memory, or a SoundFont file cut down to the presets a song uses.
+// FluidSynth's own loader parses them, exactly as it parses a file.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+typedef struct _fluid_synth_t fluid_synth_t;
+
+namespace velok::mci {
+
+struct FontBytes {
+  std::uint64_t size = 0;
+  // Copies count bytes from offset at; false when they cannot be read.
+  std::function<bool(std::uint64_t at, void* to, std::size_t count)> read;
+};
+
+// Lets the synth load FontBytes; called once, after the synth is made.
+void AddFontBytesLoader(fluid_synth_t* synth);
+
+// Loads the font into the synth with the loader added above, reading it during the call only; its
+// id, or -1 when FluidSynth does not take it.
+int LoadFontBytes(fluid_synth_t* synth, const FontBytes& font);
+
+}  // namespace velok::mci

@@ -1,0 +1,413 @@
+#include "platform/mci/soundfontexcerpt.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velok::mci {
+
+namespace {
+
+// The preset and instrument lists of a General MIDI set take about a megabyte; a larger one is
+// not a SoundFont worth cutting.
+constexpr std::uint32_t kMaxHydraBytes = 64 << 20;
+// Sample points kept around a sample's own: the interpolation reads a few points past either
+// end, and every sample is followed by 46 points in the file.
+constexpr std::uint32_t kPointsBefore = 8, kPointsAfter = 46;
+
+constexpr std::uint16_t kInstrumentGenerator = 41, kSampleGenerator = 53;
+// Samples in the ROM of a sound card, and compressed samples (which a SoundFont 2 has not).
+constexpr std::uint16_t kRomOrCompressed = 0x8000 | 0x10;
+
+std::uint16_t U16(std::string_view s, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) |
+                                    static_cast<unsigned char>(s[at + 1]) << 8);
+}
+
+std::uint32_t U32(std::string_view s, std::size_t at) {
+  return static_cast<std::uint32_t>(U16(s, at)) | static_cast<std::uint32_t>(U16(s, at + 2)) << 16;
+}
+
+void Put16(std::string& s, std::size_t at, std::uint32_t v) {
+  s[at] = static_cast<char>(v & 0xFF);
+  s[at + 1] = static_cast<char>(v >> 8 & 0xFF);
+}
+
+void Put32(std::string& s, std::size_t at, std::uint32_t v) {
+  Put16(s, at, v & 0xFFFF);
+  Put16(s, at + 2, v >> 16);
+}
+
+std::string Chunk(std::string_view id, std::uint32_t size) {
+  std::string head(id);
+  head.resize(8);
+  Put32(head, 4, size);
+  return head;
+}
+
+bool ReadAt(int fd, off_t at, void* to, std::size_t count) {
+  auto* out = static_cast<char*>(to);
+  while (count > 0) {
+    const ssize_t got = pread(fd, out, count, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    at += got;
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// One list of the hydra: records of one size, the last of them the terminal record.
+struct Records {
+  std::string_view bytes;
+  std::size_t size = 0;
+  std::size_t Count() const { return bytes.size() / size; }
+  std::string_view operator[](std::size_t i) const { return bytes.substr(i * size, size); }
+  std::string_view Last() const { return (*this)[Count() - 1]; }
+};
+
+// The nine lists of the hydra, in the order the file holds them.
+struct Hydra {
+  Records phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
+};
+
+bool SplitHydra(std::string_view pdta, Hydra* h) {
+  const std::array<std::pair<const char*, Records*>, 9> lists = {{{"phdr", &h->phdr},
+                                                                  {"pbag", &h->pbag},
+                                                                  {"pmod", &h->pmod},
+                                                                  {"pgen", &h->pgen},
+                                                                  {"inst", &h->inst},
+                                                                  {"ibag", &h->ibag},
+                                                                  {"imod", &h->imod},
+                                                                  {"igen", &h->igen},
+                                                                  {"shdr", &h->shdr}}};
+  const std::array<std::size_t, 9> sizes = {38, 4, 10, 4, 22, 4, 10, 4, 46};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (pdta.size() - at < 8 || pdta.substr(at, 4) != lists[i].first) return false;
+    const std::uint32_t size = U32(pdta, at + 4);
+    at += 8;
+    if (size > pdta.size() - at || size % sizes[i] != 0 || size == 0) return false;
+    *lists[i].second = {pdta.substr(at, size), sizes[i]};
+    at += size;
+  }
+  return at == pdta.size();
+}
+
+// One level of the hydra: presets or instruments, whose zones hold generators and modulators,
+// and the generator in a zone that names an item of the level below.
+struct Level {
+  const Records& items;
+  std::size_t bagAt;  // where an item's first zone stands in its record
+  const Records& bags;
+  const Records& gens;
+  const Records& mods;
+  std::uint16_t link;
+
+  std::size_t FirstBag(std::size_t item) const { return U16(items[item], bagAt); }
+  std::size_t FirstGen(std::size_t bag) const { return U16(bags[bag], 0); }
+  std::size_t FirstMod(std::size_t bag) const { return U16(bags[bag], 2); }
+
+  // Every index ascends and stays inside the list it points into.
+  bool Ordered() const {
+    for (std::size_t i = 0; i + 1 < items.Count(); ++i)
+      if (FirstBag(i) > FirstBag(i + 1)) return false;
+    if (FirstBag(items.Count() - 1) >= bags.Count()) return false;
+    for (std::size_t b = 0; b + 1 < bags.Count(); ++b)
+      if (FirstGen(b) > FirstGen(b + 1) || FirstMod(b) > FirstMod(b + 1)) return false;
+    return FirstGen(bags.Count() - 1) < gens.Count() && FirstMod(bags.Count() - 1) < mods.Count();
+  }
+
+  // Marks the items below that the kept items name; false when one names an item not there.
+  bool MarkLinks(const std::vector<std::size_t>& kept, std::vector<bool>* below) const {
+    for (std::size_t i : kept)
+      for (std::size_t b = FirstBag(i); b < FirstBag(i + 1); ++b)
+        for (std::size_t g = FirstGen(b); g < FirstGen(b + 1); ++g) {
+          if (U16(gens[g], 0) != link) continue;
+          const std::size_t to = U16(gens[g], 2);
+          if (to >= below->size()) return false;
+          (*below)[to] = true;
+        }
+    return true;
+  }
+
+  // The kept items with their zones and terminal records, the links renumbered through renumber.
+  void Write(const std::vector<std::size_t>& kept, const std::vector<std::uint32_t>& renumber,
+             std::array<std::string, 4>* out) const {
+    std::string &outItems = (*out)[0], &outBags = (*out)[1], &outGens = (*out)[2],
+                &outMods = (*out)[3];
+    auto writeBag = [&](std::string_view record) {
+      std::string bag(record);
+      Put16(bag, 0, static_cast<std::uint32_t>(outGens.size() / gens.size));
+      Put16(bag, 2, static_cast<std::uint32_t>(outMods.size() / mods.size));
+      outBags += bag;
+    };
+    for (std::size_t i : kept) {
+      std::string item(items[i]);
+      Put16(item, bagAt, static_cast<std::uint32_t>(outBags.size() / bags.size));
+      outItems += item;
+      for (std::size_t b = FirstBag(i); b < FirstBag(i + 1); ++b) {
+        writeBag(bags[b]);
+        for (std::size_t g = FirstGen(b); g < FirstGen(b + 1); ++g) {
+          std::string gen(gens[g]);
+          if (U16(gen, 0) == link) Put16(gen, 2, renumber[U16(gen, 2)]);
+          outGens += gen;
+        }
+        for (std::size_t m = FirstMod(b); m < FirstMod(b + 1); ++m) outMods += mods[m];
+      }
+    }
+    std::string terminal(items.Last());
+    Put16(terminal, bagAt, static_cast<std::uint32_t>(outBags.size() / bags.size));
+    outItems += terminal;
+    writeBag(bags.Last());
+    outGens += gens.Last();
+    outMods += mods.Last();
+  }
+};
+
+// The marked indices in order, and the new index of each.
+std::vector<std::size_t> Kept(const std::vector<bool>& marked,
+                              std::vector<std::uint32_t>* renumber) {
+  std::vector<std::size_t> kept;
+  renumber->assign(marked.size(), 0);
+  for (std::size_t i = 0; i < marked.size(); ++i)
+    if (marked[i]) {
+      (*renumber)[i] = static_cast<std::uint32_t>(kept.size());
+      kept.push_back(i);
+    }
+  return kept;
+}
+
+// The stretch of sample points a sample is read from, in points of the sample data.
+struct Stretch {
+  std::uint32_t from = 0, to = 0;
+};
+
+// LIST chunk at *at of the given type: where its content starts and how long it is; *at moves on
+// past it.
+bool NextList(int fd, off_t end, const char* type, off_t* at, off_t* content, std::uint32_t* size) {
+  char head[12];
+  if (end - *at < 12 || !ReadAt(fd, *at, head, sizeof head)) return false;
+  const std::string_view h(head, sizeof head);
+  const std::uint32_t listSize = U32(h, 4);
+  if (h.substr(0, 4) != "LIST" || h.substr(8, 4) != type || listSize < 4 ||
+      listSize > end - *at - 8)
+    return false;
+  *content = *at + 12;
+  *size = listSize - 4;
+  *at += 8 + static_cast<off_t>(listSize) + (listSize & 1);
+  return true;
+}
+
+// The major version of the SoundFont the INFO content names, or 0.
+std::uint16_t MajorVersion(std::string_view info) {
+  for (std::size_t at = 0; info.size() - at >= 8;) {
+    const std::uint32_t size = U32(info, at + 4);
+    if (info.substr(at, 4) == "ifil")
+      return size == 4 && info.size() - at >= 12 ? U16(info, at + 8) : 0;
+    if (size > info.size() - at - 8) return 0;
+    at += 8 + size + (size & 1);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
+                                                      const PresetChoice& choose) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  SoundFontExcerpt excerpt(fd);
+  struct stat st {};
+  char riff[12];
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadAt(fd, 0, riff, sizeof riff))
+    return std::nullopt;
+  const std::string_view r(riff, sizeof riff);
+  if (r.substr(0, 4) != "RIFF" || r.substr(8, 4) != "sfbk" || U32(r, 4) > st.st_size - 8)
+    return std::nullopt;
+  const off_t end = 8 + static_cast<off_t>(U32(r, 4));
+
+  // INFO, the sample data and the hydra, in the order FluidSynth reads them.
+  off_t at = 12, infoAt = 0, sdtaAt = 0, pdtaAt = 0;
+  std::uint32_t infoSize = 0, sdtaSize = 0, pdtaSize = 0;
+  const off_t infoList = at;
+  if (!NextList(fd, end, "INFO", &at, &infoAt, &infoSize) ||
+      !NextList(fd, end, "sdta", &at, &sdtaAt, &sdtaSize) ||
+      !NextList(fd, end, "pdta", &at, &pdtaAt, &pdtaSize) || pdtaSize > kMaxHydraBytes)
+    return std::nullopt;
+  std::string info(static_cast<std::size_t>(12 + infoSize + (infoSize & 1)), '\0');
+  if (!ReadAt(fd, infoList, info.data(), info.size()) ||
+      MajorVersion(std::string_view(info).substr(12, infoSize)) != 2)
+    return std::nullopt;
+  // The sample data is one smpl chunk: no 24-bit sm24 beside it.
+  char smpl[8];
+  if (sdtaSize < 8 || !ReadAt(fd, sdtaAt, smpl, sizeof smpl)) return std::nullopt;
+  const std::uint32_t smplBytes = U32(std::string_view(smpl, 8), 4);
+  if (std::string_view(smpl, 4) != "smpl" || smplBytes % 2 != 0 || smplBytes != sdtaSize - 8)
+    return std::nullopt;
+  const off_t points = sdtaAt + 8;
+  const std::uint32_t pointCount = smplBytes / 2;
+  std::string pdta(pdtaSize, '\0');
+  Hydra h;
+  if (!ReadAt(fd, pdtaAt, pdta.data(), pdta.size()) || !SplitHydra(pdta, &h)) return std::nullopt;
+  const Level presetLevel{h.phdr, 24, h.pbag, h.pgen, h.pmod, kInstrumentGenerator};
+  const Level instrumentLevel{h.inst, 20, h.ibag, h.igen, h.imod, kSampleGenerator};
+  if (!presetLevel.Ordered() || !instrumentLevel.Ordered()) return std::nullopt;
+
+  // The presets chosen, the instruments they use, the samples those use.
+  const auto key = [&h](std::size_t preset) -> std::pair<int, int> {
+    return {U16(h.phdr[preset], 22), U16(h.phdr[preset], 20)};
+  };
+  for (std::size_t i = 0; i + 1 < h.phdr.Count(); ++i) excerpt.inFile_.insert(key(i));
+  excerpt.presets_ = choose(excerpt.inFile_);
+  std::vector<bool> keepPreset(h.phdr.Count() - 1);
+  for (std::size_t i = 0; i < keepPreset.size(); ++i)
+    keepPreset[i] = excerpt.presets_.count(key(i)) != 0;
+  std::vector<std::uint32_t> presetIndex, instrumentIndex, sampleIndex;
+  const std::vector<std::size_t> keptPresets = Kept(keepPreset, &presetIndex);
+  std::vector<bool> useInstrument(h.inst.Count() - 1), useSample(h.shdr.Count() - 1);
+  if (keptPresets.empty() || !presetLevel.MarkLinks(keptPresets, &useInstrument))
+    return std::nullopt;
+  const std::vector<std::size_t> keptInstruments = Kept(useInstrument, &instrumentIndex);
+  if (!instrumentLevel.MarkLinks(keptInstruments, &useSample)) return std::nullopt;
+  const std::vector<std::size_t> keptSamples = Kept(useSample, &sampleIndex);
+
+  // Each sample's points with its loop and the points around them; stretches that overlap are
+  // read once, in the order of the file.
+  std::vector<std::pair<Stretch, std::size_t>> stretches;
+  for (std::size_t s : keptSamples) {
+    const std::string_view rec = h.shdr[s];
+    const std::uint32_t start = U32(rec, 20), stop = U32(rec, 24);
+    const std::uint32_t loopStart = U32(rec, 28), loopEnd = U32(rec, 32);
+    if ((U16(rec, 44) & kRomOrCompressed) != 0 || start > stop || stop > pointCount)
+      return std::nullopt;
+    std::uint32_t from = start, to = stop;
+    for (std::uint32_t loopPoint : {loopStart, loopEnd})
+      if (loopPoint <= pointCount) {
+        from = std::min(from, loopPoint);
+        to = std::max(to, loopPoint);
+      }
+    stretches.push_back({{from > kPointsBefore ? from - kPointsBefore : 0,
+                          to + std::min(kPointsAfter, pointCount - to)},
+                         s});
+  }
+  std::sort(stretches.begin(), stretches.end(),
+            [](const auto& a, const auto& b) { return a.first.from < b.first.from; });
+  std::vector<Stretch> blocks;
+  std::vector<std::uint32_t> blockBase;  // where each block starts in the excerpt, in points
+  std::vector<std::pair<std::size_t, std::size_t>> blockOf;  // sample, block
+  std::uint32_t excerptPoints = 0;
+  for (const auto& [stretch, sample] : stretches) {
+    if (blocks.empty() || stretch.from > blocks.back().to) {
+      if (!blocks.empty()) excerptPoints += blocks.back().to - blocks.back().from;
+      blockBase.push_back(excerptPoints);
+      blocks.push_back(stretch);
+    }
+    blocks.back().to = std::max(blocks.back().to, stretch.to);
+    blockOf.emplace_back(sample, blocks.size() - 1);
+  }
+  if (!blocks.empty()) excerptPoints += blocks.back().to - blocks.back().from;
+
+  std::array<std::string, 4> presetLists, instrumentLists;
+  presetLevel.Write(keptPresets, instrumentIndex, &presetLists);
+  instrumentLevel.Write(keptInstruments, sampleIndex, &instrumentLists);
+  std::string shdr;
+  std::vector<std::string> sampleRecords(keptSamples.size());
+  for (const auto& [sample, block] : blockOf) {
+    std::string rec(h.shdr[sample]);
+    // A loop point past the sample data stays past it: FluidSynth sets such a loop to the sample.
+    for (std::size_t field : {20, 24, 28, 32})
+      if (U32(rec, field) <= pointCount)
+        Put32(rec, field, U32(rec, field) - blocks[block].from + blockBase[block]);
+    sampleRecords[sampleIndex[sample]] = std::move(rec);
+  }
+  for (const std::string& rec : sampleRecords) shdr += rec;
+  shdr += h.shdr.Last();
+
+  std::string hydra = "pdta";
+  const std::array<std::pair<const char*, const std::string*>, 9> lists = {
+      {{"phdr", &presetLists[0]},
+       {"pbag", &presetLists[1]},
+       {"pmod", &presetLists[3]},
+       {"pgen", &presetLists[2]},
+       {"inst", &instrumentLists[0]},
+       {"ibag", &instrumentLists[1]},
+       {"imod", &instrumentLists[3]},
+       {"igen", &instrumentLists[2]},
+       {"shdr", &shdr}}};
+  for (const auto& [id, list] : lists)
+    hydra += Chunk(id, static_cast<std::uint32_t>(list->size())) + *list;
+  hydra = Chunk("LIST", static_cast<std::uint32_t>(hydra.size())) + hydra;
+
+  const std::uint64_t sampleBytes = std::uint64_t{excerptPoints} * 2;
+  std::string head = Chunk("RIFF", 0) + "sfbk" + info +
+                     Chunk("LIST", static_cast<std::uint32_t>(4 + 8 + sampleBytes)) + "sdta" +
+                     Chunk("smpl", static_cast<std::uint32_t>(sampleBytes));
+  Put32(head, 4, static_cast<std::uint32_t>(head.size() + sampleBytes + hydra.size() - 8));
+  excerpt.Add(std::move(head));
+  for (const Stretch& block : blocks)
+    excerpt.AddFromFile(points + off_t{block.from} * 2, std::uint64_t{block.to - block.from} * 2);
+  excerpt.Add(std::move(hydra));
+  return excerpt;
+}
+
+FontBytes SoundFontExcerpt::Bytes() const {
+  return {size_,
+          [this](std::uint64_t at, void* to, std::size_t count) { return Read(at, to, count); }};
+}
+
+SoundFontExcerpt::SoundFontExcerpt(SoundFontExcerpt&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      presets_(std::move(other.presets_)),
+      inFile_(std::move(other.inFile_)),
+      pieces_(std::move(other.pieces_)),
+      size_(std::exchange(other.size_, 0)) {}
+
+SoundFontExcerpt::~SoundFontExcerpt() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void SoundFontExcerpt::Add(std::string bytes) {
+  const std::uint64_t length = bytes.size();
+  pieces_.push_back({size_, length, std::move(bytes), -1});
+  size_ += length;
+}
+
+void SoundFontExcerpt::AddFromFile(off_t from, std::uint64_t length) {
+  pieces_.push_back({size_, length, {}, from});
+  size_ += length;
+}
+
+bool SoundFontExcerpt::Read(std::uint64_t at, void* to, std::size_t count) const {
+  if (count > size_ || at > size_ - count) return false;
+  if (count == 0) return true;
+  auto* out = static_cast<char*>(to);
+  // The last piece that starts at or before at, then the ones after it.
+  auto piece =
+      std::prev(std::upper_bound(pieces_.begin(), pieces_.end(), at,
+                                 [](std::uint64_t a, const Piece& p) { return a < p.at; }));
+  for (; count > 0; ++piece) {
+    const std::uint64_t into = at - piece->at;
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, piece->length - into));
+    if (piece->fromFile < 0) {
+      std::memcpy(out, piece->bytes.data() + into, n);
+    } else if (!ReadAt(fd_, piece->fromFile + static_cast<off_t>(into), out, n)) {
+      return false;
+    }
+    out += n;
+    at += n;
+    count -= n;
+  }
+  return true;
+}
+
+}  // namespace velok::mci

@@ -1,0 +1,197 @@
+// A SoundFont cut down to some presets against the whole file: the same presets and nothing
+// else, each sounding the same to the bit; files it cannot cut are refused so that they are read
+// whole.
+#include "platform/mci/soundfontexcerpt.h"
+
+#include <fluidsynth.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/mci/fontbytes.h"
+#include "platform/mci/rmi.h"
+#include "tempdrives.h"
+
+namespace velok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A synth as the player makes one, with the loader of font bytes.
+class Synth {
+ public:
+  Synth() : settings_(new_fluid_settings()) {
+    fluid_settings_setnum(settings_, "synth.sample-rate", 44100);
+    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    synth_ = new_fluid_synth(settings_);
+    mci::AddFontBytesLoader(synth_);
+  }
+  ~Synth() {
+    delete_fluid_synth(synth_);
+    delete_fluid_settings(settings_);
+  }
+  Synth(const Synth&) = delete;
+  Synth& operator=(const Synth&) = delete;
+
+  int LoadFile(const std::string& path) { return fluid_synth_sfload(synth_, path.c_str(), 1); }
+  int Load(const mci::FontBytes& font) { return mci::LoadFontBytes(synth_, font); }
+
+  // (bank, program) → name of every preset of the font.
+  std::map<std::pair<int, int>, std::string> Presets(int font) const {
+    std::map<std::pair<int, int>, std::string> presets;
+    fluid_sfont_t* sfont = fluid_synth_get_sfont_by_id(synth_, font);
+    fluid_sfont_iteration_start(sfont);
+    while (fluid_preset_t* p = fluid_sfont_iteration_next(sfont))
+      presets[{fluid_preset_get_banknum(p), fluid_preset_get_num(p)}] = fluid_preset_get_name(p);
+    return presets;
+  }
+
+  // A low, a middle and a high note of the preset held, then released, the reverb and chorus on.
+  std::vector<float> Play(int font, int bank, int program) {
+    fluid_synth_system_reset(synth_);
+    fluid_synth_program_select(synth_, 0, font, bank, program);
+    std::vector<float> out(2 * 44100);
+    for (int key : {36, 60, 96}) fluid_synth_noteon(synth_, 0, key, 100);
+    fluid_synth_write_float(synth_, 22050, out.data(), 0, 2, out.data(), 1, 2);
+    for (int key : {36, 60, 96}) fluid_synth_noteoff(synth_, 0, key);
+    fluid_synth_write_float(synth_, 22050, out.data() + 44100, 0, 2, out.data() + 44100, 1, 2);
+    return out;
+  }
+
+ private:
+  fluid_settings_t* settings_;
+  fluid_synth_t* synth_ = nullptr;
+};
+
+class SoundFontExcerptTest : public ::testing::Test {
+ protected:
+  // The SoundFonts at hand: the General MIDI set the player falls back to, and the SoundFonts
+  // that the RMI fixtures carry.
+  std::vector<std::string> Fonts() {
+    std::vector<std::string> fonts;
+    if (fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2"))
+      fonts.push_back("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    for (const char* rmi : {"spessa_hybrid_song_sf2.rmi", "spessa_rmidi_offset5_sf2.rmi"}) {
+      const std::string path = SharedFixtures() + "/mid/" + rmi;
+      const std::string bytes = ReadBytes(path);
+      if (const auto own = mci::RmiEmbeddedSoundFont(bytes))
+        fonts.push_back(drives_.WriteFile(std::string(rmi) + ".sf2", std::string(own->bytes)));
+    }
+    return fonts;
+  }
+
+  TempDrives drives_;
+};
+
+TEST_F(SoundFontExcerptTest, HoldsThePresetsOfItsProgramsSoundingAsInTheWholeFont) {
+  const std::vector<std::string> fonts = Fonts();
+  if (fonts.empty()) GTEST_SKIP() << "no SoundFont and no shared fixtures: skipped";
+  for (const std::string& path : fonts) {
+    Synth whole, cut;
+    const int wholeId = whole.LoadFile(path);
+    ASSERT_GE(wholeId, 0) << path;
+    const auto all = whole.Presets(wholeId);
+    // The piano and the standard kit, a preset of the font past them, one it may not have.
+    mci::Presets presets = {{0, 0}, {128, 0}, {0, 127}, {127, 127}};
+    for (const auto& [key, name] : all)
+      if (key.second > 0) {
+        presets.insert(key);
+        break;
+      }
+    mci::Presets offered;
+    std::optional<mci::SoundFontExcerpt> excerpt =
+        mci::SoundFontExcerpt::Cut(path, [&](const mci::Presets& inFont) {
+          offered = inFont;
+          return presets;
+        });
+    ASSERT_TRUE(excerpt) << path;
+    const int cutId = cut.Load(excerpt->Bytes());
+    ASSERT_GE(cutId, 0) << path;
+
+    mci::Presets inFile;
+    for (const auto& [key, name] : all) inFile.insert(key);
+    EXPECT_EQ(offered, inFile) << path;
+    std::map<std::pair<int, int>, std::string> expected;
+    for (const auto& [key, name] : all)
+      if (presets.count(key)) expected[key] = name;
+    ASSERT_FALSE(expected.empty()) << path;
+    EXPECT_EQ(cut.Presets(cutId), expected) << path;
+    if (expected.size() < all.size()) {
+      EXPECT_LT(excerpt->Bytes().size, fs::file_size(path) / 2) << path << " is cut down";
+    }
+    for (const auto& [key, name] : expected) {
+      SCOPED_TRACE(path + ": " + name);
+      const std::vector<float> a = whole.Play(wholeId, key.first, key.second);
+      const std::vector<float> b = cut.Play(cutId, key.first, key.second);
+      EXPECT_TRUE(std::any_of(a.begin(), a.end(), [](float v) { return v != 0; }));
+      EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+    }
+  }
+}
+
+// Where the records of a hydra list stand in a SoundFont's bytes: offset and length.
+std::pair<std::size_t, std::size_t> List(const std::string& font, const char* id) {
+  const std::size_t at = font.find(id, font.find("pdta"));
+  const auto byte = [&](std::size_t i) { return std::size_t{static_cast<unsigned char>(font[i])}; };
+  return {at + 8, byte(at + 4) | byte(at + 5) << 8 | byte(at + 6) << 16 | byte(at + 7) << 24};
+}
+
+void Put16(std::string& s, std::size_t at, unsigned v) {
+  s[at] = static_cast<char>(v & 0xFF);
+  s[at + 1] = static_cast<char>(v >> 8);
+}
+
+TEST_F(SoundFontExcerptTest, FilesItCannotCutAreLeftToBeReadWhole) {
+  const std::vector<std::string> fonts = Fonts();
+  if (fonts.empty()) GTEST_SKIP() << "no SoundFont and no shared fixtures: skipped";
+  const std::string font = ReadBytes(fonts.back());
+  ASSERT_TRUE(mci::SoundFontExcerpt::Cut(fonts.back(), [](const mci::Presets& all) { return all; })
+                  .has_value())
+      << fonts.back();
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {
+      {"not a RIFF file", "MThd" + font.substr(4)},
+      {"a RIFF file of another kind", font.substr(0, 8) + "WAVE" + font.substr(12)},
+      {"a file shorter than its RIFF size", font.substr(0, font.size() - 1)},
+      {"an empty file", ""}};
+  // Every record of a kind changed, so that the presets kept meet it.
+  auto everyRecord = [&](const char* list, std::size_t size, auto change) {
+    std::string bytes = font;
+    const auto [first, length] = List(font, list);
+    for (std::size_t at = first; at + size <= first + length; at += size) change(bytes, at);
+    return bytes;
+  };
+  cases.push_back({"an instrument that is not there",
+                   everyRecord("pgen", 4, [](std::string& b, std::size_t at) {
+                     if (static_cast<unsigned char>(b[at]) == 41) Put16(b, at + 2, 0xFFFF);
+                   })});
+  cases.push_back(
+      {"samples in a sound card's ROM",
+       everyRecord("shdr", 46, [](std::string& b, std::size_t at) { Put16(b, at + 44, 0x8001); })});
+  std::string version = font;
+  Put16(version, font.find("ifil") + 8, 3);
+  cases.push_back({"a SoundFont 3 (compressed samples)", version});
+  const auto every = [](const mci::Presets& all) { return all; };
+  for (const Case& c : cases) {
+    const std::string path = drives_.WriteFile("case.sf2", c.bytes);
+    EXPECT_FALSE(mci::SoundFontExcerpt::Cut(path, every).has_value()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace velok::test
