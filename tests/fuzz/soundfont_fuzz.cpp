@@ -1,6 +1,6 @@
 // Cutting a SoundFont down to its presets over any bytes (or over the SoundFont an RMI file
 // carries, so that the real RMI files seed it): the excerpt reads whole, is itself a SoundFont
-// that cuts, and cutting it again to all its presets gives it back the same size.
+// that cuts, and cutting it again for the same presets and notes gives it back the same size.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,26 +28,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto own = mci::RmiEmbeddedSoundFont(bytes)) bytes = std::string(own->bytes);
   const fuzz::FuzzDrive& drive = fuzz::FuzzDrive::Get();
   drive.Write("FONT.SF2", bytes);
-  // Every other preset of the file, so that some are left out.
+  // Every other preset of the file with a low and a high note, so that some presets and zones
+  // are left out.
   const auto half = [](const mci::Presets& inFile) {
-    mci::Presets chosen;
+    mci::PresetNotes chosen;
     bool take = true;
     for (const auto& preset : inFile) {
-      if (take) chosen.insert(preset);
+      if (take) chosen[preset] = {{36, 100}, {84, 20}};
       take = !take;
     }
     return chosen;
   };
-  const auto all = [](const mci::Presets& inFile) { return inFile; };
   const std::optional<mci::SoundFontExcerpt> excerpt =
       mci::SoundFontExcerpt::Cut(drive.Host("FONT.SF2"), half);
   if (!excerpt) return 0;
   FUZZ_CHECK(!excerpt->Chosen().empty());
   const std::string cut = ReadWhole(*excerpt);
   drive.Write("CUT.SF2", cut);
-  const std::optional<mci::SoundFontExcerpt> again =
-      mci::SoundFontExcerpt::Cut(drive.Host("CUT.SF2"), all);
-  FUZZ_CHECK(again && again->InFile() == excerpt->Chosen());
+  const std::optional<mci::SoundFontExcerpt> again = mci::SoundFontExcerpt::Cut(
+      drive.Host("CUT.SF2"), [&](const mci::Presets&) { return excerpt->Chosen(); });
+  mci::Presets chosen;
+  for (const auto& [preset, notes] : excerpt->Chosen()) chosen.insert(preset);
+  FUZZ_CHECK(again && again->InFile() == chosen);
   FUZZ_CHECK(ReadWhole(*again).size() == cut.size());
   return 0;
 }

@@ -49,17 +49,17 @@ ChannelSetup::ChannelSetup(fluid_synth_t* synth, const Instruments& instruments)
 ChannelSetup::ChannelSetup(const Presets* inMainFont)
     : synth_(nullptr), surveyed_(inMainFont), instruments_{0, -1, 0} {}
 
-Presets ChannelSetup::PresetsPlayed(const Song& song, const Presets& inMainFont) {
+PresetNotes ChannelSetup::PresetsPlayed(const Song& song, const Presets& inMainFont) {
   ChannelSetup survey(&inMainFont);
   survey.Reset();
-  Presets played;
+  PresetNotes played;
   for (const MidiEvent& e : song.events) {
     const int channel = e.status & 0x0F;
     switch (e.status & 0xF0) {
       case 0x90:
         if (const Choice& c = survey.surveyChoice_[static_cast<std::size_t>(channel)];
             e.data2 != 0 && c.font >= 0)
-          played.insert({c.bank, c.program});
+          played[{c.bank, c.program}].insert({e.data1, e.data2});
         break;
       case 0xB0:
         if (e.data1 == 0 || e.data1 == 32) survey.BankSelect(channel, e.data1, e.data2);

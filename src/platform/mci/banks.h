@@ -30,8 +30,9 @@ class ChannelSetup {
   ChannelSetup(fluid_synth_t* synth, const Instruments& instruments);
 
   // The presets of the main SoundFont (inMainFont: all it has) that the notes of the song play
-  // with, whatever point it is played from: a note plays with the preset its channel has then.
-  static Presets PresetsPlayed(const Song& song, const Presets& inMainFont);
+  // with, whatever point it is played from, and the notes each plays: a note plays with the
+  // preset its channel has then.
+  static PresetNotes PresetsPlayed(const Song& song, const Presets& inMainFont);
 
   // Power-on: GM rules, drums on channel 10 alone, bank 0 and program 0 everywhere.
   void Reset();

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -23,7 +25,10 @@ constexpr std::uint32_t kMaxHydraBytes = 64 << 20;
 // end, and every sample is followed by 46 points in the file.
 constexpr std::uint32_t kPointsBefore = 8, kPointsAfter = 46;
 
+constexpr std::uint16_t kKeyRangeGenerator = 43, kVelocityRangeGenerator = 44;
 constexpr std::uint16_t kInstrumentGenerator = 41, kSampleGenerator = 53;
+
+using Notes = std::set<NoteOn>;
 // Samples in the ROM of a sound card, and compressed samples (which a SoundFont 2 has not).
 constexpr std::uint16_t kRomOrCompressed = 0x8000 | 0x10;
 
@@ -127,22 +132,65 @@ struct Level {
     return FirstGen(bags.Count() - 1) < gens.Count() && FirstMod(bags.Count() - 1) < mods.Count();
   }
 
-  // Marks the items below that the kept items name; false when one names an item not there.
-  bool MarkLinks(const std::vector<std::size_t>& kept, std::vector<bool>* below) const {
+  // The generator that names the item below: the zone's first link, as the generators after it
+  // do not count.
+  std::optional<std::size_t> LinkOf(std::size_t bag) const {
+    for (std::size_t g = FirstGen(bag); g < FirstGen(bag + 1); ++g)
+      if (U16(gens[g], 0) == link) return g;
+    return std::nullopt;
+  }
+
+  // The notes a zone plays: its key range counts when no generator comes before it, its velocity
+  // range when only key ranges do; a range anywhere else does not count, as FluidSynth reads it.
+  bool Plays(std::size_t bag, const NoteOn& note) const {
+    int keyLo = 0, keyHi = 127, velLo = 0, velHi = 127;
+    bool keysSeen = false;
+    for (std::size_t g = FirstGen(bag); g < FirstGen(bag + 1); ++g) {
+      const std::uint16_t oper = U16(gens[g], 0);
+      const int lo = static_cast<unsigned char>(gens[g][2]);
+      const int hi = static_cast<unsigned char>(gens[g][3]);
+      if (oper == kKeyRangeGenerator && g == FirstGen(bag)) {
+        keyLo = lo;
+        keyHi = hi;
+        keysSeen = true;
+      } else if (oper == kVelocityRangeGenerator) {
+        velLo = lo;
+        velHi = hi;
+        break;
+      } else if (oper != kKeyRangeGenerator || !keysSeen) {
+        break;
+      }
+    }
+    return note.first >= keyLo && note.first <= keyHi && note.second >= velLo &&
+           note.second <= velHi;
+  }
+
+  // Of the kept items, the zones that a note of theirs plays (and an item's first zone, and zones
+  // that name nothing, which FluidSynth reads apart), and the notes that reach each item below
+  // through them; false when a zone names an item that is not there.
+  bool ChooseZones(const std::vector<std::size_t>& kept, const std::vector<const Notes*>& notesOf,
+                   std::vector<bool>* keepBag, std::vector<bool>* used,
+                   std::vector<Notes>* below) const {
     for (std::size_t i : kept)
-      for (std::size_t b = FirstBag(i); b < FirstBag(i + 1); ++b)
-        for (std::size_t g = FirstGen(b); g < FirstGen(b + 1); ++g) {
-          if (U16(gens[g], 0) != link) continue;
-          const std::size_t to = U16(gens[g], 2);
-          if (to >= below->size()) return false;
-          (*below)[to] = true;
-        }
+      for (std::size_t b = FirstBag(i); b < FirstBag(i + 1); ++b) {
+        const std::optional<std::size_t> linkAt = LinkOf(b);
+        Notes reaching;
+        for (const NoteOn& note : *notesOf[i])
+          if (Plays(b, note)) reaching.insert(note);
+        (*keepBag)[b] = b == FirstBag(i) || !linkAt || !reaching.empty();
+        if (!(*keepBag)[b] || !linkAt) continue;
+        const std::size_t to = U16(gens[*linkAt], 2);
+        if (to >= below->size()) return false;
+        (*below)[to].insert(reaching.begin(), reaching.end());
+        (*used)[to] = true;
+      }
     return true;
   }
 
-  // The kept items with their zones and terminal records, the links renumbered through renumber.
-  void Write(const std::vector<std::size_t>& kept, const std::vector<std::uint32_t>& renumber,
-             std::array<std::string, 4>* out) const {
+  // The kept items with their kept zones and the terminal records, each zone's link renumbered
+  // through renumber.
+  void Write(const std::vector<std::size_t>& kept, const std::vector<bool>& keepBag,
+             const std::vector<std::uint32_t>& renumber, std::array<std::string, 4>* out) const {
     std::string &outItems = (*out)[0], &outBags = (*out)[1], &outGens = (*out)[2],
                 &outMods = (*out)[3];
     auto writeBag = [&](std::string_view record) {
@@ -156,10 +204,12 @@ struct Level {
       Put16(item, bagAt, static_cast<std::uint32_t>(outBags.size() / bags.size));
       outItems += item;
       for (std::size_t b = FirstBag(i); b < FirstBag(i + 1); ++b) {
+        if (!keepBag[b]) continue;
         writeBag(bags[b]);
+        const std::optional<std::size_t> linkAt = LinkOf(b);
         for (std::size_t g = FirstGen(b); g < FirstGen(b + 1); ++g) {
           std::string gen(gens[g]);
-          if (U16(gen, 0) == link) Put16(gen, 2, renumber[U16(gen, 2)]);
+          if (g == linkAt) Put16(gen, 2, renumber[U16(gen, 2)]);
           outGens += gen;
         }
         for (std::size_t m = FirstMod(b); m < FirstMod(b + 1); ++m) outMods += mods[m];
@@ -263,22 +313,35 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   const Level instrumentLevel{h.inst, 20, h.ibag, h.igen, h.imod, kSampleGenerator};
   if (!presetLevel.Ordered() || !instrumentLevel.Ordered()) return std::nullopt;
 
-  // The presets chosen, the instruments they use, the samples those use.
+  // The presets chosen, the zones of theirs that the notes play, the instruments those zones use
+  // and the zones of those that the notes play, the samples of those.
   const auto key = [&h](std::size_t preset) -> std::pair<int, int> {
     return {U16(h.phdr[preset], 22), U16(h.phdr[preset], 20)};
   };
-  for (std::size_t i = 0; i + 1 < h.phdr.Count(); ++i) excerpt.inFile_.insert(key(i));
-  excerpt.presets_ = choose(excerpt.inFile_);
-  std::vector<bool> keepPreset(h.phdr.Count() - 1);
-  for (std::size_t i = 0; i < keepPreset.size(); ++i)
-    keepPreset[i] = excerpt.presets_.count(key(i)) != 0;
+  const std::size_t presetCount = h.phdr.Count() - 1, instrumentCount = h.inst.Count() - 1;
+  for (std::size_t i = 0; i < presetCount; ++i) excerpt.inFile_.insert(key(i));
+  excerpt.chosen_ = choose(excerpt.inFile_);
+  std::vector<bool> keepPreset(presetCount);
+  std::vector<const Notes*> presetNotes(presetCount);
+  for (std::size_t i = 0; i < presetCount; ++i) {
+    const auto it = excerpt.chosen_.find(key(i));
+    keepPreset[i] = it != excerpt.chosen_.end();
+    if (keepPreset[i]) presetNotes[i] = &it->second;
+  }
   std::vector<std::uint32_t> presetIndex, instrumentIndex, sampleIndex;
   const std::vector<std::size_t> keptPresets = Kept(keepPreset, &presetIndex);
-  std::vector<bool> useInstrument(h.inst.Count() - 1), useSample(h.shdr.Count() - 1);
-  if (keptPresets.empty() || !presetLevel.MarkLinks(keptPresets, &useInstrument))
+  std::vector<bool> keepPresetBag(h.pbag.Count()), keepInstrumentBag(h.ibag.Count());
+  std::vector<bool> useInstrument(instrumentCount), useSample(h.shdr.Count() - 1);
+  std::vector<Notes> instrumentNotes(instrumentCount), sampleNotes(useSample.size());
+  if (keptPresets.empty() || !presetLevel.ChooseZones(keptPresets, presetNotes, &keepPresetBag,
+                                                      &useInstrument, &instrumentNotes))
     return std::nullopt;
   const std::vector<std::size_t> keptInstruments = Kept(useInstrument, &instrumentIndex);
-  if (!instrumentLevel.MarkLinks(keptInstruments, &useSample)) return std::nullopt;
+  std::vector<const Notes*> notesOfInstrument(instrumentCount);
+  for (std::size_t i = 0; i < instrumentCount; ++i) notesOfInstrument[i] = &instrumentNotes[i];
+  if (!instrumentLevel.ChooseZones(keptInstruments, notesOfInstrument, &keepInstrumentBag,
+                                   &useSample, &sampleNotes))
+    return std::nullopt;
   const std::vector<std::size_t> keptSamples = Kept(useSample, &sampleIndex);
 
   // Each sample's points with its loop and the points around them; stretches that overlap are
@@ -318,8 +381,8 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   if (!blocks.empty()) excerptPoints += blocks.back().to - blocks.back().from;
 
   std::array<std::string, 4> presetLists, instrumentLists;
-  presetLevel.Write(keptPresets, instrumentIndex, &presetLists);
-  instrumentLevel.Write(keptInstruments, sampleIndex, &instrumentLists);
+  presetLevel.Write(keptPresets, keepPresetBag, instrumentIndex, &presetLists);
+  instrumentLevel.Write(keptInstruments, keepInstrumentBag, sampleIndex, &instrumentLists);
   std::string shdr;
   std::vector<std::string> sampleRecords(keptSamples.size());
   for (const auto& [sample, block] : blockOf) {
@@ -367,7 +430,7 @@ FontBytes SoundFontExcerpt::Bytes() const {
 
 SoundFontExcerpt::SoundFontExcerpt(SoundFontExcerpt&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
-      presets_(std::move(other.presets_)),
+      chosen_(std::move(other.chosen_)),
       inFile_(std::move(other.inFile_)),
       pieces_(std::move(other.pieces_)),
       size_(std::exchange(other.size_, 0)) {}

@@ -1,7 +1,8 @@
 #pragma once
-// A SoundFont 2 file cut down to some of its presets: their zones,
-// the instruments those zones use and the samples of those instruments, every record as it stands
-// in the file and the sample data around each sample as it stands. FluidSynth parses the excerpt
+// A SoundFont 2 file cut down to some of its presets and the notes they play: the zones of the
+// presets that the notes fall in, the instruments those zones use, the zones of those that the
+// notes fall in and their samples, every record as it stands in the file and the sample data
+// around each sample as it stands. FluidSynth parses the excerpt
 // as it parses the whole file, so the presets in it sound the same to the bit, and a synth holds
 // only what a song can select: a few hundred kilobytes where a General MIDI set holds megabytes.
 
@@ -24,7 +25,7 @@ class SoundFontExcerpt {
   // record that points outside its list; such a file is read whole.
   static std::optional<SoundFontExcerpt> Cut(const std::string& path, const PresetChoice& choose);
 
-  const Presets& Chosen() const { return presets_; }
+  const PresetNotes& Chosen() const { return chosen_; }
   const Presets& InFile() const { return inFile_; }
 
   // The excerpt as a file; the sample data is read from the SoundFont file while this lives.
@@ -50,7 +51,8 @@ class SoundFontExcerpt {
   bool Read(std::uint64_t at, void* to, std::size_t count) const;
 
   int fd_ = -1;
-  Presets presets_, inFile_;
+  PresetNotes chosen_;
+  Presets inFile_;
   std::vector<Piece> pieces_;
   std::uint64_t size_ = 0;
 };

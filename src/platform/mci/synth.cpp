@@ -43,14 +43,20 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 struct LoadedFont {
   FileStamp from;  // the SoundFont file, or the song that carries it
   int id = -1;
-  // The presets it holds, and all that the file has; nullopt when it holds them all.
-  std::optional<Presets> presets;
+  // The presets it holds with the notes they play, and all the presets of the file; nullopt when
+  // it holds the file whole.
+  std::optional<PresetNotes> presets;
   Presets inFile;
 
   bool Holds(const PresetChoice& played) const {
     if (!presets) return true;
-    const Presets wanted = played(inFile);
-    return std::includes(presets->begin(), presets->end(), wanted.begin(), wanted.end());
+    for (const auto& [preset, notes] : played(inFile)) {
+      const auto held = presets->find(preset);
+      if (held == presets->end() ||
+          !std::includes(held->second.begin(), held->second.end(), notes.begin(), notes.end()))
+        return false;
+    }
+    return true;
   }
 };
 

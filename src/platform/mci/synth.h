@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,8 +33,12 @@ std::vector<std::string> SoundFontCandidates(const std::string& songHostPath = {
 
 // Presets of a SoundFont by bank and program.
 using Presets = std::set<std::pair<int, int>>;
-// The presets a song plays with, given all that a SoundFont has.
-using PresetChoice = std::function<Presets(const Presets& inFont)>;
+// A note as it starts: key and velocity.
+using NoteOn = std::pair<int, int>;
+// Presets by bank and program, with the notes each plays.
+using PresetNotes = std::map<std::pair<int, int>, std::set<NoteOn>>;
+// The presets a song plays, and their notes, given all the presets a SoundFont has.
+using PresetChoice = std::function<PresetNotes(const Presets& inFont)>;
 
 // A song's own SoundFont: the bytes of a SoundFont file and the bank offset its banks take.
 struct OwnSoundFont {

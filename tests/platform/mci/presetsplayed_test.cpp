@@ -57,8 +57,22 @@ TEST(PresetsPlayed, AreThePresetsEachNoteMeetsOnItsChannel) {
     const std::optional<mci::Song> song =
         mci::ParseSmf(Header(0, 1, 480) + Track(c.events + EndOfTrack(0)));
     ASSERT_TRUE(song) << c.what;
-    EXPECT_EQ(mci::ChannelSetup::PresetsPlayed(*song, inFont), c.played) << c.what;
+    mci::Presets played;
+    for (const auto& [preset, notes] : mci::ChannelSetup::PresetsPlayed(*song, inFont))
+      played.insert(preset);
+    EXPECT_EQ(played, c.played) << c.what;
   }
+}
+
+TEST(PresetsPlayed, HoldTheKeysAndVelocitiesEachPresetPlays) {
+  const std::string events = Note(0, 60, 100) + Note(0, 60, 100) + Note(0, 72, 40) +
+                             Program(0, 48) + Note(0, 36, 127) + Note(9, 38, 90);
+  const std::optional<mci::Song> song =
+      mci::ParseSmf(Header(0, 1, 480) + Track(events + EndOfTrack(0)));
+  ASSERT_TRUE(song);
+  const mci::PresetNotes expected = {
+      {{0, 0}, {{60, 100}, {72, 40}}}, {{0, 48}, {{36, 127}}}, {{128, 0}, {{38, 90}}}};
+  EXPECT_EQ(mci::ChannelSetup::PresetsPlayed(*song, {{0, 0}, {0, 48}, {128, 0}}), expected);
 }
 
 }  // namespace

@@ -58,14 +58,14 @@ class Synth {
     return presets;
   }
 
-  // A low, a middle and a high note of the preset held, then released, the reverb and chorus on.
-  std::vector<float> Play(int font, int bank, int program) {
+  // The notes held together, then released, the reverb and chorus on.
+  std::vector<float> Play(int font, int bank, int program, const std::set<mci::NoteOn>& notes) {
     fluid_synth_system_reset(synth_);
     fluid_synth_program_select(synth_, 0, font, bank, program);
     std::vector<float> out(2 * 44100);
-    for (int key : {36, 60, 96}) fluid_synth_noteon(synth_, 0, key, 100);
+    for (const auto& [key, velocity] : notes) fluid_synth_noteon(synth_, 0, key, velocity);
     fluid_synth_write_float(synth_, 22050, out.data(), 0, 2, out.data(), 1, 2);
-    for (int key : {36, 60, 96}) fluid_synth_noteoff(synth_, 0, key);
+    for (const auto& [key, velocity] : notes) fluid_synth_noteoff(synth_, 0, key);
     fluid_synth_write_float(synth_, 22050, out.data() + 44100, 0, 2, out.data() + 44100, 1, 2);
     return out;
   }
@@ -95,7 +95,10 @@ class SoundFontExcerptTest : public ::testing::Test {
   TempDrives drives_;
 };
 
-TEST_F(SoundFontExcerptTest, HoldsThePresetsOfItsProgramsSoundingAsInTheWholeFont) {
+// A low, a middle and a high note, soft and loud.
+const std::set<mci::NoteOn> kNotes = {{36, 100}, {60, 30}, {60, 127}, {96, 100}};
+
+TEST_F(SoundFontExcerptTest, HoldsThePresetsChosenSoundingTheirNotesAsInTheWholeFont) {
   const std::vector<std::string> fonts = Fonts();
   if (fonts.empty()) GTEST_SKIP() << "no SoundFont and no shared fixtures: skipped";
   for (const std::string& path : fonts) {
@@ -114,7 +117,9 @@ TEST_F(SoundFontExcerptTest, HoldsThePresetsOfItsProgramsSoundingAsInTheWholeFon
     std::optional<mci::SoundFontExcerpt> excerpt =
         mci::SoundFontExcerpt::Cut(path, [&](const mci::Presets& inFont) {
           offered = inFont;
-          return presets;
+          mci::PresetNotes chosen;
+          for (const auto& preset : presets) chosen[preset] = kNotes;
+          return chosen;
         });
     ASSERT_TRUE(excerpt) << path;
     const int cutId = cut.Load(excerpt->Bytes());
@@ -133,12 +138,39 @@ TEST_F(SoundFontExcerptTest, HoldsThePresetsOfItsProgramsSoundingAsInTheWholeFon
     }
     for (const auto& [key, name] : expected) {
       SCOPED_TRACE(path + ": " + name);
-      const std::vector<float> a = whole.Play(wholeId, key.first, key.second);
-      const std::vector<float> b = cut.Play(cutId, key.first, key.second);
+      const std::vector<float> a = whole.Play(wholeId, key.first, key.second, kNotes);
+      const std::vector<float> b = cut.Play(cutId, key.first, key.second, kNotes);
       EXPECT_TRUE(std::any_of(a.begin(), a.end(), [](float v) { return v != 0; }));
       EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
     }
   }
+}
+
+// Only the zones that the notes fall in are read: a piano of many zones, for one note, takes
+// less than for notes from the bottom to the top.
+TEST_F(SoundFontExcerptTest, HoldsTheZonesItsNotesFallIn) {
+  const char* const font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  if (!fs::exists(font)) GTEST_SKIP() << "TimGM6mb not installed: skipped";
+  const auto sizeFor = [&](const std::set<mci::NoteOn>& notes) {
+    const auto excerpt = mci::SoundFontExcerpt::Cut(font, [&](const mci::Presets&) {
+      return mci::PresetNotes{{{0, 0}, notes}};
+    });
+    return excerpt ? excerpt->Bytes().size : 0;
+  };
+  std::set<mci::NoteOn> everyKey;
+  for (int key = 0; key < 128; ++key) everyKey.insert({key, 100});
+  const std::uint64_t one = sizeFor({{60, 100}}), all = sizeFor(everyKey);
+  EXPECT_GT(one, 0u);
+  EXPECT_LT(one, all / 2);
+  Synth whole, cut;
+  const int wholeId = whole.LoadFile(font);
+  const auto excerpt = mci::SoundFontExcerpt::Cut(font, [&](const mci::Presets&) {
+    return mci::PresetNotes{{{0, 0}, {{60, 100}}}};
+  });
+  ASSERT_TRUE(excerpt);
+  const int cutId = cut.Load(excerpt->Bytes());
+  const std::vector<float> a = whole.Play(wholeId, 0, 0, {{60, 100}});
+  EXPECT_EQ(std::memcmp(a.data(), cut.Play(cutId, 0, 0, {{60, 100}}).data(), a.size() * 4), 0);
 }
 
 // Where the records of a hydra list stand in a SoundFont's bytes: offset and length.
@@ -156,10 +188,13 @@ void Put16(std::string& s, std::size_t at, unsigned v) {
 TEST_F(SoundFontExcerptTest, FilesItCannotCutAreLeftToBeReadWhole) {
   const std::vector<std::string> fonts = Fonts();
   if (fonts.empty()) GTEST_SKIP() << "no SoundFont and no shared fixtures: skipped";
+  const auto every = [](const mci::Presets& all) {
+    mci::PresetNotes chosen;
+    for (const auto& preset : all) chosen[preset] = kNotes;
+    return chosen;
+  };
   const std::string font = ReadBytes(fonts.back());
-  ASSERT_TRUE(mci::SoundFontExcerpt::Cut(fonts.back(), [](const mci::Presets& all) { return all; })
-                  .has_value())
-      << fonts.back();
+  ASSERT_TRUE(mci::SoundFontExcerpt::Cut(fonts.back(), every).has_value()) << fonts.back();
   struct Case {
     const char* what;
     std::string bytes;
@@ -186,7 +221,6 @@ TEST_F(SoundFontExcerptTest, FilesItCannotCutAreLeftToBeReadWhole) {
   std::string version = font;
   Put16(version, font.find("ifil") + 8, 3);
   cases.push_back({"a SoundFont 3 (compressed samples)", version});
-  const auto every = [](const mci::Presets& all) { return all; };
   for (const Case& c : cases) {
     const std::string path = drives_.WriteFile("case.sf2", c.bytes);
     EXPECT_FALSE(mci::SoundFontExcerpt::Cut(path, every).has_value()) << c.what;
