@@ -190,7 +190,8 @@ TEST_F(Sequencer, DemoPiecesPlayToTheirEnd) {
 
 // The demo MIDI piece as the synthesizer rendered it when every sample of the font was read whole
 // by a pool of threads: the way the font is read now (one thread; only the presets, zones and
-// samples the song's notes play) must not change one bit. The figure holds for Debian 12's FluidSynth and TimGM6mb.
+// samples the song's notes play) must not change one bit. The figure holds for Debian 12's
+// FluidSynth and TimGM6mb.
 TEST_F(Sequencer, TheDemoMidiPieceSoundsBitForBitAsBefore) {
   int major = 0, minor = 0, micro = 0;
   fluid_version(&major, &minor, &micro);
