@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<mci::SoundFontExcerpt> excerpt =
       mci::SoundFontExcerpt::Cut(drive.Host("FONT.SF2"), half);
   if (!excerpt) return 0;
-  FUZZ_CHECK(!excerpt->Chosen().empty());
   const std::string cut = ReadWhole(*excerpt);
   drive.Write("CUT.SF2", cut);
   const std::optional<mci::SoundFontExcerpt> again = mci::SoundFontExcerpt::Cut(

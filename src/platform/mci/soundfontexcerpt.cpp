@@ -28,9 +28,10 @@ constexpr std::uint32_t kPointsBefore = 8, kPointsAfter = 46;
 constexpr std::uint16_t kKeyRangeGenerator = 43, kVelocityRangeGenerator = 44;
 constexpr std::uint16_t kInstrumentGenerator = 41, kSampleGenerator = 53;
 
-using Notes = std::set<NoteOn>;
 // Samples in the ROM of a sound card, and compressed samples (which a SoundFont 2 has not).
 constexpr std::uint16_t kRomOrCompressed = 0x8000 | 0x10;
+
+using Notes = std::set<NoteOn>;
 
 std::uint16_t U16(std::string_view s, std::size_t at) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) |
@@ -333,8 +334,8 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   std::vector<bool> keepPresetBag(h.pbag.Count()), keepInstrumentBag(h.ibag.Count());
   std::vector<bool> useInstrument(instrumentCount), useSample(h.shdr.Count() - 1);
   std::vector<Notes> instrumentNotes(instrumentCount), sampleNotes(useSample.size());
-  if (keptPresets.empty() || !presetLevel.ChooseZones(keptPresets, presetNotes, &keepPresetBag,
-                                                      &useInstrument, &instrumentNotes))
+  if (!presetLevel.ChooseZones(keptPresets, presetNotes, &keepPresetBag, &useInstrument,
+                               &instrumentNotes))
     return std::nullopt;
   const std::vector<std::size_t> keptInstruments = Kept(useInstrument, &instrumentIndex);
   std::vector<const Notes*> notesOfInstrument(instrumentCount);
@@ -411,7 +412,10 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
     hydra += Chunk(id, static_cast<std::uint32_t>(list->size())) + *list;
   hydra = Chunk("LIST", static_cast<std::uint32_t>(hydra.size())) + hydra;
 
-  const std::uint64_t sampleBytes = std::uint64_t{excerptPoints} * 2;
+  // FluidSynth takes no SoundFont without sample data: one without samples has the points that
+  // follow a sample, silent.
+  const std::uint32_t silence = blocks.empty() ? kPointsAfter : 0;
+  const std::uint64_t sampleBytes = (std::uint64_t{excerptPoints} + silence) * 2;
   std::string head = Chunk("RIFF", 0) + "sfbk" + info +
                      Chunk("LIST", static_cast<std::uint32_t>(4 + 8 + sampleBytes)) + "sdta" +
                      Chunk("smpl", static_cast<std::uint32_t>(sampleBytes));
@@ -419,6 +423,7 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   excerpt.Add(std::move(head));
   for (const Stretch& block : blocks)
     excerpt.AddFromFile(points + off_t{block.from} * 2, std::uint64_t{block.to - block.from} * 2);
+  if (silence > 0) excerpt.Add(std::string(silence * 2, '\0'));
   excerpt.Add(std::move(hydra));
   return excerpt;
 }

@@ -173,6 +173,20 @@ TEST_F(SoundFontExcerptTest, HoldsTheZonesItsNotesFallIn) {
   EXPECT_EQ(std::memcmp(a.data(), cut.Play(cutId, 0, 0, {{60, 100}}).data(), a.size() * 4), 0);
 }
 
+// A song without notes holds nothing of the SoundFont, and it still loads.
+TEST_F(SoundFontExcerptTest, NoNotesHoldNothing) {
+  const std::vector<std::string> fonts = Fonts();
+  if (fonts.empty()) GTEST_SKIP() << "no SoundFont and no shared fixtures: skipped";
+  const auto excerpt = mci::SoundFontExcerpt::Cut(
+      fonts.front(), [](const mci::Presets&) { return mci::PresetNotes{}; });
+  ASSERT_TRUE(excerpt);
+  EXPECT_LT(excerpt->Bytes().size, 4096u);
+  Synth synth;
+  const int id = synth.Load(excerpt->Bytes());
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(synth.Presets(id).empty());
+}
+
 // Where the records of a hydra list stand in a SoundFont's bytes: offset and length.
 std::pair<std::size_t, std::size_t> List(const std::string& font, const char* id) {
   const std::size_t at = font.find(id, font.find("pdta"));
