@@ -167,8 +167,9 @@ struct Level {
   }
 
   // Of the kept items, the zones that a note of theirs plays (and an item's first zone, and zones
-  // that name nothing, which FluidSynth reads apart), and the notes that reach each item below
-  // through them; false when a zone names an item that is not there.
+  // that name nothing, which FluidSynth reads apart), the items below those zones use, and (when
+  // below is given) the notes that reach each of them; false when a zone names an item that is
+  // not there.
   bool ChooseZones(const std::vector<std::size_t>& kept, const std::vector<const Notes*>& notesOf,
                    std::vector<bool>* keepBag, std::vector<bool>* used,
                    std::vector<Notes>* below) const {
@@ -181,9 +182,9 @@ struct Level {
         (*keepBag)[b] = b == FirstBag(i) || !linkAt || !reaching.empty();
         if (!(*keepBag)[b] || !linkAt) continue;
         const std::size_t to = U16(gens[*linkAt], 2);
-        if (to >= below->size()) return false;
-        (*below)[to].insert(reaching.begin(), reaching.end());
+        if (to >= used->size()) return false;
         (*used)[to] = true;
+        if (below) (*below)[to].insert(reaching.begin(), reaching.end());
       }
     return true;
   }
@@ -333,7 +334,7 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   const std::vector<std::size_t> keptPresets = Kept(keepPreset, &presetIndex);
   std::vector<bool> keepPresetBag(h.pbag.Count()), keepInstrumentBag(h.ibag.Count());
   std::vector<bool> useInstrument(instrumentCount), useSample(h.shdr.Count() - 1);
-  std::vector<Notes> instrumentNotes(instrumentCount), sampleNotes(useSample.size());
+  std::vector<Notes> instrumentNotes(instrumentCount);
   if (!presetLevel.ChooseZones(keptPresets, presetNotes, &keepPresetBag, &useInstrument,
                                &instrumentNotes))
     return std::nullopt;
@@ -341,7 +342,7 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   std::vector<const Notes*> notesOfInstrument(instrumentCount);
   for (std::size_t i = 0; i < instrumentCount; ++i) notesOfInstrument[i] = &instrumentNotes[i];
   if (!instrumentLevel.ChooseZones(keptInstruments, notesOfInstrument, &keepInstrumentBag,
-                                   &useSample, &sampleNotes))
+                                   &useSample, nullptr))
     return std::nullopt;
   const std::vector<std::size_t> keptSamples = Kept(useSample, &sampleIndex);
 
