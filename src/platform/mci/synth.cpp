@@ -107,8 +107,17 @@ bool Create(SharedSynth& s) {
   return true;
 }
 
+// FluidSynth frees an unloaded font only when no channel holds one of its presets at the unload:
+// a channel that lets go of one later (at a reset, say) does not free it. So every channel lets
+// go first, after a reset has enabled them all again (a song's mode messages may disable some)
+// and stopped every voice, whose samples would hold the font too.
 void Unload(SharedSynth& s, LoadedFont& font) {
-  if (font.id >= 0) fluid_synth_sfunload(s.synth, font.id, 1);
+  if (font.id >= 0) {
+    fluid_synth_system_reset(s.synth);
+    for (int channel = 0; channel < fluid_synth_count_midi_channels(s.synth); ++channel)
+      fluid_synth_unset_program(s.synth, channel);
+    fluid_synth_sfunload(s.synth, font.id, 0);
+  }
   font = {};
 }
 

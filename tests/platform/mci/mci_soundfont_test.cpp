@@ -290,5 +290,16 @@ TEST_F(Instruments, GsAndXgFilesChooseTheirDrumsAndBanks) {
   }
 }
 
+// A mode message (mono on channel 1, one channel wide) turns the other channels off with the
+// presets they hold. The next song plays other presets, so its share of the SoundFont replaces
+// this one's, which must be freed all the same: the sanitizer build's leak check sees it if not.
+TEST_F(Instruments, ChannelsTurnedOffByASongDoNotKeepItsSoundFont) {
+  const int loads = mci::SoundFontLoads();
+  const std::string monoOn = Bytes({0, 0xB0, 126, 1});
+  Render(WriteFile("mono.mid", Song(Bytes({0, 0xC2, 40}) + monoOn, 2, 40)), 1);
+  Render(WriteFile("flute.mid", Song("", 0, 73)), 1);
+  EXPECT_EQ(mci::SoundFontLoads(), loads + 2);
+}
+
 }  // namespace
 }  // namespace velok::test
