@@ -2,17 +2,21 @@
 
 #include <fluidsynth.h>
 
+#include <atomic>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 namespace velok::mci {
 
 namespace {
 
 // FluidSynth opens a font by name while sfload runs, on the loading thread: this name stands for
-// the font being loaded there.
-constexpr char kFontName[] = "velok:font-bytes";
+// the font being loaded there. It also keeps the sample data it reads under the font's name and
+// layout, for a font of the same name and layout loaded while it is there to share: so each load
+// has a name of its own.
 thread_local const FontBytes* loading = nullptr;
+thread_local std::string loadingName;
+std::atomic<std::uint64_t> loads{0};
 
 struct OpenFont {
   const FontBytes* font;
@@ -20,7 +24,7 @@ struct OpenFont {
 };
 
 void* Open(const char* name) {
-  if (std::strcmp(name, kFontName) != 0 || !loading) return nullptr;
+  if (!loading || loadingName != name) return nullptr;
   return new OpenFont{loading};
 }
 
@@ -63,8 +67,9 @@ void AddFontBytesLoader(fluid_synth_t* synth) {
 }
 
 int LoadFontBytes(fluid_synth_t* synth, const FontBytes& font) {
+  loadingName = "velok:font-bytes:" + std::to_string(++loads);
   loading = &font;
-  const int id = fluid_synth_sfload(synth, kFontName, 1);
+  const int id = fluid_synth_sfload(synth, loadingName.c_str(), 1);
   loading = nullptr;
   return id == FLUID_FAILED ? -1 : id;
 }

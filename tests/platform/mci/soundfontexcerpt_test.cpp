@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,55 @@ TEST_F(SoundFontExcerptTest, NoNotesHoldNothing) {
   const int id = synth.Load(excerpt->Bytes());
   ASSERT_GE(id, 0);
   EXPECT_TRUE(synth.Presets(id).empty());
+}
+
+// FluidSynth keeps the sample data it reads by the font's name and layout, for the next font of
+// the same name and layout to share. Two fonts loaded together through font bytes, alike but for
+// their sample data, each sound their own, whichever loads first.
+TEST_F(SoundFontExcerptTest, FontsLoadedTogetherSoundTheirOwnSamples) {
+  const char* const font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  if (!fs::exists(font)) GTEST_SKIP() << "TimGM6mb not installed: skipped";
+  const auto excerpt = mci::SoundFontExcerpt::Cut(font, [&](const mci::Presets&) {
+    return mci::PresetNotes{{{0, 0}, {{60, 100}}}};
+  });
+  ASSERT_TRUE(excerpt);
+  std::string sounding(excerpt->Bytes().size, '\0');
+  ASSERT_TRUE(excerpt->Bytes().read(0, sounding.data(), sounding.size()));
+  std::string silent = sounding;
+  const std::size_t smpl = silent.find("smpl", silent.find("sdta"));
+  ASSERT_NE(smpl, std::string::npos);
+  const auto byte = [&](std::size_t i) {
+    return std::size_t{static_cast<unsigned char>(silent[i])};
+  };
+  const std::size_t length =
+      byte(smpl + 4) | byte(smpl + 5) << 8 | byte(smpl + 6) << 16 | byte(smpl + 7) << 24;
+  silent.replace(smpl + 8, length, length, '\0');
+  const auto bytesOf = [](const std::string& b) {
+    return mci::FontBytes{b.size(), [&b](std::uint64_t at, void* to, std::size_t n) {
+                            std::memcpy(to, b.data() + at, n);
+                            return true;
+                          }};
+  };
+  const auto peak = [](const std::vector<float>& out) {
+    float p = 0;
+    for (float v : out) p = std::max(p, std::fabs(v));
+    return p;
+  };
+  for (const bool soundingFirst : {true, false}) {
+    SCOPED_TRACE(soundingFirst ? "the sounding font first" : "the silent font first");
+    Synth synth;
+    const std::string& first = soundingFirst ? sounding : silent;
+    const std::string& second = soundingFirst ? silent : sounding;
+    const int firstId = synth.Load(bytesOf(first)), secondId = synth.Load(bytesOf(second));
+    ASSERT_GE(firstId, 0);
+    ASSERT_GE(secondId, 0);
+    const int soundingId = soundingFirst ? firstId : secondId;
+    const int silentId = soundingFirst ? secondId : firstId;
+    // The silent one first, before any echo of the other; the reverb's guard against denormal
+    // numbers is all it gives out.
+    EXPECT_LT(peak(synth.Play(silentId, 0, 0, {{60, 100}})), 1e-6f);
+    EXPECT_GT(peak(synth.Play(soundingId, 0, 0, {{60, 100}})), 0.01f);
+  }
 }
 
 // Where the records of a hydra list stand in a SoundFont's bytes: offset and length.
