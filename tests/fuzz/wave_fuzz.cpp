@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzzsupport.h"
+#include "platform/mci/mci.h"
 #include "platform/mci/wavesource.h"
 
 namespace {
@@ -33,8 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   drive.Write("SOUND.WAV", std::string(reinterpret_cast<const char*>(data), size));
   const std::string path = drive.Host("SOUND.WAV");
   mci::WaveFactLength(path);
-  std::unique_ptr<mci::Source> source = mci::OpenWaveSource(path);
-  if (!source) return 0;
+  unsigned error = 0;
+  std::unique_ptr<mci::Source> source = mci::OpenWaveSource(path, &error);
+  if (!source) {
+    FUZZ_CHECK(error == mci::mciErrInvalidFile);
+    return 0;
+  }
   FUZZ_CHECK(source->Rate() > 0);
   FUZZ_CHECK(source->Channels() >= 1 && source->Channels() <= 8);
   const std::uint64_t frames = source->TotalFrames();

@@ -62,7 +62,7 @@ unsigned Open(const Command& cmd) {
   if (!host || stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return mciErrFileNotFound;
   unsigned error = mciErrInvalidFile;
   std::unique_ptr<Source> source =
-      kind == Kind::WaveAudio ? OpenWaveSource(*host) : OpenSequencerSource(*host, &error);
+      kind == Kind::WaveAudio ? OpenWaveSource(*host, &error) : OpenSequencerSource(*host, &error);
   if (!source) return error;
   Devices()[key] = std::make_unique<Player>(std::move(source));
   return mciOk;

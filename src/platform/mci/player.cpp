@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/mci/audiolibraries.h"
 #include "platform/mci/mci.h"
 
 namespace velok::mci {
@@ -67,7 +68,7 @@ Player::~Player() {
 bool Player::OpenOutput() {
   if (output_) return true;
   // Each output holds the subsystem, so the driver is chosen afresh when none is open.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (!LoadAudioLibrary(AudioLibrary::kSdl) || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = source_->Rate();
   want.format = AUDIO_S16SYS;

@@ -1,6 +1,5 @@
 #include "platform/mci/synth.h"
 
-#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <malloc.h>
 
@@ -17,6 +16,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/mci/audiolibraries.h"
 #include "platform/mci/fontbytes.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/soundfontexcerpt.h"
@@ -86,6 +86,7 @@ constexpr std::size_t kBlock = 64;  // FluidSynth's block of frames
 std::size_t blockPhase = 0;
 
 bool Create(SharedSynth& s) {
+  if (!LoadAudioLibrary(AudioLibrary::kFluidSynth)) return false;
   // A SoundFont that does not load is passed over in silence: the next one in the order plays.
   for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
     fluid_set_log_function(level, QuietFluidLog, nullptr);
@@ -124,12 +125,13 @@ void Unload(SharedSynth& s, LoadedFont& font) {
 // FluidSynth reads a SoundFont's samples on a pool of OpenMP threads, one per core, that stays for
 // the life of the process, each thread with a stack and an arena of its own; the loading thread
 // alone reads them here. The pool's size belongs to the calling thread, so it is set on the thread
-// that loads; the symbol is looked up because FluidSynth may be built without OpenMP.
+// that loads; the symbol is looked up among FluidSynth's libraries because it may be built
+// without OpenMP.
 void LoadOnThisThreadOnly() {
   using SetThreads = void (*)(int);
   static const SetThreads setThreads = [] {
     SetThreads f = nullptr;
-    if (void* symbol = dlsym(RTLD_DEFAULT, "omp_set_num_threads"))
+    if (void* symbol = AudioLibrarySymbol(AudioLibrary::kFluidSynth, "omp_set_num_threads"))
       std::memcpy(&f, &symbol, sizeof f);
     return f;
   }();

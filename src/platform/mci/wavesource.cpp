@@ -8,6 +8,9 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/mci/audiolibraries.h"
+#include "platform/mci/mci.h"
+
 namespace velok::mci {
 
 namespace {
@@ -217,8 +220,13 @@ long long WaveFactLength(const std::string& hostPath) {
   return result;
 }
 
-std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath) {
+std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* error) {
+  if (!LoadAudioLibrary(AudioLibrary::kSndfile)) {
+    *error = mciErrCannotLoadDriver;
+    return nullptr;
+  }
   SF_INFO info{};
+  *error = mciErrInvalidFile;
   SNDFILE* file = sf_open(hostPath.c_str(), SFM_READ, &info);
   if (!file) return nullptr;
   if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
