@@ -28,7 +28,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace velok::sjis {
@@ -160,9 +159,24 @@ std::optional<std::string> IconvEncode(iconv_t cd, char32_t c) {
 }
 
 struct Tables {
-  // CP932 code (byte, or lead << 8 | trail) -> code point; -1 when not CP932.
+  // CP932 code (byte, or lead << 8 | trail) -> code point; -1 or 0 when not CP932. The double-byte
+  // codes are a flat table of every lead and trail byte there can be (CP932 decodes to the BMP
+  // only, and never a double-byte code to U+0000): 46 KB where a hash map takes 280.
+  static constexpr int kLeadFirst = 0x81, kTrailFirst = 0x40, kTrailLast = 0xFC;
+  static constexpr int kTrails = kTrailLast - kTrailFirst + 1;
   std::array<std::int32_t, 256> single{};
-  std::unordered_map<std::uint16_t, char32_t> dbcs;
+  std::vector<char16_t> dbcs = std::vector<char16_t>((0xFC - kLeadFirst + 1) * kTrails, 0);
+
+  static std::size_t DbcsIndex(int lead, int trail) {
+    return static_cast<std::size_t>((lead - kLeadFirst) * kTrails + (trail - kTrailFirst));
+  }
+  std::optional<char32_t> DecodeDbcs(unsigned char lead, unsigned char trail) const {
+    if (lead < kLeadFirst || lead > 0xFC || trail < kTrailFirst || trail > kTrailLast)
+      return std::nullopt;
+    const char16_t c = dbcs[DbcsIndex(lead, trail)];
+    if (c == 0) return std::nullopt;
+    return c;
+  }
   // Code point (CP932 has only BMP ones) -> CP932 code, only where the code decodes back to the
   // same code point; kNoCode elsewhere.
   std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, kNoCode);
@@ -204,10 +218,10 @@ const Tables& GetTables() {
       t.FindSameAscii();
       return t;
     }
-    std::unordered_map<char32_t, bool> decoded;
+    std::vector<bool> decoded(t.encode.size());
     auto consider = [&](char32_t c) {
       if (c >= t.encode.size() || (c >= kUserAreaFirst && c <= kUserAreaLast)) return;
-      if (decoded.contains(c)) return;
+      if (decoded[c]) return;
       decoded[c] = true;
       const auto code = IconvEncode(enc, c);
       if (!code) return;
@@ -229,13 +243,14 @@ const Tables& GetTables() {
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
         if (trail == 0x7F) continue;
         const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        if (const auto c = IconvDecode(dec, bytes, 2))
-          t.dbcs[static_cast<std::uint16_t>(lead << 8 | trail)] = *c;
+        if (const auto c = IconvDecode(dec, bytes, 2); c && *c > 0 && *c <= 0xFFFF)
+          t.dbcs[Tables::DbcsIndex(lead, trail)] = static_cast<char16_t>(*c);
       }
     }
     for (int b = 0; b < 256; ++b)
       if (t.single[b] >= 0) consider(static_cast<char32_t>(t.single[b]));
-    for (const auto& [code, c] : t.dbcs) consider(c);
+    for (const char16_t c : t.dbcs)
+      if (c != 0) consider(c);
     iconv_close(dec);
     iconv_close(enc);
     t.FindSameAscii();
@@ -316,9 +331,8 @@ std::string ToHost(std::string_view cp932) {
         }
       }
     }
-    const auto it = t.dbcs.find(static_cast<std::uint16_t>(b << 8 | byte(i + 1)));
-    if (it != t.dbcs.end()) {
-      AppendUtf8(out, it->second);
+    if (const auto c = t.DecodeDbcs(b, byte(i + 1))) {
+      AppendUtf8(out, *c);
       i += 2;
     } else {
       AppendUtf8(out, U'\uFFFD');
