@@ -68,7 +68,8 @@ Function Resolve(AudioLibrary library, const char* name) {
 }  // namespace velok::mci
 
 // Each function under its own name, with its header's parameters (the compiler holds the two to
-// each other), calling the library's definition.
+// each other), calling the library's definition. (clang-format reads the parameter lists below
+// as expressions, so it leaves them alone.)
 #define VELOK_FORWARD(library, result, name, parameters, arguments)                     \
   extern "C" result name parameters {                                                   \
     static const auto real =                                                            \
@@ -76,6 +77,7 @@ Function Resolve(AudioLibrary library, const char* name) {
     return real arguments;                                                              \
   }
 
+// clang-format off
 VELOK_FORWARD(kSdl, int, SDL_InitSubSystem, (Uint32 flags), (flags))
 VELOK_FORWARD(kSdl, void, SDL_QuitSubSystem, (Uint32 flags), (flags))
 VELOK_FORWARD(kSdl, SDL_AudioDeviceID, SDL_OpenAudioDevice,
@@ -88,85 +90,86 @@ VELOK_FORWARD(kSdl, void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))
 
 VELOK_FORWARD(kSndfile, SNDFILE*, sf_open, (const char* path, int mode, SF_INFO* sfinfo),
               (path, mode, sfinfo))
-VELOK_FORWARD(kSndfile, int, sf_command, (SNDFILE * sndfile, int command, void* data, int datasize),
+VELOK_FORWARD(kSndfile, int, sf_command, (SNDFILE* sndfile, int command, void* data, int datasize),
               (sndfile, command, data, datasize))
-VELOK_FORWARD(kSndfile, sf_count_t, sf_seek, (SNDFILE * sndfile, sf_count_t frames, int whence),
+VELOK_FORWARD(kSndfile, sf_count_t, sf_seek, (SNDFILE* sndfile, sf_count_t frames, int whence),
               (sndfile, frames, whence))
 VELOK_FORWARD(kSndfile, sf_count_t, sf_readf_short,
-              (SNDFILE * sndfile, short* ptr, sf_count_t frames), (sndfile, ptr, frames))
+              (SNDFILE* sndfile, short* ptr, sf_count_t frames), (sndfile, ptr, frames))
 VELOK_FORWARD(kSndfile, sf_count_t, sf_readf_float,
-              (SNDFILE * sndfile, float* ptr, sf_count_t frames), (sndfile, ptr, frames))
-VELOK_FORWARD(kSndfile, int, sf_close, (SNDFILE * sndfile), (sndfile))
+              (SNDFILE* sndfile, float* ptr, sf_count_t frames), (sndfile, ptr, frames))
+VELOK_FORWARD(kSndfile, int, sf_close, (SNDFILE* sndfile), (sndfile))
 
 VELOK_FORWARD(kFluidSynth, void, fluid_version, (int* major, int* minor, int* micro),
               (major, minor, micro))
 VELOK_FORWARD(kFluidSynth, fluid_log_function_t, fluid_set_log_function,
               (int level, fluid_log_function_t fun, void* data), (level, fun, data))
 VELOK_FORWARD(kFluidSynth, fluid_settings_t*, new_fluid_settings, (void), ())
-VELOK_FORWARD(kFluidSynth, void, delete_fluid_settings, (fluid_settings_t * settings), (settings))
+VELOK_FORWARD(kFluidSynth, void, delete_fluid_settings, (fluid_settings_t* settings), (settings))
 VELOK_FORWARD(kFluidSynth, int, fluid_settings_setint,
-              (fluid_settings_t * settings, const char* name, int val), (settings, name, val))
+              (fluid_settings_t* settings, const char* name, int val), (settings, name, val))
 VELOK_FORWARD(kFluidSynth, int, fluid_settings_setnum,
-              (fluid_settings_t * settings, const char* name, double val), (settings, name, val))
-VELOK_FORWARD(kFluidSynth, fluid_synth_t*, new_fluid_synth, (fluid_settings_t * settings),
+              (fluid_settings_t* settings, const char* name, double val), (settings, name, val))
+VELOK_FORWARD(kFluidSynth, fluid_synth_t*, new_fluid_synth, (fluid_settings_t* settings),
               (settings))
-VELOK_FORWARD(kFluidSynth, void, delete_fluid_synth, (fluid_synth_t * synth), (synth))
-VELOK_FORWARD(kFluidSynth, fluid_settings_t*, fluid_synth_get_settings, (fluid_synth_t * synth),
+VELOK_FORWARD(kFluidSynth, void, delete_fluid_synth, (fluid_synth_t* synth), (synth))
+VELOK_FORWARD(kFluidSynth, fluid_settings_t*, fluid_synth_get_settings, (fluid_synth_t* synth),
               (synth))
-VELOK_FORWARD(kFluidSynth, fluid_sfloader_t*, new_fluid_defsfloader, (fluid_settings_t * settings),
+VELOK_FORWARD(kFluidSynth, fluid_sfloader_t*, new_fluid_defsfloader, (fluid_settings_t* settings),
               (settings))
 VELOK_FORWARD(kFluidSynth, int, fluid_sfloader_set_callbacks,
-              (fluid_sfloader_t * loader, fluid_sfloader_callback_open_t open,
+              (fluid_sfloader_t* loader, fluid_sfloader_callback_open_t open,
                fluid_sfloader_callback_read_t read, fluid_sfloader_callback_seek_t seek,
                fluid_sfloader_callback_tell_t tell, fluid_sfloader_callback_close_t close),
               (loader, open, read, seek, tell, close))
 VELOK_FORWARD(kFluidSynth, void, fluid_synth_add_sfloader,
-              (fluid_synth_t * synth, fluid_sfloader_t* loader), (synth, loader))
+              (fluid_synth_t* synth, fluid_sfloader_t* loader), (synth, loader))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_sfload,
-              (fluid_synth_t * synth, const char* filename, int reset_presets),
+              (fluid_synth_t* synth, const char* filename, int reset_presets),
               (synth, filename, reset_presets))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_sfunload,
-              (fluid_synth_t * synth, int id, int reset_presets), (synth, id, reset_presets))
+              (fluid_synth_t* synth, int id, int reset_presets), (synth, id, reset_presets))
 VELOK_FORWARD(kFluidSynth, fluid_sfont_t*, fluid_synth_get_sfont_by_id,
-              (fluid_synth_t * synth, int id), (synth, id))
+              (fluid_synth_t* synth, int id), (synth, id))
 VELOK_FORWARD(kFluidSynth, fluid_preset_t*, fluid_sfont_get_preset,
-              (fluid_sfont_t * sfont, int bank, int prenum), (sfont, bank, prenum))
-VELOK_FORWARD(kFluidSynth, void, fluid_sfont_iteration_start, (fluid_sfont_t * sfont), (sfont))
-VELOK_FORWARD(kFluidSynth, fluid_preset_t*, fluid_sfont_iteration_next, (fluid_sfont_t * sfont),
+              (fluid_sfont_t* sfont, int bank, int prenum), (sfont, bank, prenum))
+VELOK_FORWARD(kFluidSynth, void, fluid_sfont_iteration_start, (fluid_sfont_t* sfont), (sfont))
+VELOK_FORWARD(kFluidSynth, fluid_preset_t*, fluid_sfont_iteration_next, (fluid_sfont_t* sfont),
               (sfont))
-VELOK_FORWARD(kFluidSynth, int, fluid_preset_get_banknum, (fluid_preset_t * preset), (preset))
-VELOK_FORWARD(kFluidSynth, int, fluid_preset_get_num, (fluid_preset_t * preset), (preset))
-VELOK_FORWARD(kFluidSynth, const char*, fluid_preset_get_name, (fluid_preset_t * preset), (preset))
-VELOK_FORWARD(kFluidSynth, int, fluid_synth_count_midi_channels, (fluid_synth_t * synth), (synth))
-VELOK_FORWARD(kFluidSynth, int, fluid_synth_system_reset, (fluid_synth_t * synth), (synth))
+VELOK_FORWARD(kFluidSynth, int, fluid_preset_get_banknum, (fluid_preset_t* preset), (preset))
+VELOK_FORWARD(kFluidSynth, int, fluid_preset_get_num, (fluid_preset_t* preset), (preset))
+VELOK_FORWARD(kFluidSynth, const char*, fluid_preset_get_name, (fluid_preset_t* preset), (preset))
+VELOK_FORWARD(kFluidSynth, int, fluid_synth_count_midi_channels, (fluid_synth_t* synth), (synth))
+VELOK_FORWARD(kFluidSynth, int, fluid_synth_system_reset, (fluid_synth_t* synth), (synth))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_set_channel_type,
-              (fluid_synth_t * synth, int chan, int type), (synth, chan, type))
+              (fluid_synth_t* synth, int chan, int type), (synth, chan, type))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_program_select,
-              (fluid_synth_t * synth, int chan, int sfont_id, int bank_num, int preset_num),
+              (fluid_synth_t* synth, int chan, int sfont_id, int bank_num, int preset_num),
               (synth, chan, sfont_id, bank_num, preset_num))
-VELOK_FORWARD(kFluidSynth, int, fluid_synth_unset_program, (fluid_synth_t * synth, int chan),
+VELOK_FORWARD(kFluidSynth, int, fluid_synth_unset_program, (fluid_synth_t* synth, int chan),
               (synth, chan))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_noteon,
-              (fluid_synth_t * synth, int chan, int key, int vel), (synth, chan, key, vel))
-VELOK_FORWARD(kFluidSynth, int, fluid_synth_noteoff, (fluid_synth_t * synth, int chan, int key),
+              (fluid_synth_t* synth, int chan, int key, int vel), (synth, chan, key, vel))
+VELOK_FORWARD(kFluidSynth, int, fluid_synth_noteoff, (fluid_synth_t* synth, int chan, int key),
               (synth, chan, key))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_cc,
-              (fluid_synth_t * synth, int chan, int ctrl, int val), (synth, chan, ctrl, val))
-VELOK_FORWARD(kFluidSynth, int, fluid_synth_pitch_bend, (fluid_synth_t * synth, int chan, int val),
+              (fluid_synth_t* synth, int chan, int ctrl, int val), (synth, chan, ctrl, val))
+VELOK_FORWARD(kFluidSynth, int, fluid_synth_pitch_bend, (fluid_synth_t* synth, int chan, int val),
               (synth, chan, val))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_channel_pressure,
-              (fluid_synth_t * synth, int chan, int val), (synth, chan, val))
+              (fluid_synth_t* synth, int chan, int val), (synth, chan, val))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_key_pressure,
-              (fluid_synth_t * synth, int chan, int key, int val), (synth, chan, key, val))
+              (fluid_synth_t* synth, int chan, int key, int val), (synth, chan, key, val))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_sysex,
-              (fluid_synth_t * synth, const char* data, int len, char* response, int* response_len,
+              (fluid_synth_t* synth, const char* data, int len, char* response, int* response_len,
                int* handled, int dryrun),
               (synth, data, len, response, response_len, handled, dryrun))
-VELOK_FORWARD(kFluidSynth, int, fluid_synth_all_notes_off, (fluid_synth_t * synth, int chan),
+VELOK_FORWARD(kFluidSynth, int, fluid_synth_all_notes_off, (fluid_synth_t* synth, int chan),
               (synth, chan))
-VELOK_FORWARD(kFluidSynth, int, fluid_synth_all_sounds_off, (fluid_synth_t * synth, int chan),
+VELOK_FORWARD(kFluidSynth, int, fluid_synth_all_sounds_off, (fluid_synth_t* synth, int chan),
               (synth, chan))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_write_float,
-              (fluid_synth_t * synth, int len, void* lout, int loff, int lincr, void* rout,
+              (fluid_synth_t* synth, int len, void* lout, int loff, int lincr, void* rout,
                int roff, int rincr),
               (synth, len, lout, loff, lincr, rout, roff, rincr))
+// clang-format on
