@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QUrl>
@@ -25,6 +26,15 @@ const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 // How often the state is looked at for the desktop's player widgets.
 constexpr int kWatchMs = 250;
+
+// Whether a session bus can be there: libdbus finds it by this variable or else by the socket in
+// the user's runtime folder. Without one there is nobody to announce the player to, and asking
+// Qt for the bus would only start its D-Bus thread.
+bool SessionBusMayExist() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
 
 qlonglong Number(const MciAnswer& answer) {
   qlonglong value = 0;
@@ -61,6 +71,7 @@ MediaPlayer::~MediaPlayer() {
 }
 
 bool MediaPlayer::Register(int instance) {
+  if (!SessionBusMayExist()) return false;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
   const QString name =

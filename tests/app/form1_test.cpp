@@ -1,6 +1,7 @@
 // The main window's creation and close sequences against a real settings file.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -185,6 +186,38 @@ TEST_F(Form1Test, AClosedCopyNoLongerCountsAsRunning) {
     qputenv("XDG_RUNTIME_DIR", saved);
   else
     qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// The names of this process's threads.
+QStringList ThreadNames() {
+  QStringList names;
+  for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
+    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+    if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
+  }
+  return names;
+}
+
+// With no session bus to be found (no address given, no socket in the runtime folder) there is
+// nobody to tell of the player: Qt's D-Bus connection is not even started.
+TEST_F(Form1Test, WithoutASessionBusNoDBusConnectionIsStarted) {
+  const QString dbusThread = QStringLiteral("QDBusConnection");
+  if (ThreadNames().contains(dbusThread)) GTEST_SKIP() << "an earlier test started D-Bus";
+  QTemporaryDir runtime;
+  const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+  const QByteArray savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  Start();
+  EXPECT_FALSE(ThreadNames().contains(dbusThread)) << ThreadNames().join(U(" ")).toStdString();
+  ASSERT_TRUE(Close());
+  for (const auto& [name, value] : {std::pair{"XDG_RUNTIME_DIR", savedRuntime},
+                                    std::pair{"DBUS_SESSION_BUS_ADDRESS", savedAddress}}) {
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
 }
 
 TEST_F(Form1Test, StoredWindowPositionIsClampedIntoTheScreen) {
