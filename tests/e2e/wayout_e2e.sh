@@ -122,10 +122,13 @@ list_is VELOKM0.LIS "$m0" session_end
 list_is VELOKMH.LIS "$his"$'C:\\MUSIC\\LONG.WAV\r\n' session_end
 
 # During a bulk registration of a tree of 30 folders of 1,000 folders with a file each: M0 holds
-# what it held and what was registered so far, which is less than the tree has.
+# what it held and what was registered so far, which is less than the tree has. Three empty
+# folders in each of the 30,000 make the walk outlast the second before the signal on a fast
+# machine too.
 for s in $(seq -w 1 30); do
   mkdir -p "$music/TREE/S$s"
-  (cd "$music/TREE/S$s" && seq -w 1 1000 | sed 's/^/D/' | xargs mkdir &&
+  (cd "$music/TREE/S$s" &&
+    seq -w 1 1000 | sed 's|^\(.*\)$|D\1/E1 D\1/E2 D\1/E3|' | xargs mkdir -p &&
     seq -w 1 1000 | sed 's|^\(.*\)$|D\1/F.WAV|' | xargs touch)
 done
 main_start 'CPATH=C:\MUSIC\TREE'
