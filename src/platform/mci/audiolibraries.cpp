@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 namespace velok::mci {
@@ -53,14 +52,12 @@ namespace {
 // linker: the end of the program.
 template <typename Function>
 Function Resolve(AudioLibrary library, const char* name) {
-  void* symbol = AudioLibrarySymbol(library, name);
-  if (!symbol) {
+  const auto function = AudioLibraryFunction<Function>(library, name);
+  if (!function) {
     std::fprintf(stderr, "velok: %s: %s\n", name,
                  LoadAudioLibrary(library) ? "not in its library" : "its library did not load");
     std::abort();
   }
-  Function function;
-  std::memcpy(&function, &symbol, sizeof function);
   return function;
 }
 

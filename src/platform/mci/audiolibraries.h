@@ -5,6 +5,8 @@
 // libinstpatch). The functions of theirs that the program calls are defined in
 // audiolibraries.cpp under their own names, each loading its library on its first call.
 
+#include <cstring>
+
 namespace velok::mci {
 
 enum class AudioLibrary { kSdl, kSndfile, kFluidSynth };
@@ -15,5 +17,14 @@ bool LoadAudioLibrary(AudioLibrary library);
 
 // A symbol of the library or of one it brings; nullptr when there is none (or no library).
 void* AudioLibrarySymbol(AudioLibrary library, const char* name);
+
+// The same for a function, as a pointer of its type.
+template <typename Function>
+Function AudioLibraryFunction(AudioLibrary library, const char* name) {
+  Function function = nullptr;
+  if (void* symbol = AudioLibrarySymbol(library, name))
+    std::memcpy(&function, &symbol, sizeof function);
+  return function;
+}
 
 }  // namespace velok::mci

@@ -128,13 +128,8 @@ void Unload(SharedSynth& s, LoadedFont& font) {
 // that loads; the symbol is looked up among FluidSynth's libraries because it may be built
 // without OpenMP.
 void LoadOnThisThreadOnly() {
-  using SetThreads = void (*)(int);
-  static const SetThreads setThreads = [] {
-    SetThreads f = nullptr;
-    if (void* symbol = AudioLibrarySymbol(AudioLibrary::kFluidSynth, "omp_set_num_threads"))
-      std::memcpy(&f, &symbol, sizeof f);
-    return f;
-  }();
+  static const auto setThreads =
+      AudioLibraryFunction<void (*)(int)>(AudioLibrary::kFluidSynth, "omp_set_num_threads");
   if (setThreads) setThreads(1);
 }
 

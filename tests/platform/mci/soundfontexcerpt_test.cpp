@@ -188,6 +188,14 @@ TEST_F(SoundFontExcerptTest, NoNotesHoldNothing) {
   EXPECT_TRUE(synth.Presets(id).empty());
 }
 
+// Where the data of the first chunk id after the list `in` stands in a SoundFont's bytes: offset
+// and length.
+std::pair<std::size_t, std::size_t> Chunk(const std::string& font, const char* id, const char* in) {
+  const std::size_t at = font.find(id, font.find(in));
+  const auto byte = [&](std::size_t i) { return std::size_t{static_cast<unsigned char>(font[i])}; };
+  return {at + 8, byte(at + 4) | byte(at + 5) << 8 | byte(at + 6) << 16 | byte(at + 7) << 24};
+}
+
 // FluidSynth keeps the sample data it reads by the font's name and layout, for the next font of
 // the same name and layout to share. Two fonts loaded together through font bytes, alike but for
 // their sample data, each sound their own, whichever loads first.
@@ -201,14 +209,9 @@ TEST_F(SoundFontExcerptTest, FontsLoadedTogetherSoundTheirOwnSamples) {
   std::string sounding(excerpt->Bytes().size, '\0');
   ASSERT_TRUE(excerpt->Bytes().read(0, sounding.data(), sounding.size()));
   std::string silent = sounding;
-  const std::size_t smpl = silent.find("smpl", silent.find("sdta"));
-  ASSERT_NE(smpl, std::string::npos);
-  const auto byte = [&](std::size_t i) {
-    return std::size_t{static_cast<unsigned char>(silent[i])};
-  };
-  const std::size_t length =
-      byte(smpl + 4) | byte(smpl + 5) << 8 | byte(smpl + 6) << 16 | byte(smpl + 7) << 24;
-  silent.replace(smpl + 8, length, length, '\0');
+  const auto [samples, length] = Chunk(silent, "smpl", "sdta");
+  ASSERT_LE(samples + length, silent.size());
+  silent.replace(samples, length, length, '\0');
   const auto bytesOf = [](const std::string& b) {
     return mci::FontBytes{b.size(), [&b](std::uint64_t at, void* to, std::size_t n) {
                             std::memcpy(to, b.data() + at, n);
@@ -235,13 +238,6 @@ TEST_F(SoundFontExcerptTest, FontsLoadedTogetherSoundTheirOwnSamples) {
     EXPECT_LT(peak(synth.Play(silentId, 0, 0, {{60, 100}})), 1e-6f);
     EXPECT_GT(peak(synth.Play(soundingId, 0, 0, {{60, 100}})), 0.01f);
   }
-}
-
-// Where the records of a hydra list stand in a SoundFont's bytes: offset and length.
-std::pair<std::size_t, std::size_t> List(const std::string& font, const char* id) {
-  const std::size_t at = font.find(id, font.find("pdta"));
-  const auto byte = [&](std::size_t i) { return std::size_t{static_cast<unsigned char>(font[i])}; };
-  return {at + 8, byte(at + 4) | byte(at + 5) << 8 | byte(at + 6) << 16 | byte(at + 7) << 24};
 }
 
 void Put16(std::string& s, std::size_t at, unsigned v) {
@@ -271,7 +267,7 @@ TEST_F(SoundFontExcerptTest, FilesItCannotCutAreLeftToBeReadWhole) {
   // Every record of a kind changed, so that the presets kept meet it.
   auto everyRecord = [&](const char* list, std::size_t size, auto change) {
     std::string bytes = font;
-    const auto [first, length] = List(font, list);
+    const auto [first, length] = Chunk(font, list, "pdta");
     for (std::size_t at = first; at + size <= first + length; at += size) change(bytes, at);
     return bytes;
   };
