@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <numeric>
 #include <optional>
+#include <string_view>
 
 #include "platform/sjis/sjis.h"
 #include "ui/text.h"
@@ -47,34 +48,32 @@ bool Plain(std::string_view name) {
   return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
-// The place of each printable ASCII character in the collation's order, the two cases of a letter
-// sharing one. The collation gives each of these characters a weight of its own at the levels a
-// comparison without regard to case looks at, and nothing more; so two plain names compare as
-// their strings of places do, which needs no collation key.
-const std::array<char, 0x80>& PlainPlaces() {
-  static const std::array<char, 0x80> places = [] {
-    std::vector<char> chars;
-    for (char c = 0x20; c <= 0x7E; ++c) chars.push_back(c);
-    const auto compare = [](char a, char b) {
-      return Collator().compare(QString(QLatin1Char(a)), QString(QLatin1Char(b)));
-    };
-    std::stable_sort(chars.begin(), chars.end(), [&](char a, char b) { return compare(a, b) < 0; });
-    std::array<char, 0x80> p{};
-    char place = 1;
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-      if (i > 0 && compare(chars[i - 1], chars[i]) != 0) ++place;
-      p[static_cast<std::size_t>(chars[i])] = place;
-    }
-    return p;
-  }();
-  return places;
-}
+// Printable ASCII in the order of the collation, compared without regard to case. Each of these
+// characters has a weight of its own at the levels such a comparison looks at, and nothing more, so
+// two plain names compare as their strings of places in this order do: they need no collation key,
+// and a list of plain names no collator at all, whose Japanese tables take two megabytes.
+constexpr std::string_view kPlainOrder =
+    R"( _-,;:!?.'"()[]{}@*/\&#%`^+<=>|~$0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ)";
+
+// The place of each printable ASCII character in that order, the two cases of a letter sharing
+// one.
+constexpr std::array<char, 0x80> kPlainPlaces = [] {
+  std::array<char, 0x80> p{};
+  for (std::size_t i = 0; i < kPlainOrder.size(); ++i) {
+    const char c = kPlainOrder[i];
+    p[static_cast<std::size_t>(c)] = static_cast<char>(i + 1);
+    if (c >= 'A' && c <= 'Z') p[static_cast<std::size_t>(c - 'A' + 'a')] = static_cast<char>(i + 1);
+  }
+  return p;
+}();
+// Every printable character but the small letters.
+static_assert(kPlainOrder.size() == 0x7F - 0x20 - 26);
 
 // A plain name's string of places, which compares bytewise as the name does in the collation.
 std::string PlacesOf(std::string_view name) {
-  const auto& places = PlainPlaces();
   std::string s(name.size(), '\0');
-  for (std::size_t i = 0; i < name.size(); ++i) s[i] = places[static_cast<std::size_t>(name[i])];
+  for (std::size_t i = 0; i < name.size(); ++i)
+    s[i] = kPlainPlaces[static_cast<std::size_t>(name[i])];
   return s;
 }
 
