@@ -1,10 +1,44 @@
 #include "ui/appicon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 
 namespace velok {
+namespace {
+
+// Draws the icon at the size asked for, when asked: a window icon is handed to the window system
+// at every size and then needs no picture in this process.
+class AppIconEngine : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(rect.width(), rect.height());
+    if (side <= 0) return;
+    painter->drawImage(QRect(rect.x() + (rect.width() - side) / 2,
+                             rect.y() + (rect.height() - side) / 2, side, side),
+                       AppIconImage(side));
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    if (side <= 0) return {};
+    return QPixmap::fromImage(AppIconImage(side));
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return {side, side};
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (const int size : kAppIconSizes) sizes.append(QSize(size, size));
+    return sizes;
+  }
+  QString key() const override { return QStringLiteral("velok-app-icon"); }
+  QIconEngine* clone() const override { return new AppIconEngine; }
+};
+
+}  // namespace
 
 QImage AppIconImage(int size) {
   QImage pm(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -30,9 +64,7 @@ QImage AppIconImage(int size) {
 }
 
 QIcon AppIcon() {
-  QIcon icon;
-  for (const int size : kAppIconSizes) icon.addPixmap(QPixmap::fromImage(AppIconImage(size)));
-  return icon;
+  return QIcon(new AppIconEngine);
 }
 
 }  // namespace velok
