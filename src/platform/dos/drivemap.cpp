@@ -10,9 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/dos/atomicfile.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dosnames.h"
 #include "platform/dos/dosstate.h"
@@ -177,12 +176,7 @@ std::string DefaultMapText() {
 // The configuration file's text; on first run the defaults, written to the file.
 std::string ConfigText() {
   const std::string path = ConfigFile();
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  if (std::optional<std::string> text = ReadHostFile(path)) return std::move(*text);
   const std::string text = DefaultMapText();
   struct stat st;
   if (stat(path.c_str(), &st) != 0) WriteFileAtomically(path, text);

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string_view>
+#include <vector>
+
+#include "platform/dos/atomicfile.h"
 
 namespace velok::dos::detail {
 namespace {
@@ -36,14 +37,26 @@ std::string Unescape(const std::string& s) {
   return out;
 }
 
-std::vector<Mount> Mounts(const std::string& table) {
+// The fields of a line, between blanks and tabs.
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(" \t", at)) != std::string_view::npos) {
+    const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    fields.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return fields;
+}
+
+std::vector<Mount> Mounts(std::string_view table) {
   std::vector<Mount> mounts;
-  std::istringstream in(table);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string device, point, type;
-    if (fields >> device >> point >> type) mounts.push_back({Unescape(point), type});
+  while (!table.empty()) {
+    const std::size_t end = std::min(table.find('\n'), table.size());
+    const std::vector<std::string_view> fields = Fields(table.substr(0, end));
+    if (fields.size() >= 3)
+      mounts.push_back({Unescape(std::string(fields[1])), std::string(fields[2])});
+    table.remove_prefix(std::min(end + 1, table.size()));
   }
   return mounts;
 }
@@ -67,10 +80,7 @@ bool Holds(const std::string& point, const std::string& path) {
 }  // namespace
 
 std::string MountTable() {
-  std::ifstream in("/proc/self/mounts");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return ReadHostFile("/proc/self/mounts").value_or(std::string());
 }
 
 std::string UserName() {

@@ -1,11 +1,13 @@
 #include "platform/mci/sequencersource.h"
 
 #include <fluidsynth.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <optional>
 
+#include "platform/dos/atomicfile.h"
 #include "platform/mci/banks.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/rmi.h"
@@ -18,7 +20,7 @@ namespace {
 // Songs are far smaller; a bigger one is refused, which bounds the memory its events take.
 constexpr std::size_t kMaxSongBytes = 4 << 20;
 // An RMI file may carry its own SoundFont beside the song.
-constexpr std::streamsize kMaxFileBytes = 256 << 20;
+constexpr std::uint64_t kMaxFileBytes = 256 << 20;
 
 struct Scheduled {
   std::uint64_t frame;
@@ -158,20 +160,21 @@ class SequencerSource final : public Source {
 }  // namespace
 
 std::unique_ptr<Source> OpenSequencerSource(const std::string& hostPath, unsigned* error) {
-  std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
-  if (!in) {
+  struct stat st {};
+  if (stat(hostPath.c_str(), &st) != 0) {
     *error = mciErrFileNotFound;
     return nullptr;
   }
-  std::streamsize size = in.tellg();
-  if (size < 0 || size > kMaxFileBytes) {
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
     *error = mciErrInvalidFile;
     return nullptr;
   }
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  const std::optional<std::string> read = dos::ReadHostFile(hostPath);
+  if (!read) {
+    *error = mciErrFileNotFound;
+    return nullptr;
+  }
+  const std::string& bytes = *read;
   const std::string smf = UnwrapRmi(bytes);
   std::optional<Song> song = smf.size() <= kMaxSongBytes ? ParseSmf(smf) : std::nullopt;
   if (!song) {
