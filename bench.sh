@@ -4,9 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELOK_TESTS=OFF -DVELOK_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)"
-export VELOK_BENCH_BIN="$PWD/build-bench/bench"
+VELOK_BENCH_BIN=$(scripts/build-bench)
+export VELOK_BENCH_BIN
 for script in bench/*.sh; do
   bash "$script"
 done

@@ -3,9 +3,5 @@
 # against "lha e", listing a 2,000-entry archive against "lha l".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [[ -z "${VELOK_BENCH_BIN:-}" ]]; then
-  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELOK_TESTS=OFF -DVELOK_BENCH=ON >/dev/null
-  cmake --build build-bench --target velok_bench_lzh >/dev/null
-  VELOK_BENCH_BIN="$PWD/build-bench/bench"
-fi
+VELOK_BENCH_BIN=${VELOK_BENCH_BIN:-$(scripts/build-bench velok_bench_lzh)}
 "$VELOK_BENCH_BIN/velok_bench_lzh"

@@ -4,9 +4,5 @@
 # against their targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [[ -z "${VELOK_BENCH_BIN:-}" ]]; then
-  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELOK_TESTS=OFF -DVELOK_BENCH=ON >/dev/null
-  cmake --build build-bench --target velok_bench_memory >/dev/null
-  VELOK_BENCH_BIN="$PWD/build-bench/bench"
-fi
+VELOK_BENCH_BIN=${VELOK_BENCH_BIN:-$(scripts/build-bench velok_bench_memory)}
 QT_QPA_PLATFORM=offscreen "$VELOK_BENCH_BIN/velok_bench_memory"

@@ -4,11 +4,7 @@
 # given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [[ -z "${VELOK_BENCH_BIN:-}" ]]; then
-  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELOK_TESTS=OFF -DVELOK_BENCH=ON >/dev/null
-  cmake --build build-bench --target velok velok_bench_session >/dev/null
-  VELOK_BENCH_BIN="$PWD/build-bench/bench"
-fi
+VELOK_BENCH_BIN=${VELOK_BENCH_BIN:-$(scripts/build-bench velok velok_bench_session)}
 OMP_NUM_THREADS=1 VELOK_BENCH_LINES=1 bash tests/e2e/wayout_e2e.sh "$VELOK_BENCH_BIN/../velok" \
   "$VELOK_BENCH_BIN/velok_bench_session" |
   grep '^BENCH '

@@ -3,9 +3,5 @@
 # idle with a 32,700-entry list and while playing the demo MIDI piece, against their targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [[ -z "${VELOK_BENCH_BIN:-}" ]]; then
-  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELOK_TESTS=OFF -DVELOK_BENCH=ON >/dev/null
-  cmake --build build-bench --target velok_bench_window >/dev/null
-  VELOK_BENCH_BIN="$PWD/build-bench/bench"
-fi
+VELOK_BENCH_BIN=${VELOK_BENCH_BIN:-$(scripts/build-bench velok_bench_window)}
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$VELOK_BENCH_BIN/velok_bench_window"
