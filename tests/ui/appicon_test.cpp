@@ -22,7 +22,7 @@ TEST(AppIconTest, OffersEverySizeDrawnAtThatSize) {
         << size;
   }
   EXPECT_FALSE(icon.isNull());
-  EXPECT_FALSE(AppIconImage(32).pixelColor(16, 16).alpha() == 0);
+  EXPECT_NE(AppIconImage(32).pixelColor(16, 16).alpha(), 0);
 }
 
 }  // namespace
