@@ -1,7 +1,6 @@
 // The drive map: parsing, the configuration file with its defaults, mounted media, and the
 // installed map with the current drive and folders it resets.
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,28 +139,6 @@ std::vector<ParsedEntry> ParseEntries(const std::string& text) {
   return entries;
 }
 
-// Writes a file whole or not at all: a temporary file in the same folder, flushed, then renamed.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
-
 std::string DefaultMapText() {
   return "# VELOK drive map: LETTER=HOSTFOLDER[,removable|,fixed|,remote][,label=TEXT]\n"
          "C=" +
@@ -179,7 +156,11 @@ std::string ConfigText() {
   if (std::optional<std::string> text = ReadHostFile(path)) return std::move(*text);
   const std::string text = DefaultMapText();
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) WriteFileAtomically(path, text);
+  if (stat(path.c_str(), &st) != 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    ReplaceHostFile(path, text);
+  }
   return text;
 }
 
