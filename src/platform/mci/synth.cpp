@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "platform/mci/audiolibraries.h"
+#include "platform/mci/command.h"
 #include "platform/mci/fontbytes.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/soundfontexcerpt.h"
@@ -201,12 +202,6 @@ void LoadOwn(SharedSynth& s, const std::string& songHostPath, const OwnSoundFont
   if (id >= 0) s.own = {*song, id, std::nullopt, {}};
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 bool IsSoundFontName(const std::string& lowerName) {
   return lowerName.size() > 4 && (lowerName.ends_with(".sf2") || lowerName.ends_with(".sf3"));
 }
@@ -216,14 +211,14 @@ void AddFolderCandidates(const std::string& songHostPath, std::vector<std::strin
   const std::size_t slash = songHostPath.rfind('/');
   if (slash == std::string::npos) return;
   const std::string folder = songHostPath.substr(0, slash);
-  std::string stem = LowerAscii(songHostPath.substr(slash + 1));
+  std::string stem = ToLowerAscii(songHostPath.substr(slash + 1));
   stem = stem.substr(0, stem.rfind('.'));
   DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
   if (!dir) return;
   std::vector<std::string> fonts;
   std::string sameName;
   while (const dirent* entry = readdir(dir)) {
-    const std::string lower = LowerAscii(entry->d_name);
+    const std::string lower = ToLowerAscii(entry->d_name);
     if (!IsSoundFontName(lower)) continue;
     const std::string path = folder + "/" + entry->d_name;
     fonts.push_back(path);
