@@ -82,7 +82,7 @@ std::string FolderViews::EnterFolder(std::string_view path) {
   return dos::WithTrailingBackslash(c_.st.CurrentFolder.str());
 }
 
-std::vector<std::string> FolderViews::Subfolders(const std::string& folder, bool skipDotNames) {
+std::vector<std::string> FolderViews::Subfolders(const std::string& folder) {
   std::vector<std::string> names;
   // Only the names are wanted: a folder's entry in its parent tells that it is one.
   const int attr = dos::faDirectory | (c_.HiddenFolders() ? dos::faHidden : 0) |
@@ -91,7 +91,6 @@ std::vector<std::string> FolderViews::Subfolders(const std::string& folder, bool
   for (int r = dos::FindFirst(folder + "*.*", attr, rec); r == dos::errNone;
        r = dos::FindNext(rec)) {
     if (!(rec.attr & dos::faDirectory) || rec.name == "." || rec.name == "..") continue;
-    if (skipDotNames && !rec.name.empty() && rec.name[0] == '.') continue;
     names.push_back(c_.Display(rec.name));
   }
   dos::FindClose(rec);
@@ -106,7 +105,7 @@ std::vector<std::string> FolderViews::FillFolderList(std::string_view path) {
   {
     const dos::FolderVisit visit;
     folder = EnterFolder(path);
-    subfolders = Subfolders(folder, false);
+    subfolders = Subfolders(folder);
   }
 
   std::vector<std::string> pathItems = SplitPathLevels(folder);
@@ -170,7 +169,7 @@ void FolderViews::BuildFolderTree(std::string_view path) {
   std::string nextUpper = dos::UpperCaseName(next);
   for (std::size_t i = 0; i < n; ++i) {
     QList<QTreeWidgetItem*> children;
-    for (const std::string& name : Subfolders(walk, false)) {
+    for (const std::string& name : Subfolders(walk)) {
       QTreeWidgetItem* child = NewTreeItem(name);
       children.append(child);
       if (!nextUpper.empty() && dos::UpperCaseName(name) == nextUpper) match = child;
@@ -196,7 +195,7 @@ void FolderViews::ExpandTreeNode(std::string_view path) {
   QTreeWidgetItem* selected = tree->currentItem();
   if (selected) {
     QList<QTreeWidgetItem*> children;
-    for (const std::string& name : Subfolders(dos::WithTrailingBackslash(path), true))
+    for (const std::string& name : Subfolders(dos::WithTrailingBackslash(path)))
       children.append(NewTreeItem(name));
     selected->addChildren(children);
   }

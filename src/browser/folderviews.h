@@ -39,8 +39,9 @@ class FolderViews {
   static std::string TreeItemText(const QTreeWidgetItem* item);
 
  private:
-  // The sorted subfolder names of folder (ending in a separator), in the display case.
-  std::vector<std::string> Subfolders(const std::string& folder, bool skipDotNames);
+  // The sorted subfolder names of folder (ending in a separator), in the display case, without
+  // "." and ".."; hidden ones only while hidden folders are shown.
+  std::vector<std::string> Subfolders(const std::string& folder);
   // Makes path current and stores it as CurrentFolder; returns it with a trailing separator.
   std::string EnterFolder(std::string_view path);
   void SetFolderCount(const std::string& text);

@@ -138,14 +138,14 @@ TEST_F(BrowserTest, TreeListsEveryLevelWithItsSiblingsAndExpandsOnClick) {
   EXPECT_EQ(ui().Label19->text(), QString::fromUtf8("6ｺ"));
   EXPECT_FALSE(ui().ListBox1->isVisibleTo(&f));
 
-  // A click on B enters it and adds its subfolders, leaving out names with a leading stop.
+  // A click on B enters it and adds its subfolders, the hidden one too (K6 is on by default).
   tree->setCurrentItem(root->child(1));
   Q_EMIT tree->itemClicked(root->child(1), 0);
   EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\B");
   EXPECT_EQ(st().browser.ListFolder.str(), "C:\\B");
-  EXPECT_EQ(TreeChildren(root->child(1)), U({"Z"}));
+  EXPECT_EQ(TreeChildren(root->child(1)), U({".DOT", "Z"}));
   EXPECT_TRUE(root->child(1)->isExpanded());
-  EXPECT_EQ(ui().Label19->text(), QString::fromUtf8("7ｺ"));
+  EXPECT_EQ(ui().Label19->text(), QString::fromUtf8("8ｺ"));
 
   // While the program selects, tree clicks are ignored.
   st().browser.TreeBuilding = 1;
@@ -167,6 +167,32 @@ TEST_F(BrowserTest, TreeListsEveryLevelWithItsSiblingsAndExpandsOnClick) {
   ui().Button1->click();
   ASSERT_TRUE(messages.WaitFor(1));
   EXPECT_EQ(messages.Texts().last(), QString::fromUtf8("フォルダーチェンジ・エラー"));
+}
+
+TEST_F(BrowserTest, AnOpenedTreeNodeShowsHiddenFoldersExactlyWhenTheOtherViewsDo) {
+  drives.MakeDir("c/B/.DOT/IN");
+  drives.MakeDir("c/B/.DOT2");
+  drives.MakeDir("c/B/Z");
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "hidden folders shown" : "hidden folders not shown");
+    const QStringList children = hidden ? U({".DOT", ".DOT2", "Z"}) : U({"Z"});
+    Start(std::string("DirNo=1\nCPATH=C:\\\nMEMORY=1,-1,0,1,0,") + (hidden ? "1" : "0") + ",1");
+    ASSERT_EQ(ui().K6->isChecked(), hidden);
+    QTreeWidgetItem* root = ui().Outline1->topLevelItem(0);
+    ASSERT_EQ(TreeChildren(root), U({"B", "WINDOWS"}));
+    ASSERT_EQ(root->child(0)->childCount(), 0);
+
+    // Opened by a click, B gets what the list and a tree built on B show.
+    ui().Outline1->setCurrentItem(root->child(0));
+    Q_EMIT ui().Outline1->itemClicked(root->child(0), 0);
+    EXPECT_EQ(TreeChildren(root->child(0)), children);
+    folderViews().BuildFolderTree("C:\\B");
+    EXPECT_EQ(TreeChildren(ui().Outline1->topLevelItem(0)->child(0)), children);
+    folderViews().FillFolderList("C:\\B");
+    EXPECT_EQ(Items(ui().ListBox1).mid(2), children);
+    ASSERT_TRUE(Close());
+  }
+  EXPECT_TRUE(messages.Texts().isEmpty());
 }
 
 TEST_F(BrowserTest, ADeepTreeScrollsSidewaysToItsNames) {
