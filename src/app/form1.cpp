@@ -542,12 +542,14 @@ bool TForm1::FormCloseQuery() {
   // The last extracted file goes when K8 says so.
   archivePlayer->DeleteLastExtractedFile();
 
-  // Wait for the sequence to stop; the end from outside waits a second at most.
+  // Wait for the sequence to stop; the end from outside waits a second at most. A file that
+  // plays is ended at once, without waiting for its next poll; a step of the chain between two
+  // files sees the stop at its own tick.
   QElapsedTimer waited;
   waited.start();
   while (st.run.Playing) {
     st.run.StopRequested = true;
-    WaitPass();
+    if (!playbackControl->PollNow()) WaitPass();
     if (programend::Begun() && waited.elapsed() > kOutsideWaitMs) break;
     if (++st.run.Busy > kWaitPasses) {
       desktop::MessageBeep();

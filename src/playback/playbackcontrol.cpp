@@ -71,6 +71,12 @@ void PlaybackControl::StopPlayback() {
   caption_.Set(Q(play_.IdleTitle));
 }
 
+bool PlaybackControl::PollNow() {
+  if (!timers_.Timer3.isActive()) return false;
+  Timer3Timer();
+  return true;
+}
+
 void PlaybackControl::GiveUpFile() {
   Send("Close Zorpa wait");
   timers_.Timer4.start();

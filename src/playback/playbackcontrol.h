@@ -43,6 +43,9 @@ class PlaybackControl {
   void Timer3Timer();
   // Ends the run: the bar hides, Playing is cleared, the caption goes back to IdleTitle.
   void StopPlayback();
+  // A file that plays (its poll armed) gets that poll now, which ends it when a stop is asked
+  // for: the device's close returns once its fade has been heard. False when no file is open.
+  bool PollNow();
   // The play bar comes or goes.
   void ShowBar(bool shown);
 

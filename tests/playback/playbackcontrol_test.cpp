@@ -3,7 +3,11 @@
 
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 
+#include "core/waitpass.h"
+#include "messages.h"
+#include "platform/desktop/desktop.h"
 #include "platform/mci/mci.h"
 #include "playback/playbackcontrol.h"
 #include "playback/sequencer.h"
@@ -124,6 +128,39 @@ TEST_F(PlaybackControlTest, StopRequestClosesTheDeviceAndEndsTheRun) {
   EXPECT_TRUE(Idle());
   EXPECT_EQ(f.windowTitle(), Q(st().play.IdleTitle));
   EXPECT_NE(mci::mciSendString("status Zorpa position", nullptr, 0, 0), 0u) << "device closed";
+}
+
+TEST_F(PlaybackControlTest, CloseWhilePlayingEndsTheFileItselfAndTheDeviceFadesOut) {
+  // The tone still sounds when the window closes: the output keeps real time.
+  unsetenv("SDL_DISKAUDIODELAY");
+  Wav("MUSIC/TONE.WAV", 60000);
+  StartOne();
+  ASSERT_EQ(started_, std::vector<std::string>({"TONE.WAV"}));
+  ASSERT_TRUE(WaitUntil([&] { return Audio().size() > 4000; }));
+  ASSERT_TRUE(timers().Timer3.isActive());
+
+  // The polls are held back for a minute, and the wait passes are as short as they come: a close
+  // that waited for the next poll to end the file would give up after its 60000 passes.
+  SetWaitPassMilliseconds(0);
+  const int beeps = desktop::BeepCount();
+  const bool closed = Close();
+  SetWaitPassMilliseconds(1);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(desktop::BeepCount(), beeps);
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
+  EXPECT_EQ(mci::mciSendString("status Zorpa mode", nullptr, 0, 0), mci::mciErrInvalidDeviceName)
+      << "the device is closed";
+
+  // The tone faded out: the output ends in silence, not in the middle of a wave.
+  const std::string audio = Audio();
+  ASSERT_GT(audio.size(), 512u);
+  const auto sounding = [&](std::size_t from, std::size_t bytes) {
+    return std::count_if(audio.begin() + static_cast<long>(from),
+                         audio.begin() + static_cast<long>(from + bytes),
+                         [](char byte) { return byte != 0; });
+  };
+  EXPECT_EQ(sounding(audio.size() - 512, 512), 0) << "bytes of sound in the last 256 samples";
+  EXPECT_GT(sounding(0, 4000), 1000) << "bytes of sound at the start";
 }
 
 }  // namespace
