@@ -48,6 +48,13 @@ void FolderViews::FitTreeColumn() {
     tree->setColumnWidth(0, tree->viewport()->width());
 }
 
+void FolderViews::ShowChildren(QTreeWidgetItem* item) {
+  if (item->childCount() == 0) return;
+  // The last child first, then the node itself: as many children as fit below the node.
+  c_.Outline1->scrollToItem(item->child(item->childCount() - 1));
+  c_.Outline1->scrollToItem(item);
+}
+
 std::vector<std::string> FolderViews::SplitPathLevels(std::string_view path) {
   std::vector<std::string> items;
   std::string pending;
@@ -146,6 +153,8 @@ std::string FolderViews::TreeItemPath(const QTreeWidgetItem* item) {
 QTreeWidgetItem* FolderViews::NewTreeItem(const std::string& name) {
   auto* item = new QTreeWidgetItem;
   item->setText(0, Q(name));
+  // The view may be too narrow for the name.
+  item->setToolTip(0, Q(name));
   item->setData(0, Qt::UserRole, QByteArray::fromStdString(name));
   return item;
 }

@@ -29,6 +29,8 @@ class FolderViews {
   // ListBox1 hidden over it.
   void ShowModeView(std::string_view path);  // throws FolderError
   void ExpandTreeNode(std::string_view path);
+  // Scrolls the tree so that an opened node's children are in view, below the node.
+  void ShowChildren(QTreeWidgetItem* item);
   void ShowTreeCount();
   void RememberDriveFolder(std::string_view path);
 

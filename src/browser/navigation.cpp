@@ -289,14 +289,12 @@ void Navigation::OpenTreeFolder() {
     if (!dos::ChDir(path)) throw FolderError("cannot enter the folder");
     c_.st.CurrentFolder = c_.Display(path);
     views_.RememberDriveFolder(c_.st.CurrentFolder.str());
+    if (item->childCount() == 0) views_.ExpandTreeNode(path);
     if (item->childCount() > 0) {
       item->setExpanded(true);
-      tree->viewport()->update();
-    } else {
-      views_.ExpandTreeNode(path);
-      if (item->childCount() > 0) item->setExpanded(true);
-      tree->viewport()->update();
+      views_.ShowChildren(item);
     }
+    tree->viewport()->update();
   } catch (const FolderError&) {
     c_.ShowTimedMsg(J("フォルダー・エラー発生\nエラーを回避してみます。"));
     RecoverFolder(path.empty() ? RecoveryRoot() : std::string{path[0], ':', '\\'});

@@ -195,6 +195,44 @@ TEST_F(BrowserTest, AnOpenedTreeNodeShowsHiddenFoldersExactlyWhenTheOtherViewsDo
   EXPECT_TRUE(messages.Texts().isEmpty());
 }
 
+TEST_F(BrowserTest, AnOpenedTreeFolderScrollsItsChildrenIntoViewAndEveryRowShowsItsName) {
+  for (int i = 0; i < 30; ++i) drives.MakeDir("c/A" + std::to_string(10 + i));
+  const std::string longName = "長い名前のフォルダーです本当に";
+  for (int i = 0; i < 4; ++i) drives.MakeDir("c/A39/" + longName + std::to_string(i));
+  Start("DirNo=1\nCPATH=C:\\");
+  form->show();
+  QApplication::processEvents();
+  QTreeWidget* tree = ui().Outline1;
+  QTreeWidgetItem* root = tree->topLevelItem(0);
+  QTreeWidgetItem* last = root->child(29);
+  ASSERT_EQ(last->text(0), QStringLiteral("A39"));
+  tree->scrollToItem(last);
+
+  tree->setCurrentItem(last);
+  Q_EMIT tree->itemClicked(last, 0);
+  QApplication::processEvents();
+  ASSERT_EQ(last->childCount(), 4);
+  // Rows in view from top to bottom; the names may be wider than the view.
+  const auto inView = [tree](const QTreeWidgetItem* item) {
+    const QRect row = tree->visualItemRect(item);
+    return row.isValid() && row.top() >= 0 && row.bottom() < tree->viewport()->height();
+  };
+  for (const QTreeWidgetItem* item : {last, last->child(0), last->child(3)})
+    EXPECT_TRUE(inView(item)) << item->text(0).toStdString();
+  EXPECT_EQ(last->child(3)->toolTip(0), U((longName + "3").c_str()));
+  EXPECT_EQ(root->toolTip(0), QStringLiteral("C:\\"));
+
+  // Opened again after another folder, its children come back into view too.
+  tree->scrollToItem(root);
+  tree->setCurrentItem(root->child(0));
+  Q_EMIT tree->itemClicked(root->child(0), 0);
+  last->setExpanded(false);
+  tree->setCurrentItem(last);
+  Q_EMIT tree->itemClicked(last, 0);
+  QApplication::processEvents();
+  EXPECT_TRUE(inView(last->child(3)));
+}
+
 TEST_F(BrowserTest, ADeepTreeScrollsSidewaysToItsNames) {
   std::string rel = "c";
   for (int level = 0; level < 30; ++level) rel += "/LEVEL" + std::to_string(level);
