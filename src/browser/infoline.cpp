@@ -25,7 +25,11 @@ std::string Format(int year, int month, int day, int dayOfWeek, int hour, int mi
 
 InfoLine::InfoLine(const InfoLineControls& controls, ListState& lists, const BrowserState& browser,
                    const ShortString& workFolder)
-    : ui_(controls), lists_(lists), browser_(browser), workFolder_(workFolder) {
+    : ui_(controls),
+      lists_(lists),
+      browser_(browser),
+      workFolder_(workFolder),
+      nameHint_(ui_.Label2->toolTip()) {
   for (TListBox* list :
        {ui_.ListBox4, ui_.ListBox2, ui_.ListBox8, ui_.ListBox3, ui_.ListBox6, ui_.ListBox9}) {
     connect(list, &TListBox::Click, this, [this, list] { ListBox4Click(list); });
@@ -106,7 +110,7 @@ void InfoLine::ListBox4Click(TListBox* list) {
     path = item;
     name = dos::FileNamePart(item);
   }
-  ui_.Label2->setText(Q(name));
+  ShowName(name);
 
   // Size, date and attributes of the file, when there is one: the name is looked up as it stands,
   // never as a pattern.
@@ -121,6 +125,16 @@ void InfoLine::ListBox4Click(TListBox* list) {
   ui_.Label3->setText(QString::number(rec.size));
   ui_.Label4->setText(
       Q(DateText(rec.time).value_or(" yy/mm/dd ddd hh:mm:ss ") + AttributeText(rec.attr)));
+}
+
+void InfoLine::ShowName(const std::string& name) {
+  // A name wider than the label ends in an ellipsis after its last whole character, never in
+  // half of one.
+  QLabel* label = ui_.Label2;
+  const QString whole = Q(name);
+  label->setText(
+      label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width()));
+  label->setToolTip(nameHint_ + u'\n' + whole);
 }
 
 void InfoLine::ListBox4MouseDown() {

@@ -4,6 +4,7 @@
 // handlers.
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,10 +45,14 @@ class InfoLine : public QObject {
   static std::string AttributeText(std::uint8_t attr);
 
  private:
+  // Label2 shows the whole characters of the name that fit, its tool tip the whole name.
+  void ShowName(const std::string& name);
+
   InfoLineControls ui_;
   ListState& lists_;
   const BrowserState& browser_;
   const ShortString& workFolder_;
+  QString nameHint_;  // Label2's own hint
 };
 
 }  // namespace velok

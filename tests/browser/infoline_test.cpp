@@ -3,6 +3,7 @@
 #include <utime.h>
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <ctime>
@@ -133,6 +134,38 @@ TEST_F(BrowserTest, MemoryListsShowTheirFullPathsAndTheOneShotFlagSkipsOneClick)
   EXPECT_EQ(st().lists.IgnoreNextClick, 0);
   ClickItem(ui().ListBox2, 0);
   EXPECT_EQ(ui().Label2->text(), QStringLiteral("ONE.WAV"));
+}
+
+TEST_F(BrowserTest, ALongNameIsCutAtAWholeCharacterAndShownWholeInTheToolTips) {
+  const std::string name = "長い名前のファイルです本当に長い名前.MID";
+  drives.WriteFile("c/I/" + name, "x");
+  drives.WriteFile("c/I/AB.MID", "x");
+  Start("DirNo=0\nCPATH=C:\\I\nMEMORY=0,-1,0,1,0,0,0");
+  ui().ListBox2->SetItems({D("C:\\I\\" + name)});
+  const QString whole = U(name.c_str());
+  QLabel* label = ui().Label2;
+  const QFontMetrics metrics(label->font());
+  for (TListBox* list : {ui().ListBox4, ui().ListBox2}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    const int row = list == ui().ListBox4 ? 1 : 0;
+    ASSERT_EQ(list->Count(), row + 1);
+    // The row's tool tip is its whole text.
+    const QString text = T(list->Item(row));
+    EXPECT_EQ(list->model()->index(row, 0).data(Qt::ToolTipRole).toString(), text);
+    ClickItem(list, row);
+    // The line shows as many whole characters as fit, then the ellipsis; its hint names it.
+    const QString shown = label->text();
+    EXPECT_LE(metrics.horizontalAdvance(shown), label->contentsRect().width())
+        << shown.toStdString();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_GE(shown.size(), 4);
+    EXPECT_EQ(label->toolTip(), U("選択ファイル名") + QChar(u'\n') + whole);
+  }
+  // A short name is shown as it is.
+  ClickItem(ui().ListBox4, 0);
+  EXPECT_EQ(label->text(), QStringLiteral("AB.MID"));
+  EXPECT_EQ(label->toolTip(), U("選択ファイル名") + QStringLiteral("\nAB.MID"));
 }
 
 }  // namespace

@@ -262,7 +262,8 @@ TEST_F(BrowserTest, HostileFoldersTakeTheRecoveryPath) {
   EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\A\\" + longName);
   ASSERT_EQ(ui().ListBox4->Count(), 1);
   ClickItem(ui().ListBox4, 0);
-  EXPECT_EQ(ui().Label2->text().size(), 244);
+  // The line's tool tip holds the whole name, after the hint.
+  EXPECT_EQ(ui().Label2->toolTip().section(QChar(u'\n'), 1).size(), 244);
 
   if (geteuid() != 0) {
     drives.MakeDir("c/A/closed");
