@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QShortcut>
 
 #include "app/defaultbuttons.h"
 #include "browser/browsercontext.h"
@@ -95,6 +96,11 @@ TForm1::TForm1(QWidget* parent)
   ui.client->setGeometry(QRect(QPoint(0, menuHeight), kClientSize));
   // The lists follow the client area, whether the window or its scroll area sizes it.
   ui.client->installEventFilter(this);
+  // F10 opens the menu bar, as on Windows.
+  connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
+    if (const QList<QAction*> menus = menuBar()->actions(); !menus.isEmpty())
+      menuBar()->setActiveAction(menus.first());
+  });
   dialogs::SetMainWindow(this);
   for (auto [timer, name] : {std::pair{&Timer6, "Timer6"}, std::pair{&TimerEROUT, "TimerEROUT"}}) {
     timer->setParent(this);

@@ -2,10 +2,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstring>
 
 #include "core/waitpass.h"
@@ -250,6 +253,24 @@ TEST_F(Form1Test, CloseIsRefusedWhileBusyOrStillPlaying) {
   st().run.Playing = false;
   EXPECT_TRUE(Close());
   EXPECT_EQ(Key("ZOKUSEI"), "1,0,0,1,1");
+}
+
+TEST_F(Form1Test, F10OpensTheMenuBar) {
+  Start();
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
+                  Qt::Key_F10);
+  QMenuBar* bar = form->menuBar();
+  ASSERT_NE(bar->activeAction(), nullptr);
+  EXPECT_EQ(bar->activeAction(), bar->actions().value(0));
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr) << "no menu open";
+  EXPECT_EQ(menu, bar->actions().value(0)->menu());
+  menu->close();
+  form->close();
 }
 
 TEST_F(Form1Test, ListMarginsFollowTheWindowButNeverShrinkTheMemoryList) {
