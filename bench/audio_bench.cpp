@@ -10,6 +10,7 @@
 //                    own SoundFont, against one.
 //   soundfont_switch time from open and play to the first sound of an RMI file that carries a
 //                    5 MB SoundFont, against fluidsynth loading that SoundFont to play a note.
+// Every figure is taken with one SoundFont (benchtools.h), which the lines that measure it name.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -27,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchtools.h"
 #include "densesong.h"
 #include "platform/dos/dos.h"
 #include "platform/mci/demomusic.h"
@@ -51,9 +53,11 @@ double SelfCpu() {
   return Seconds(r.ru_utime) + Seconds(r.ru_stime);
 }
 
-void Line(const std::string& name, double ours, double ref, const std::string& refCmd) {
-  std::printf("BENCH %s ours=%.4f ref=%.4f ratio=%.3f ref_cmd=\"%s\"\n", name.c_str(), ours, ref,
-              ref > 0 ? ours / ref : 0.0, refCmd.c_str());
+void Line(const std::string& name, double ours, double ref, const std::string& refCmd,
+          const std::string& soundFont = {}) {
+  std::printf("BENCH %s ours=%.4f ref=%.4f ratio=%.3f ref_cmd=\"%s\"%s\n", name.c_str(), ours, ref,
+              ref > 0 ? ours / ref : 0.0, refCmd.c_str(),
+              velok::bench::SoundFontField(soundFont).c_str());
   std::fflush(stdout);
 }
 
@@ -65,14 +69,6 @@ bool Send(const std::string& command) {
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string SoundFont() {
-  for (const std::string& path : velok::mci::SoundFontCandidates()) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) return path;
-  }
-  return {};
 }
 
 // CPU seconds of a child process, or -1 when it cannot run.
@@ -95,7 +91,7 @@ double ChildCpu(const std::vector<std::string>& argv) {
 }
 
 // The least of three runs each, taken in turns: the machine is shared, and only noise adds time.
-void RenderBench(const std::string& dir) {
+void RenderBench(const std::string& dir, const std::string& soundFont) {
   std::string song = dir + "/dense.mid";
   WriteFile(song, velok::bench::DenseSong());
   setenv("SDL_DISKAUDIOFILE", (dir + "/render.raw").c_str(), 1);
@@ -103,8 +99,8 @@ void RenderBench(const std::string& dir) {
   char gain[16];
   std::snprintf(gain, sizeof gain, "%.2f", velok::mci::kSynthGain);
   // The same gain as ours: it decides how long fading voices are kept alive.
-  std::vector<std::string> ref = {"fluidsynth",     "-ni", "-g",    gain,        "-F",
-                                  dir + "/ref.wav", "-r",  "44100", SoundFont(), song};
+  std::vector<std::string> ref = {"fluidsynth",     "-ni", "-g",    gain,      "-F",
+                                  dir + "/ref.wav", "-r",  "44100", soundFont, song};
   double ours = -1, refCpu = -1;
   for (int run = 0; run < 3; ++run) {
     double start = SelfCpu();
@@ -243,12 +239,11 @@ std::string RmiWithSoundFont(const std::string& smf, const std::string& soundFon
   return "RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-void SoundFontBench(const std::string& dir) {
-  std::string font = SoundFont();
+void SoundFontBench(const std::string& dir, const std::string& font) {
   std::ifstream in(font, std::ios::binary);
   std::string fontBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (fontBytes.empty()) {
-    Line("soundfont_switch", -1, -1, "no SoundFont");
+    Line("soundfont_switch", -1, -1, "no SoundFont", font);
     return;
   }
   // Ten songs in a folder of their own with the folder's SoundFont, the first of the same name.
@@ -264,7 +259,7 @@ void SoundFontBench(const std::string& dir) {
     Send("open " + song + " alias bench wait") && Send("play bench wait");
     Send("close bench wait");
   }
-  Line("soundfont_loads_10_files", velok::mci::SoundFontLoads() - before, 1, "target");
+  Line("soundfont_loads_10_files", velok::mci::SoundFontLoads() - before, 1, "target", font);
 
   // An RMI that carries the SoundFont: from play to sound, against fluidsynth with that font.
   std::string note = dir + "/note.mid", copy = dir + "/own.sf2";
@@ -293,12 +288,12 @@ void SoundFontBench(const std::string& dir) {
   std::string cmd;
   for (const std::string& a : ref) cmd += (cmd.empty() ? "" : " ") + a;
   if (ours.empty() || theirs.empty()) {
-    Line("soundfont_switch", -1, -1, cmd);
+    Line("soundfont_switch", -1, -1, cmd, font);
     return;
   }
   std::sort(ours.begin(), ours.end());
   std::sort(theirs.begin(), theirs.end());
-  Line("soundfont_switch", ours[ours.size() / 2], theirs[theirs.size() / 2], cmd);
+  Line("soundfont_switch", ours[ours.size() / 2], theirs[theirs.size() / 2], cmd, font);
 }
 
 }  // namespace
@@ -312,12 +307,13 @@ int main(int argc, char** argv) {
   // The device opens DOS paths only: drive C: is the host's root, so the files' host paths are
   // their DOS paths too.
   velok::dos::SetDriveMap({{'C', "/", velok::dos::dtFixed, {}}});
+  const std::string soundFont = velok::bench::BenchSoundFont();
   std::string only = argc > 1 ? argv[1] : "";
-  if (only.empty() || only == "midi_render_60s") RenderBench(dir);
+  if (only.empty() || only == "midi_render_60s") RenderBench(dir, soundFont);
   if (only.empty() || only == "midi_play_cpu") PlayCpuBench(dir);
   if (only.empty() || only == "play_latency") LatencyBench(dir);
   if (only.empty() || only == "midi_seek") SeekBench(dir);
-  if (only.empty() || only == "soundfont_switch") SoundFontBench(dir);
+  if (only.empty() || only == "soundfont_switch") SoundFontBench(dir, soundFont);
   std::system(("rm -rf '" + dir + "'").c_str());
   return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the program's benchmarks share: wall-clock medians, quiet reference commands and the
-// "BENCH name ours=… ref=… ratio=… ref_cmd=…" line.
+// What the program's benchmarks share: wall-clock medians, quiet reference commands, the SoundFont
+// of the MIDI figures and the "BENCH name ours=… ref=… ratio=… ref_cmd=… [soundfont=…]" line.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,9 +73,25 @@ inline void RunQuiet(std::vector<std::string> args) {
   posix_spawn_file_actions_destroy(&actions);
 }
 
-inline void Print(const char* name, double ours, double ref, const char* refCmd) {
-  std::printf("BENCH %s ours=%.4f ref=%.4f ratio=%.2f ref_cmd=\"%s\"\n", name, ours, ref,
-              ours / ref, refCmd);
+// The SoundFont the MIDI figures are taken with: the one $VELOK_SOUNDFONT names, else TimGM6mb,
+// the one the install brings. It is named first for the program too, so that a larger one
+// installed beside it (FluidR3_GM) does not change the figures.
+inline std::string BenchSoundFont() {
+  const char* named = std::getenv("VELOK_SOUNDFONT");
+  std::string font = named && *named ? named : "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  setenv("VELOK_SOUNDFONT", font.c_str(), 1);
+  return font;
+}
+
+// What ends the line of a figure that measures a SoundFont: its name; nothing for the others.
+inline std::string SoundFontField(const std::string& font) {
+  return font.empty() ? std::string() : " soundfont=\"" + font + "\"";
+}
+
+inline void Print(const char* name, double ours, double ref, const char* refCmd,
+                  const std::string& soundFont = {}) {
+  std::printf("BENCH %s ours=%.4f ref=%.4f ratio=%.2f ref_cmd=\"%s\"%s\n", name, ours, ref,
+              ours / ref, refCmd, SoundFontField(soundFont).c_str());
   std::fflush(stdout);
 }
 

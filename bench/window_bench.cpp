@@ -1,10 +1,10 @@
 // The figures of the real program under X: the time from starting it to its main window on the
 // screen (from the exec to the window's map, as a user sees it appear) with an empty list and what
 // a 32,700-entry memory list on show adds to it, its resident memory idle with that list on show,
-// and while it plays the demo MIDI piece. No other player runs on this machine, so each stands
-// against its target: 0.12 s, 0.03 s, 42 MB and 45 MB, below what the players a user could pick
-// instead take for the same (0.139 s, 57 MB and more, measured beside them on the same kind of
-// machine).
+// and while it plays the demo MIDI piece with the SoundFont its line names. No other player runs on
+// this machine, so each stands against its target: 0.12 s, 0.03 s, 42 MB and 45 MB, below what the
+// players a user could pick instead take for the same (0.139 s, 57 MB and more, measured beside
+// them on the same kind of machine).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -143,6 +143,7 @@ int main() {
   for (const char* f : {"/c/WINDOWS", "/c/VELOK", "/c/DEMO", "/home", "/run"})
     fs::create_directories(root + f);
   fs::permissions(root + "/run", fs::perms::owner_all);
+  const std::string soundFont = BenchSoundFont();
   const std::vector<std::string> env = {"HOME=" + root + "/home",
                                         "XDG_CONFIG_HOME=" + root + "/home/.config",
                                         "XDG_DATA_HOME=" + root + "/home/.local/share",
@@ -198,7 +199,7 @@ int main() {
     }
     playing.push_back(most);
   }
-  Print("rss_play_midi", MedianOf(playing), 45, "target");
+  Print("rss_play_midi", MedianOf(playing), 45, "target", soundFont);
   XCloseDisplay(d);
   fs::remove_all(root);
   return 0;

@@ -35,6 +35,8 @@ e2e_setup() {
   chmod 700 "$XDG_RUNTIME_DIR"
   export VELOK_DRIVES="C=$E2E_ROOT/c"
   export QT_QPA_PLATFORM=xcb
+  # The tests' SoundFont, named before a larger one the machine may have (testsoundfont.h).
+  export VELOK_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2
   # xdotool matches window names in the locale's encoding; the titles are Japanese.
   export LC_ALL=C.UTF-8
 }

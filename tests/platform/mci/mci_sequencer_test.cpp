@@ -14,6 +14,7 @@
 #include "platform/mci/demomusic.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/smfwriter.h"
+#include "testsoundfont.h"
 
 namespace velok::test {
 namespace {
@@ -191,11 +192,11 @@ TEST_F(Sequencer, DemoPiecesPlayToTheirEnd) {
 // The demo MIDI piece as the synthesizer rendered it when every sample of the font was read whole
 // by a pool of threads: the way the font is read now (one thread; only the presets, zones and
 // samples the song's notes play) must not change one bit. The figure holds for Debian 12's
-// FluidSynth and TimGM6mb.
+// FluidSynth and TimGM6mb, the tests' SoundFont.
 TEST_F(Sequencer, TheDemoMidiPieceSoundsBitForBitAsBefore) {
   int major = 0, minor = 0, micro = 0;
   fluid_version(&major, &minor, &micro);
-  std::ifstream font("/usr/share/sounds/sf2/TimGM6mb.sf2", std::ios::binary | std::ios::ate);
+  std::ifstream font(kTestSoundFont, std::ios::binary | std::ios::ate);
   if (major != 2 || minor != 3 || font.tellg() != 5969788)
     GTEST_SKIP() << "another FluidSynth or SoundFont than the one the figure was taken with";
   for (const mci::DemoPiece& piece : mci::DemoPieces()) {

@@ -19,6 +19,7 @@
 #include "platform/mci/smfwriter.h"
 #include "platform/mci/synth.h"
 #include "tempdrives.h"
+#include "testsoundfont.h"
 
 namespace velok::test {
 namespace {
@@ -26,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kWindow = 2205 * 2;  // 50 ms of stereo samples
-const char* const kTimGM6mb = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr double kSame = 0.1, kDifferent = 0.2;
 
 std::string ReadBytes(const std::string& path) {
@@ -74,13 +74,10 @@ double Distance(const std::vector<std::int16_t>& a, const std::vector<std::int16
 
 class Instruments : public AudioCapture {
  protected:
-  void SetUp() override {
-    AudioCapture::SetUp();
-    unsetenv("VELOK_SOUNDFONT");
-  }
+  // A case that names a SoundFont of its own gives the tests' one back.
   void TearDown() override {
     AudioCapture::TearDown();
-    unsetenv("VELOK_SOUNDFONT");
+    setenv("VELOK_SOUNDFONT", kTestSoundFont, 1);
   }
 
   // Plays the file at host path to its end (or its first seconds) and returns what came out.
@@ -141,7 +138,7 @@ TEST_F(Instruments, RmiFilesPlayTheirOwnSoundFonts) {
     EXPECT_EQ(own->bankOffset, c.bankOffset);
     std::string sf = WriteFile("own.sf2", std::string(own->bytes));
     std::string smf = Place("plain", "song.mid", mci::UnwrapRmi(bytes));
-    std::string loads = "load " + std::string(kTimGM6mb) + " 1 0\n" + c.loads;
+    std::string loads = "load " + std::string(kTestSoundFont) + " 1 0\n" + c.loads;
     for (std::size_t at; (at = loads.find("{sf}")) != std::string::npos;) loads.replace(at, 4, sf);
 
     std::vector<std::int16_t> ours = Render(rmi);
@@ -191,7 +188,7 @@ TEST_F(Instruments, SoundFontsBesideTheFileComeFirst) {
     setenv("VELOK_SOUNDFONT", WriteFile("named.sf2", *font).c_str(), 1);
     *out = Render(alone);
   }
-  unsetenv("VELOK_SOUNDFONT");
+  setenv("VELOK_SOUNDFONT", kTestSoundFont, 1);
   withTim = Render(alone);
   ASSERT_GT(Distance(withA, withB), kDifferent);
   ASSERT_GT(Distance(withA, withTim), kDifferent);

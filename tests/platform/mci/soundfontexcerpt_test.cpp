@@ -19,6 +19,7 @@
 #include "platform/mci/fontbytes.h"
 #include "platform/mci/rmi.h"
 #include "tempdrives.h"
+#include "testsoundfont.h"
 
 namespace velok::test {
 namespace {
@@ -82,8 +83,7 @@ class SoundFontExcerptTest : public ::testing::Test {
   // that the RMI fixtures carry.
   std::vector<std::string> Fonts() {
     std::vector<std::string> fonts;
-    if (fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2"))
-      fonts.push_back("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    if (fs::exists(kTestSoundFont)) fonts.push_back(kTestSoundFont);
     for (const char* rmi : {"spessa_hybrid_song_sf2.rmi", "spessa_rmidi_offset5_sf2.rmi"}) {
       const std::string path = SharedFixtures() + "/mid/" + rmi;
       const std::string bytes = ReadBytes(path);
@@ -150,7 +150,7 @@ TEST_F(SoundFontExcerptTest, HoldsThePresetsChosenSoundingTheirNotesAsInTheWhole
 // Only the zones that the notes fall in are read: a piano of many zones, for one note, takes
 // less than for notes from the bottom to the top.
 TEST_F(SoundFontExcerptTest, HoldsTheZonesItsNotesFallIn) {
-  const char* const font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  const char* const font = kTestSoundFont;
   if (!fs::exists(font)) GTEST_SKIP() << "TimGM6mb not installed: skipped";
   const auto sizeFor = [&](const std::set<mci::NoteOn>& notes) {
     const auto excerpt = mci::SoundFontExcerpt::Cut(font, [&](const mci::Presets&) {
@@ -200,7 +200,7 @@ std::pair<std::size_t, std::size_t> Chunk(const std::string& font, const char* i
 // the same name and layout to share. Two fonts loaded together through font bytes, alike but for
 // their sample data, each sound their own, whichever loads first.
 TEST_F(SoundFontExcerptTest, FontsLoadedTogetherSoundTheirOwnSamples) {
-  const char* const font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  const char* const font = kTestSoundFont;
   if (!fs::exists(font)) GTEST_SKIP() << "TimGM6mb not installed: skipped";
   const auto excerpt = mci::SoundFontExcerpt::Cut(font, [&](const mci::Presets&) {
     return mci::PresetNotes{{{0, 0}, {{60, 100}}}};
