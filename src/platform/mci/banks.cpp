@@ -78,7 +78,7 @@ PresetNotes ChannelSetup::PresetsPlayed(const Song& song, const Presets& inMainF
 }
 
 void ChannelSetup::Reset() {
-  mode_ = BankMode::Gm;
+  mode_ = BankMode::PowerOn;
   for (int ch = 0; ch < kChannels; ++ch) {
     const auto c = static_cast<std::size_t>(ch);
     msb_[c] = lsb_[c] = program_[c] = 0;
@@ -147,18 +147,22 @@ void ChannelSetup::Apply(int channel) {
   int bank = kDrumBank;
   if (!drums) {
     switch (mode_) {
-      case BankMode::Gm:
-        bank = 0;
-        break;
+      case BankMode::PowerOn:
       case BankMode::Gs:
         bank = msb_[c];
+        break;
+      case BankMode::Gm:
+        bank = 0;
         break;
       case BankMode::Xg:
         bank = msb_[c] == kXgEffectMsb ? kXgEffectMsb : lsb_[c];
         break;
     }
   }
-  const Choice choice = Choose(bank, program_[c], drums);
+  // GM ignores bank selects for the General MIDI set alone: a song's own SoundFont is chosen by
+  // them.
+  const int ownBank = mode_ == BankMode::Gm && !drums ? msb_[c] : bank;
+  const Choice choice = Choose(bank, ownBank, program_[c], drums);
   if (surveyed_) {
     surveyChoice_[c] = choice;
     return;
@@ -171,9 +175,9 @@ void ChannelSetup::Apply(int channel) {
   }
 }
 
-ChannelSetup::Choice ChannelSetup::Choose(int bank, int program, bool drums) const {
+ChannelSetup::Choice ChannelSetup::Choose(int bank, int ownBank, int program, bool drums) const {
   if (instruments_.own >= 0) {
-    if (Choice own = FromOwnFont(bank, program, drums); own.font >= 0) return own;
+    if (Choice own = FromOwnFont(ownBank, program, drums); own.font >= 0) return own;
   }
   return FromMainFont(bank, program, drums);
 }

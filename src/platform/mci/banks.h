@@ -4,15 +4,19 @@
 // The song decides the rules, as a sound module of its day would take them: a GS reset selects
 // GS (the bank select MSB is the bank, drum parts ignore it), an XG system on selects XG (MSB 126
 // and 127 make a drum part, MSB 64 the effect voices, the LSB the variation bank otherwise), a
-// GM system on, or no such message at all, GM (bank selects ignored). GS "use for rhythm part"
-// makes a channel a drum part or a normal one again. GS messages count when they are sent to
-// device 0x10 or to all (0x7F). Everything starts over with each song and each seek.
+// GM system on GM (bank selects ignored). A song with none of them plays as the module powers on,
+// which takes the MSB as GS does: FluidSynth's own default and the synthesizer Windows brings do
+// the same. GS "use for rhythm part" makes a channel a drum part or a normal one again. GS
+// messages count when they are sent to device 0x10 or to all (0x7F). Everything starts over with
+// each song and each seek.
 //
 // The instrument of a channel comes from the song's own SoundFont first, by the SF2 RMIDI rules:
-// its banks are moved up by the bank offset (bank 128, the drums, excepted); with offset 0 it
-// stands in for the main SoundFont altogether, a missing bank falling back to its first preset
-// of the program and a missing program to its first preset. Otherwise the main SoundFont plays,
-// with FluidSynth's own substitutes for what it lacks (bank 0 of the program; the standard kit).
+// its banks are moved up by the bank offset (bank 128, the drums, excepted), and the bank selects
+// reach them in every mode, GM's too, since the song's own instruments are chosen by bank; with
+// offset 0 it stands in for the main SoundFont altogether, a missing bank falling back to its
+// first preset of the program and a missing program to its first preset. Otherwise the main
+// SoundFont plays, with FluidSynth's own substitutes for what it lacks (bank 0 of the program;
+// the standard kit).
 
 #include <array>
 #include <cstdint>
@@ -23,7 +27,7 @@
 
 namespace velok::mci {
 
-enum class BankMode { Gm, Gs, Xg };
+enum class BankMode { PowerOn, Gm, Gs, Xg };
 
 class ChannelSetup {
  public:
@@ -34,7 +38,7 @@ class ChannelSetup {
   // preset its channel has then.
   static PresetNotes PresetsPlayed(const Song& song, const Presets& inMainFont);
 
-  // Power-on: GM rules, drums on channel 10 alone, bank 0 and program 0 everywhere.
+  // Power-on: drums on channel 10 alone, bank 0 and program 0 everywhere.
   void Reset();
   // Controller 0 (bank MSB) or 32 (bank LSB): takes effect at the channel's next program.
   void BankSelect(int channel, int controller, int value);
@@ -55,7 +59,8 @@ class ChannelSetup {
 
   void SwitchMode(BankMode mode);
   void Apply(int channel);
-  Choice Choose(int bank, int program, bool drums) const;
+  // ownBank: the bank the song's own SoundFont is asked for, bank the main SoundFont's.
+  Choice Choose(int bank, int ownBank, int program, bool drums) const;
   Choice FromOwnFont(int bank, int program, bool drums) const;
   Choice FromMainFont(int bank, int program, bool drums) const;
   bool Has(int font, int bank, int program) const;
@@ -66,7 +71,7 @@ class ChannelSetup {
   Instruments instruments_;
   // The own SoundFont's presets in its order, for the fallbacks of offset 0.
   std::vector<std::pair<int, int>> ownPresets_;
-  BankMode mode_ = BankMode::Gm;
+  BankMode mode_ = BankMode::PowerOn;
   std::array<std::uint8_t, 16> msb_{}, lsb_{}, program_{};
   std::array<bool, 16> drums_{};
 };

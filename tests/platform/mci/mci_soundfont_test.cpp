@@ -18,6 +18,7 @@
 #include "platform/mci/rmi.h"
 #include "platform/mci/smfwriter.h"
 #include "platform/mci/synth.h"
+#include "soundfontbytes.h"
 #include "tempdrives.h"
 #include "testsoundfont.h"
 
@@ -167,11 +168,26 @@ TEST_F(Instruments, RmiWithoutAnSf2PlaysWithTheMainSoundFont) {
   EXPECT_GT(Peak(out, 0, out.size()), 1000);
 }
 
-// A second of a chord on program 0, whose sound tells the SoundFonts apart.
-std::string Chord() {
-  std::string body = Bytes({0, 0xC0, 0, 0, 0x90, 60, 110, 0, 64, 110, 0, 67, 110}) + Vlq(960) +
-                     Bytes({0x80, 60, 0, 0, 64, 0, 0, 67, 0}) + EndOfTrack(480);
+// A second of a chord on program 0, whose sound tells the SoundFonts apart, after the setup's
+// events.
+std::string Chord(const std::string& setup = {}) {
+  std::string body = setup + Bytes({0, 0xC0, 0, 0, 0x90, 60, 110, 0, 64, 110, 0, 67, 110}) +
+                     Vlq(960) + Bytes({0x80, 60, 0, 0, 64, 0, 0, 67, 0}) + EndOfTrack(480);
   return Header(0, 1, 480) + Track(body);
+}
+
+std::string SysEx(std::initializer_list<int> body) {
+  return Bytes({0, 0xF0}) + Vlq(static_cast<std::uint32_t>(body.size())) + Bytes(body);
+}
+
+const std::string kGsReset = SysEx({0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7});
+const std::string kGmOn = SysEx({0x7E, 0x7F, 0x09, 0x01, 0xF7});
+
+// Bank select MSB value on every channel.
+std::string BankOnEveryChannel(int value) {
+  std::string events;
+  for (int channel = 0; channel < 16; ++channel) events += Bytes({0, 0xB0 | channel, 0, value});
+  return events;
 }
 
 TEST_F(Instruments, SoundFontsBesideTheFileComeFirst) {
@@ -194,11 +210,8 @@ TEST_F(Instruments, SoundFontsBesideTheFileComeFirst) {
   ASSERT_GT(Distance(withA, withTim), kDifferent);
 
   // The chord in an RMI whose own SoundFont is a RIFF sfbk of nothing FluidSynth can read.
-  std::string corruptRmi =
-      mci::WrapRmi(Chord()) + std::string("RIFF\x10\0\0\0sfbkLIST\x04\0\0\0junk", 24);
-  const auto riffSize = static_cast<std::uint32_t>(corruptRmi.size() - 8);
-  for (int i = 0; i < 4; ++i)
-    corruptRmi[4 + static_cast<std::size_t>(i)] = static_cast<char>(riffSize >> (8 * i));
+  const std::string corruptRmi =
+      RmiCarrying(Chord(), std::string("RIFF\x10\0\0\0sfbkLIST\x04\0\0\0junk", 24));
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, const std::string*>> files;  // name, bytes
@@ -240,7 +253,68 @@ TEST_F(Instruments, AFolderRunLoadsItsSoundFontOnce) {
   EXPECT_EQ(mci::SoundFontLoads(), loads);
 }
 
-// GS and XG: a drum part on channel 2, drums by bank 127, bank selects that GM ignores.
+// An RMI file as Falcosoft's player writes them: its own SoundFont with presets at bank 0, no
+// DBNK (so offset 1), bank 1 selected on every channel. Its instruments sound whatever system mode
+// the song sets, or none.
+TEST_F(Instruments, AnRmiSelectingItsOwnBankPlaysItsOwnSoundFontInEveryMode) {
+  const std::string own = SmallSoundFont({{0, 0, Wave::kSquare}});
+  std::optional<mci::RmiSoundFont> carried = mci::RmiEmbeddedSoundFont(RmiCarrying(Chord(), own));
+  ASSERT_TRUE(carried);
+  ASSERT_EQ(carried->bankOffset, 1);
+  // The chord with the SoundFont as the main one (the folder's only one), and with the tests' one.
+  Place("own", "own.sf2", own);
+  const std::vector<std::int16_t> ownSound = Render(Place("own", "chord.mid", Chord()));
+  const std::vector<std::int16_t> mainSound = Render(Place("main", "chord.mid", Chord()));
+  ASSERT_GT(Distance(ownSound, mainSound), kDifferent);
+  struct Case {
+    const char* what;
+    std::string setup;
+  } cases[] = {
+      {"no reset", BankOnEveryChannel(1)},
+      {"a GM system on", kGmOn + BankOnEveryChannel(1)},
+      {"a GS reset", kGsReset + BankOnEveryChannel(1)},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string song = Chord(c.setup);
+    const std::vector<std::int16_t> out =
+        Render(Place("songs", "song" + std::to_string(file++) + ".rmi", RmiCarrying(song, own)));
+    EXPECT_LT(Distance(out, ownSound), kSame) << "the song's own instruments sound";
+    EXPECT_GT(Distance(out, mainSound), kDifferent) << "not the main SoundFont's";
+  }
+}
+
+// The main SoundFont's banks: a song without a reset honours its bank selects, with bank 0 where
+// the SoundFont lacks the bank; a GM system on ignores them.
+TEST_F(Instruments, TheMainSoundFontsBanksFollowTheSystemMode) {
+  setenv(
+      "VELOK_SOUNDFONT",
+      WriteFile("main.sf2", SmallSoundFont({{0, 0, Wave::kSquare}, {1, 0, Wave::kSine}})).c_str(),
+      1);
+  const std::vector<std::int16_t> bank0 = Render(WriteFile("bank0.mid", Chord()));
+  const std::vector<std::int16_t> bank1 =
+      Render(WriteFile("bank1.mid", Chord(kGsReset + BankOnEveryChannel(1))));
+  ASSERT_GT(Distance(bank0, bank1), kDifferent);
+  struct Case {
+    const char* what;
+    std::string setup;
+    const std::vector<std::int16_t>* soundsLike;
+  } cases[] = {
+      {"no reset: the bank selected", BankOnEveryChannel(1), &bank1},
+      {"no reset: a bank the SoundFont lacks is bank 0", BankOnEveryChannel(2), &bank0},
+      {"a GM system on ignores the bank select", kGmOn + BankOnEveryChannel(1), &bank0},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::int16_t> out =
+        Render(WriteFile("song" + std::to_string(file++) + ".mid", Chord(c.setup)));
+    EXPECT_LT(Distance(out, *c.soundsLike), kSame);
+  }
+}
+
+// GS and XG: a drum part on channel 2, drums by bank 127, which TimGM6mb lacks as a melodic bank.
 std::string Song(const std::string& setup, int channel, int program) {
   std::string notes;
   for (int key : {36, 38, 42, 46, 49}) {
@@ -251,29 +325,24 @@ std::string Song(const std::string& setup, int channel, int program) {
   return Header(0, 1, 480) + Track(body + notes + EndOfTrack(480));
 }
 
-std::string SysEx(std::initializer_list<int> body) {
-  return Bytes({0, 0xF0}) + Vlq(static_cast<std::uint32_t>(body.size())) + Bytes(body);
-}
-
 TEST_F(Instruments, GsAndXgFilesChooseTheirDrumsAndBanks) {
-  const std::string gsReset = SysEx({0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7});
   // Use for rhythm part, part 2 (channel 2) to drum map 1.
   const std::string rhythm2 = SysEx({0x41, 0x10, 0x42, 0x12, 0x40, 0x12, 0x15, 0x01, 0x18, 0xF7});
   const std::string rhythm2OtherDevice =
       SysEx({0x41, 0x11, 0x42, 0x12, 0x40, 0x12, 0x15, 0x01, 0x18, 0xF7});
   const std::string xgOn = SysEx({0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
   const std::string msb127 = Bytes({0, 0xB1, 0, 127});
-  const std::string drums = Song(gsReset, 9, -1);  // the notes on channel 10
-  const std::string piano = Song("", 1, 0);        // the notes on channel 2, program 0
+  const std::string drums = Song(kGsReset, 9, -1);  // the notes on channel 10
+  const std::string piano = Song("", 1, 0);         // the notes on channel 2, program 0
   struct Case {
     const char* what;
     std::string song;
     const std::string* soundsLike;
   } cases[] = {
-      {"GS rhythm part on channel 2", Song(gsReset + rhythm2, 1, -1), &drums},
-      {"a rhythm part for another device", Song(gsReset + rhythm2OtherDevice, 1, -1), &piano},
+      {"GS rhythm part on channel 2", Song(kGsReset + rhythm2, 1, -1), &drums},
+      {"a rhythm part for another device", Song(kGsReset + rhythm2OtherDevice, 1, -1), &piano},
       {"XG bank 127 is a drum kit", Song(xgOn + msb127, 1, 0), &drums},
-      {"GM ignores the bank select", Song(msb127, 1, 0), &piano},
+      {"no reset: a bank the SoundFont lacks is bank 0", Song(msb127, 1, 0), &piano},
   };
   std::vector<std::int16_t> drumSound = Render(WriteFile("drums.mid", drums));
   std::vector<std::int16_t> pianoSound = Render(WriteFile("piano.mid", piano));
@@ -282,7 +351,7 @@ TEST_F(Instruments, GsAndXgFilesChooseTheirDrumsAndBanks) {
     SCOPED_TRACE(c.what);
     std::vector<std::int16_t> out = Render(WriteFile("case.mid", c.song));
     EXPECT_LT(Distance(out, c.soundsLike == &drums ? drumSound : pianoSound), kSame);
-    // The next file starts over: channel 2 plays its program again, in GM.
+    // The next file starts over: channel 2 plays its program again, as at power-on.
     EXPECT_LT(Distance(Render(WriteFile("after.mid", Song(msb127, 1, 0))), pianoSound), kSame);
   }
 }

@@ -27,6 +27,7 @@ std::string BankMsb(int channel, int value) {
 TEST(PresetsPlayed, AreThePresetsEachNoteMeetsOnItsChannel) {
   const mci::Presets inFont = {{0, 0}, {0, 25}, {8, 25}, {0, 48}, {128, 0}, {128, 25}};
   const std::string gsReset = SysEx({0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7});
+  const std::string gmOn = SysEx({0x7E, 0x7F, 0x09, 0x01, 0xF7});
   // Channel 3 becomes a rhythm part (GS part 4 is channel 3).
   const std::string rhythm3 = SysEx({0x41, 0x10, 0x42, 0x12, 0x40, 0x14, 0x15, 0x01, 0x16, 0xF7});
   struct Case {
@@ -40,7 +41,13 @@ TEST(PresetsPlayed, AreThePresetsEachNoteMeetsOnItsChannel) {
       {"programs before and after notes",
        Note(0, 60) + Program(0, 48) + Note(0, 60),
        {{0, 0}, {0, 48}}},
-      {"bank selects, which GM ignores", BankMsb(0, 8) + Program(0, 25) + Note(0, 60), {{0, 25}}},
+      {"no reset: a bank select counts", BankMsb(0, 8) + Program(0, 25) + Note(0, 60), {{8, 25}}},
+      {"no reset: a bank the font lacks is bank 0",
+       BankMsb(0, 9) + Program(0, 25) + Note(0, 60),
+       {{0, 25}}},
+      {"a GM system on ignores bank selects",
+       gmOn + BankMsb(0, 8) + Program(0, 25) + Note(0, 60),
+       {{0, 25}}},
       {"a GS bank", gsReset + BankMsb(0, 8) + Program(0, 25) + Note(0, 60), {{8, 25}}},
       {"a GS bank the font lacks: bank 0",
        gsReset + BankMsb(0, 9) + Program(0, 25) + Note(0, 60),
