@@ -5,6 +5,7 @@
 #include "platform/mci/rmi.h"
 #include "platform/mci/smf.h"
 #include "platform/mci/smfwriter.h"
+#include "soundfontbytes.h"
 
 namespace velok::mci {
 namespace {
@@ -130,13 +131,9 @@ TEST(Smf, RmiIsUnwrappedFromItsDataChunk) {
 
 // An RMI file around chunks given as (id, body) pairs, each padded to an even length.
 std::string Rmi(const std::vector<std::pair<std::string, std::string>>& chunks) {
-  auto le32 = [](std::size_t v) {
-    return Bytes({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)});
-  };
   std::string body = "RMID";
-  for (const auto& [id, bytes] : chunks)
-    body += id + le32(bytes.size()) + bytes + (bytes.size() % 2 ? std::string(1, '\0') : "");
-  return "RIFF" + le32(body.size()) + body;
+  for (const auto& [id, bytes] : chunks) body += test::Chunk(id, bytes);
+  return test::Chunk("RIFF", body);
 }
 
 TEST(Rmi, OwnSoundFontAndItsBankOffset) {
