@@ -23,6 +23,11 @@ struct StoredFields {
   bool tooLarge = false;
 };
 
+// A stored name ends at a NUL.
+std::string_view UpToNul(std::string_view stored) {
+  return stored.substr(0, stored.find('\0'));
+}
+
 // The name field of a level-0 or level-1 base header, then every extended header: a chain of
 // "size of the next header" fields, each header being its type, its data and the next size.
 StoredFields ReadFields(std::string_view raw, int level) {
@@ -35,7 +40,7 @@ StoredFields ReadFields(std::string_view raw, int level) {
       if (raw.size() < 22) return fields;
       const std::size_t length = static_cast<unsigned char>(raw[21]);
       if (raw.size() < 22 + length) return fields;
-      fields.name = raw.substr(22, length);
+      fields.name = UpToNul(raw.substr(22, length));
       if (level == 0) return fields;
       next = static_cast<unsigned char>(raw[0]);  // the base header ends with that size field
       break;
@@ -56,7 +61,7 @@ StoredFields ReadFields(std::string_view raw, int level) {
     if (size == 0 || size < sizeBytes + 1 || size > raw.size() - start) break;
     const std::uint8_t type = static_cast<unsigned char>(raw[start]);
     const std::string_view data = raw.substr(start + 1, size - sizeBytes - 1);
-    if (type == kFileName) fields.name = data;
+    if (type == kFileName) fields.name = UpToNul(data);
     if (type == kLargeSizes && data.size() >= 16)
       fields.tooLarge =
           Little(data.substr(0, 8)) > UINT32_MAX || Little(data.substr(8, 8)) > UINT32_MAX;

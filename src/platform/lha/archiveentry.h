@@ -15,8 +15,9 @@ namespace velok::lha {
 struct ArchiveEntry {
   enum class Kind { File, Folder, Link };
   Kind kind = Kind::File;
-  // The file name without its folders, as stored; a control character stands as "_". Empty when
-  // the entry names no file ("", "." or "..").
+  // The file name without its folders, as stored, up to a NUL (LhA on the Amiga writes the file's
+  // comment after one); a control character stands as "_". Empty when the entry names no file
+  // ("", "." or "..").
   std::string name;
   // Its sizes need more than 32 bits, which the 32-bit fields of the header cannot hold.
   bool tooLarge = false;

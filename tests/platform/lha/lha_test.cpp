@@ -202,6 +202,19 @@ TEST_F(ArchiveModuleTest, NothingIsWrittenOutsideTheWorkFolder) {
   }
 }
 
+// LhA on the Amiga and MorphOS writes a level-0 name, a NUL and the file's comment in the one
+// name field: the name ends at the NUL.
+TEST_F(ArchiveModuleTest, ALevelZeroNameEndsAtItsNul) {
+  const std::string archive =
+      Archive("NOTE.LZH", {LzhEntry(std::string("SONG.WAV\0Composed by me", 23), "song", 0),
+                           LzhEntry(std::string("DIR\\B.MID\0\0", 12), "midi", 0)});
+  ASSERT_EQ(List(archive), (std::vector<std::string>{"SONG.WAV", "B.MID"}));
+  EXPECT_EQ(Extract(archive, "SONG.WAV"), 0);
+  EXPECT_EQ(Extract(archive, "B.MID"), 0);
+  EXPECT_EQ(Work("SONG.WAV"), "song");
+  EXPECT_EQ(Work("B.MID"), "midi");
+}
+
 // Paths that look like host paths are DOS paths on the current drive: an archive or a folder
 // outside every drive is neither read nor written, and the drive's archive of that path is the
 // one listed.
