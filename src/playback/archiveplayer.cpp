@@ -163,8 +163,10 @@ void ArchivePlayer::Timer5Timer() {
   timers_.Timer2.start();
 }
 
-bool ArchivePlayer::ExtractEntry(const ShortString& entry) {
+bool ArchivePlayer::ExtractEntry(int index) {
   // Only a plain file name is passed to the library.
+  if (index < 0 || index >= ui_.ListBox3->Count()) return false;
+  const ShortString entry(ui_.ListBox3->Item(index));
   if (!lhacommands::IsPlainEntryName(entry)) return false;
 
   // Load LHA.DLL and look up its entry points.
@@ -196,7 +198,8 @@ bool ArchivePlayer::ExtractEntry(const ShortString& entry) {
   const std::int16_t result =
       Send(Lha,
            lhacommands::ExtractCommand(dos::ExpandFileName(play_.OpenArchive.str()),
-                                       dos::ExpandFileName(play_.WorkFolder.str()), entry),
+                                       dos::ExpandFileName(play_.WorkFolder.str()),
+                                       static_cast<std::size_t>(index), entry),
            buffers, kExtractOutput);
   buffers.Free();
   if (result != 0) {

@@ -39,8 +39,8 @@ class ArchivePlayer {
 
   // Lists PendingArchive: the run goes on in the archive (Timer2), or past it (Timer4).
   void Timer5Timer();
-  // Extracts the entry of ListBox3 into the work folder; true on success.
-  bool ExtractEntry(const ShortString& entry);
+  // Extracts the entry at index of ListBox3 into the work folder; true on success.
+  bool ExtractEntry(int index);
   // Stops playing inside the archive and closes its view.
   void LeaveArchive();
   // The drive combo box comes back in place of the archive's entry list ListBox3.

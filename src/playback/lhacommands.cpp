@@ -4,28 +4,16 @@
 #include <initializer_list>
 
 #include "platform/dos/pathtext.h"
+#include "platform/lha/commandline.h"
 
 namespace velok::lhacommands {
 namespace {
 
-std::optional<std::string> Word(std::string_view path) {
-  if (path.empty() || path.find(' ') != std::string_view::npos) {
-    if (path.find('"') != std::string_view::npos) return std::nullopt;
-    return "\"" + std::string(path) + "\"";
-  }
-  if (path.front() == '"') return std::nullopt;
-  return std::string(path);
-}
-
-// The switches, then each path as a word, each followed by a blank.
+// The switches, then the words, each followed by a blank.
 std::optional<std::string> Command(std::string_view switches,
-                                   std::initializer_list<std::string_view> paths) {
+                                   std::initializer_list<std::string> words) {
   std::string text(switches);
-  for (std::string_view path : paths) {
-    const auto word = Word(path);
-    if (!word) return std::nullopt;
-    text += *word + " ";
-  }
+  for (const std::string& word : words) text += word + " ";
   if (text.size() >= kCommandBuffer) return std::nullopt;
   return text;
 }
@@ -33,12 +21,13 @@ std::optional<std::string> Command(std::string_view switches,
 }  // namespace
 
 std::optional<std::string> ListCommand(std::string_view archive) {
-  return Command(" l ", {archive});
+  return Command(" l ", {lha::Word(archive)});
 }
 
 std::optional<std::string> ExtractCommand(std::string_view archive, std::string_view folder,
-                                          std::string_view entry) {
-  return Command(" e -m ", {archive, folder, entry});
+                                          std::size_t index, std::string_view entry) {
+  return Command(" e -m ",
+                 {lha::Word(archive), lha::Word(folder), lha::EntryWord(index + 1, entry)});
 }
 
 bool IsPlainEntryName(std::string_view entry) {
@@ -65,7 +54,10 @@ std::vector<std::string> EntryNames(std::string_view listing, std::size_t limit)
       ++separators;
     } else if (separators == 1) {
       const std::string_view rest = line.substr(std::min<std::size_t>(2, line.size()));
-      names.emplace_back(rest.substr(0, rest.find(' ')));
+      std::size_t end = 0;
+      // A quote left open keeps the entry's place, under a name that extracts nothing.
+      names.push_back(
+          lha::ReadWord(rest, end).value_or(std::string(rest.substr(0, rest.find(' ')))));
     }
   }
   return names;

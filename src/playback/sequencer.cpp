@@ -261,7 +261,7 @@ void Sequencer::Timer2Timer() {
     infoLine_.ListBox4Click(list);
     return !lists_.EntryNotFound;
   };
-  if (inArchive && !musicOnly) archive_.ExtractEntry(list->Item(tag));
+  if (inArchive && !musicOnly) archive_.ExtractEntry(tag);
   if ((!inArchive || !musicOnly) && !isFile()) {
     timers_.Timer4.start();
     return;
@@ -294,7 +294,7 @@ void Sequencer::Timer2Timer() {
   }
 
   // Only music reaches the disk: the entry is extracted now.
-  if (inArchive && musicOnly && (!archive_.ExtractEntry(list->Item(tag)) || !isFile())) {
+  if (inArchive && musicOnly && (!archive_.ExtractEntry(tag) || !isFile())) {
     timers_.Timer4.start();
     return;
   }

@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string listing = Run(*list, kListOutput);
   std::vector<std::string> names = lhacommands::EntryNames(listing, kListOutput);
   if (names.size() > kMaxEntries) names.resize(kMaxEntries);
-  for (const std::string& name : names) {
-    if (!lhacommands::IsPlainEntryName(name)) continue;
-    const auto extract = lhacommands::ExtractCommand("C:\\A.LZH", "C:\\WORK\\", name);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!lhacommands::IsPlainEntryName(names[i])) continue;
+    const auto extract = lhacommands::ExtractCommand("C:\\A.LZH", "C:\\WORK\\", i, names[i]);
     if (!extract) continue;
     Run(*extract, kExtractOutput);
   }

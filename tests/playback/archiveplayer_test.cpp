@@ -156,6 +156,40 @@ TEST_F(ArchivePlayTest, EntriesThatCannotBePlayedArePassedOver) {
   }
 }
 
+// Every entry the archive lists plays, in its place, or is passed over leaving nothing behind:
+// entries of one name each give their own file, OS/2's extended attributes of a song are not the
+// song, a level-0 name ends at its NUL, names hold blanks and quotes, and a name longer than the
+// program's texts is passed over.
+TEST_F(ArchivePlayTest, EveryListedEntryPlaysAsItself) {
+  const auto song = [](const std::string& name, int ms, int level = 1) {
+    return LzhEntry(name, WavBytes(ms), level);
+  };
+  Folder({LzhEntry("EAS\\SONG.WAV", "extended attributes", 1).Os('2'), song("SONG.WAV", 40).Os('2'),
+          song(std::string("NOTE.WAV\0Composed by me", 24), 40, 0), song("MY SONG.WAV", 40),
+          song("Q\"T.WAV", 40), song("\"Q\".WAV", 40), song(std::string(296, 'L') + ".WAV", 40, 2),
+          song("______.WAV", 40, 2), song("______.WAV", 60, 2), song("______.WAV", 80, 2)});
+  for (const char* saiseim : {"0,0,0,0,0,1,1,0", "0,0,0,0,0,0,1,0"}) {
+    SCOPED_TRACE(saiseim);
+    started_.clear();
+    std::vector<int> lengths;
+    StartWith(saiseim);
+    onStart_ = [&](int) { lengths.push_back(st().play.TrackLength); };
+    ui().Button2->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(ui().ListBox3->Count(), 9);
+    EXPECT_EQ(started_, (Names{"A.WAV", "SONG.WAV", "NOTE.WAV", "MY SONG.WAV", "Q\"T.WAV",
+                               "\"Q\".WAV", "______.WAV", "______.WAV", "______.WAV", "C.WAV"}));
+    ASSERT_EQ(lengths.size(), 10u);
+    EXPECT_EQ(std::vector<int>(lengths.begin() + 6, lengths.begin() + 9),
+              (std::vector<int>{40, 60, 80}))
+        << "each entry of one name plays its own music";
+    EXPECT_EQ(WorkFiles(), Names{"______.WAV"}) << "K8 keeps the last extracted file only";
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(WorkFiles(), Names{});
+    TearDown();
+  }
+}
+
 // In random order one entry of the archive plays, then the next draw is in the outer list.
 TEST_F(ArchivePlayTest, RandomOrderPlaysOneEntryThenReturns) {
   Folder({Song("B1.WAV"), Song("B2.WAV"), Song("B3.WAV")});

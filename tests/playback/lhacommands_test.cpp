@@ -14,12 +14,32 @@ using namespace std::string_literals;
 TEST(LhaCommands, PathsBecomeOneWordEach) {
   EXPECT_EQ(ListCommand("C:\\MUSIC\\A.LZH"), " l C:\\MUSIC\\A.LZH ");
   EXPECT_EQ(ListCommand("C:\\MY MUSIC\\A.LZH"), " l \"C:\\MY MUSIC\\A.LZH\" ");
-  EXPECT_EQ(ExtractCommand("C:\\A.LZH", "C:\\MY WORK\\", "B.WAV"),
-            " e -m C:\\A.LZH \"C:\\MY WORK\\\" B.WAV ");
-  EXPECT_EQ(ListCommand("C:\\MY \"MUSIC\"\\A.LZH"), std::nullopt);
-  EXPECT_EQ(ListCommand("\"C:\\A.LZH"), std::nullopt);
+  EXPECT_EQ(ExtractCommand("C:\\A.LZH", "C:\\MY WORK\\", 0, "B.WAV"),
+            " e -m C:\\A.LZH \"C:\\MY WORK\\\" 1:B.WAV ");
+  // A quote of the path or the name stands doubled inside the quotes.
+  EXPECT_EQ(ListCommand("C:\\MY \"MUSIC\"\\A.LZH"), " l \"C:\\MY \"\"MUSIC\"\"\\A.LZH\" ");
+  EXPECT_EQ(ListCommand("\"C:\\A.LZH"), " l \"\"\"C:\\A.LZH\" ");
   EXPECT_EQ(ListCommand("C:\\" + std::string(192, 'A')), " l C:\\" + std::string(192, 'A') + " ");
   EXPECT_EQ(ListCommand("C:\\" + std::string(193, 'A')), std::nullopt) << "199 bytes at most";
+}
+
+// The entry goes by its place in the listing, counted from 1, and its name, as one word.
+TEST(LhaCommands, TheEntryGoesByItsPlaceAndName) {
+  const struct {
+    std::size_t index;
+    std::string name, word;
+  } cases[] = {
+      {0, "SONG.WAV", "1:SONG.WAV"},           {41, "______.txt", "42:______.txt"},
+      {2, "MY SONG.WAV", "\"3:MY SONG.WAV\""}, {3, "SAY \"HI\".WAV", "\"4:SAY \"\"HI\"\".WAV\""},
+      {4, "\"Q\"", "\"5:\"\"Q\"\"\""},         {5, J("表 ソ.WAV"), "\"6:" + J("表 ソ.WAV") + "\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExtractCommand("C:\\A.LZH", "C:\\WORK", c.index, c.name),
+              " e -m C:\\A.LZH C:\\WORK " + c.word + " ")
+        << c.name;
+  EXPECT_EQ(ExtractCommand("C:\\A.LZH", "C:\\WORK", 0, std::string(173, 'X')).value().size(), 199u);
+  EXPECT_EQ(ExtractCommand("C:\\A.LZH", "C:\\WORK", 0, std::string(174, 'X')), std::nullopt)
+      << "199 bytes at most";
 }
 
 TEST(LhaCommands, OnlyPlainNamesGoToTheLibrary) {
@@ -50,6 +70,15 @@ TEST(LhaCommands, EntryNamesStandBetweenTheFirstTwoRules) {
       {"short lines", "-----\n  \nX\n", 1000, {"", ""}},
       {"cut at the limit", "-----\n  ABCDEF\n-----\n", 11, {"ABC"}},
       {"no rule", "  A\n  B\n", 1000, {}},
+      {"names in quotes",
+       "-----\n  \"MY SONG.WAV\"  10\n  \"SAY \"\"HI\"\".WAV\" 20\n  \"\"\"Q\"\"\" 3\n  A\"B "
+       "4\n-----\n",
+       1000,
+       {"MY SONG.WAV", "SAY \"HI\".WAV", "\"Q\"", "A\"B"}},
+      {"a quote left open still holds the entry's place",
+       "-----\n  \"OPEN 1\n  B.WAV 2\n-----\n",
+       1000,
+       {"\"OPEN", "B.WAV"}},
   };
   for (const auto& c : cases) EXPECT_EQ(EntryNames(c.listing, c.limit), c.names) << c.name;
 }

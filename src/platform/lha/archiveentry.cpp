@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
+#include "platform/dos/pathtext.h"
 #include "platform/sjis/sjis.h"
 
 namespace velok::lha {
@@ -10,6 +12,7 @@ namespace {
 
 // Extended header types.
 constexpr std::uint8_t kFileName = 0x01;
+constexpr std::uint8_t kFolderName = 0x02;
 constexpr std::uint8_t kLargeSizes = 0x42;  // 64-bit compressed and original sizes
 
 std::uint64_t Little(std::string_view bytes) {
@@ -20,6 +23,7 @@ std::uint64_t Little(std::string_view bytes) {
 
 struct StoredFields {
   std::optional<std::string_view> name;
+  std::string_view folder;
   bool tooLarge = false;
 };
 
@@ -62,6 +66,7 @@ StoredFields ReadFields(std::string_view raw, int level) {
     const std::uint8_t type = static_cast<unsigned char>(raw[start]);
     const std::string_view data = raw.substr(start + 1, size - sizeBytes - 1);
     if (type == kFileName) fields.name = UpToNul(data);
+    if (type == kFolderName) fields.folder = data;
     if (type == kLargeSizes && data.size() >= 16)
       fields.tooLarge =
           Little(data.substr(0, 8)) > UINT32_MAX || Little(data.substr(8, 8)) > UINT32_MAX;
@@ -70,27 +75,48 @@ StoredFields ReadFields(std::string_view raw, int level) {
   return fields;
 }
 
+// The name the DOS layer gives the file that the entry is extracted to, so that the program finds
+// that file under the listed name: a character a DOS name cannot hold (" * ? : < > |) becomes
+// the layer's stand-in for it, which the program shows as that character.
 std::string PlainName(std::string_view stored) {
   std::string name(LastComponent(stored));
   if (name == "." || name == "..") return {};
   for (char& c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
-  return name;
+  return sjis::FromHostName(sjis::ToHost(name));
+}
+
+// The entry's folders, those of its folder header and those before its name, are EAS alone.
+bool InAttributeFolder(const StoredFields& fields) {
+  std::vector<std::string_view> folders = Components(fields.folder);
+  if (fields.name) {
+    const std::vector<std::string_view> parts = Components(*fields.name);
+    folders.insert(folders.end(), parts.begin(), parts.end() - 1);
+  }
+  std::erase(folders, std::string_view());
+  return folders.size() == 1 && dos::UpperCaseName(folders[0]) == "EAS";
 }
 
 }  // namespace
 
-std::string_view LastComponent(std::string_view storedPath) {
+std::vector<std::string_view> Components(std::string_view storedPath) {
+  std::vector<std::string_view> parts;
   std::size_t start = 0;
   for (std::size_t i = 0; i < storedPath.size(); ++i) {
     const auto b = static_cast<unsigned char>(storedPath[i]);
     if (sjis::IsLeadByte(b) && i + 1 < storedPath.size()) {
       ++i;
     } else if (b == '\\' || b == '/' || b == 0xFF) {
+      parts.push_back(storedPath.substr(start, i - start));
       start = i + 1;
     }
   }
-  return storedPath.substr(start);
+  parts.push_back(storedPath.substr(start));
+  return parts;
+}
+
+std::string_view LastComponent(std::string_view storedPath) {
+  return Components(storedPath).back();
 }
 
 ArchiveEntry DescribeEntry(const LHAFileHeader& header) {
@@ -102,6 +128,9 @@ ArchiveEntry DescribeEntry(const LHAFileHeader& header) {
       header.header_level);
   if (fields.name) entry.name = PlainName(*fields.name);
   entry.tooLarge = fields.tooLarge;
+  if (entry.kind == ArchiveEntry::Kind::File && header.os_type == LHA_OS_TYPE_OS2 &&
+      InAttributeFolder(fields))
+    entry.kind = ArchiveEntry::Kind::Attributes;
   return entry;
 }
 

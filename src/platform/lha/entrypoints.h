@@ -20,9 +20,12 @@ struct LhaDrive {
 [[gnu::visibility("default")]] std::int16_t LhaGetRunning();
 
 // Runs a command text: " l ARCHIVE " lists the archive, " e -m ARCHIVE FOLDER ENTRY " extracts
-// the entry of that file name into the folder. Words are separated by blanks; a word with blanks
-// in it is put in double quotes. The text the command prints goes into output, at most
-// outputSize bytes with its terminating zero. 0 when the command succeeded.
+// an entry into the folder under its file name; ENTRY is "N:NAME", the Nth entry of the listing,
+// which bears that name, or a bare NAME, the first entry of it. Words are separated by blanks; a
+// word that is empty or holds blanks or double quotes is put in double quotes, each of its own
+// doubled, in the command and in the listing's names alike (lha::Word). The text the command
+// prints goes into output, at most outputSize bytes with its terminating zero. 0 when the
+// command succeeded.
 [[gnu::visibility("default")]] std::int16_t Lha(const char* command, char* output,
                                                 std::uint16_t outputSize);
 

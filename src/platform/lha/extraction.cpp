@@ -41,15 +41,20 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 bool ExtractEntry(const std::string& hostArchive, const std::string& targetHostPath,
-                  const std::string& entryName) {
+                  const EntryChoice& choice) {
   ArchiveReader archive(hostArchive);
-  int index = 0;
+  // The chosen entry, counted among the listed ones as the listing counts them.
+  int index = 0;  // of the header, for a second reading
+  std::size_t place = 0;
+  ArchiveEntry entry;
   const LHAFileHeader* header = archive.Next();
   for (; header; header = archive.Next(), ++index) {
-    const ArchiveEntry entry = DescribeEntry(*header);
-    if (entry.kind == ArchiveEntry::Kind::File && entry.name == entryName) break;
+    entry = DescribeEntry(*header);
+    if (!entry.Listed()) continue;
+    ++place;
+    if (choice.place ? place == *choice.place : entry.name == choice.name) break;
   }
-  if (!header || DescribeEntry(*header).tooLarge || !HasDecoder(*header)) return false;
+  if (!header || entry.name != choice.name || entry.tooLarge || !HasDecoder(*header)) return false;
 
   dos::FileReplacement file(targetHostPath, dos::FileReplacement::Links::Replace);
   if (!file.Ok()) return false;

@@ -6,6 +6,7 @@
 
 #include "platform/lha/archiveentry.h"
 #include "platform/lha/archivereader.h"
+#include "platform/lha/commandline.h"
 #include "platform/lha/outputtext.h"
 
 namespace velok::lha {
@@ -57,11 +58,11 @@ bool ListArchive(const std::string& hostArchive, OutputText& out) {
   std::uint64_t files = 0, original = 0, packed = 0;
   for (; header; header = archive.Next()) {
     const ArchiveEntry entry = DescribeEntry(*header);
-    if (entry.kind != ArchiveEntry::Kind::File || entry.name.empty()) continue;
+    if (!entry.Listed()) continue;
     ++files;
     original += header->length;
     packed += header->compressed_length;
-    out.Line(Columns(entry.name, std::to_string(header->length),
+    out.Line(Columns(Word(entry.name), std::to_string(header->length),
                      Ratio(header->compressed_length, header->length), DateTime(header->timestamp),
                      header->compress_method));
   }

@@ -39,15 +39,17 @@ std::int16_t List(const std::string& archive, OutputText& out) {
 }
 
 std::int16_t Extract(const std::string& archive, const std::string& folder,
-                     const std::string& entry) {
-  if (!IsPlainFileName(entry) || !dos::FileExists(archive) || !dos::DirectoryExists(folder))
+                     const std::string& entryWord) {
+  const auto choice = ReadEntryChoice(entryWord);
+  if (!choice || !IsPlainFileName(choice->name) || !dos::FileExists(archive) ||
+      !dos::DirectoryExists(folder))
     return kNotExtracted;
   const auto hostArchive = dos::ToHostPath(archive);
   const auto hostFolder = dos::ToHostPath(folder);
-  const auto target = dos::ToHostPath(dos::WithTrailingBackslash(folder) + entry);
+  const auto target = dos::ToHostPath(dos::WithTrailingBackslash(folder) + choice->name);
   if (!hostArchive || !hostFolder || !target || !DirectlyIn(*target, *hostFolder))
     return kNotExtracted;
-  return ExtractEntry(*hostArchive, *target, entry) ? 0 : kNotExtracted;
+  return ExtractEntry(*hostArchive, *target, *choice) ? 0 : kNotExtracted;
 }
 
 std::int16_t Run(const char* command, OutputText& out) {

@@ -47,9 +47,32 @@ class ArchiveModuleTest : public ::testing::Test {
     return {code, out.substr(0, end)};
   }
   // The names of the entry lines: between the first two rules, from the third character to the
-  // first blank.
+  // first blank, or in double quotes, where a quote of the name stands doubled.
   static std::vector<std::string> Names(const std::string& listing) {
     std::vector<std::string> names;
+    for (const std::string& line : EntryLines(listing)) {
+      if (line.size() < 3 || line[2] != '"') {
+        names.push_back(line.substr(2, line.find(' ', 2) - 2));
+        continue;
+      }
+      std::string name;
+      std::size_t i = 3;
+      for (; i < line.size(); ++i) {
+        if (line[i] != '"') {
+          name += line[i];
+        } else if (i + 1 < line.size() && line[i + 1] == '"') {
+          name += line[++i];
+        } else {
+          break;
+        }
+      }
+      EXPECT_LT(i, line.size()) << "an open quote: " << line;
+      names.push_back(name);
+    }
+    return names;
+  }
+  static std::vector<std::string> EntryLines(const std::string& listing) {
+    std::vector<std::string> lines;
     int rules = 0;
     std::size_t start = 0;
     while (start < listing.size() && rules < 2) {
@@ -59,9 +82,9 @@ class ArchiveModuleTest : public ::testing::Test {
       if (line.rfind("-----", 0) == 0)
         ++rules;
       else if (rules == 1)
-        names.push_back(line.substr(2, line.find(' ', 2) - 2));
+        lines.push_back(line);
     }
-    return names;
+    return lines;
   }
   std::vector<std::string> List(const std::string& dosArchive) {
     const Result r = Run(" l " + dosArchive + " ");
@@ -202,6 +225,38 @@ TEST_F(ArchiveModuleTest, NothingIsWrittenOutsideTheWorkFolder) {
   }
 }
 
+// Entries of one name are told apart by their place in the listing: "N:NAME" extracts the Nth
+// listed entry, which must bear that name; a bare name is the first entry of it. OS/2 keeps a
+// file's extended attributes in an entry of that file's name under EAS, which is not listed.
+TEST_F(ArchiveModuleTest, EntriesOfOneNameExtractByTheirPlaceInTheListing) {
+  const std::string archive = Archive(
+      "SAME.LZH", {LzhEntry("EAS\\SONG.WAV", "attributes 1", 1).Os('2'),
+                   LzhEntry("SONG.WAV", "attributes 2", 2).Folder("eas\xFF").Os('2'),
+                   LzhEntry("SONG.WAV", "the song", 1).Os('2'), LzhEntry("______.txt", "one", 2),
+                   LzhEntry("______.txt", "two", 2), LzhEntry("______.txt", "three", 2),
+                   LzhEntry("EAS\\KEPT.WAV", "a folder of that name elsewhere", 1).Os('M')});
+  ASSERT_EQ(List(archive), (std::vector<std::string>{"SONG.WAV", "______.txt", "______.txt",
+                                                     "______.txt", "KEPT.WAV"}));
+  EXPECT_EQ(Extract(archive, "SONG.WAV"), 0);
+  EXPECT_EQ(Work("SONG.WAV"), "the song");
+  const struct {
+    const char* word;
+    const char* file;  // in the work folder
+    const char* data;
+  } cases[] = {{"1:SONG.WAV", "SONG.WAV", "the song"},
+               {"3:______.txt", "______.txt", "two"},
+               {"2:______.txt", "______.txt", "one"},
+               {"4:______.txt", "______.txt", "three"},
+               {"5:KEPT.WAV", "KEPT.WAV", "a folder of that name elsewhere"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Extract(archive, c.word), 0) << c.word;
+    EXPECT_EQ(Work(c.file), c.data) << c.word;
+  }
+  for (const char* word : {"2:SONG.WAV", "0:SONG.WAV", "6:KEPT.WAV", "1:", ":SONG.WAV",
+                           "99999999999999999999:SONG.WAV", "-1:SONG.WAV", "1:2:SONG.WAV"})
+    EXPECT_NE(Extract(archive, word), 0) << word;
+}
+
 // LhA on the Amiga and MorphOS writes a level-0 name, a NUL and the file's comment in the one
 // name field: the name ends at the NUL.
 TEST_F(ArchiveModuleTest, ALevelZeroNameEndsAtItsNul) {
@@ -209,10 +264,38 @@ TEST_F(ArchiveModuleTest, ALevelZeroNameEndsAtItsNul) {
       Archive("NOTE.LZH", {LzhEntry(std::string("SONG.WAV\0Composed by me", 23), "song", 0),
                            LzhEntry(std::string("DIR\\B.MID\0\0", 12), "midi", 0)});
   ASSERT_EQ(List(archive), (std::vector<std::string>{"SONG.WAV", "B.MID"}));
-  EXPECT_EQ(Extract(archive, "SONG.WAV"), 0);
-  EXPECT_EQ(Extract(archive, "B.MID"), 0);
+  EXPECT_EQ(Extract(archive, "1:SONG.WAV"), 0);
+  EXPECT_EQ(Extract(archive, "2:B.MID"), 0);
   EXPECT_EQ(Work("SONG.WAV"), "song");
   EXPECT_EQ(Work("B.MID"), "midi");
+}
+
+// A name with blanks is listed in double quotes and comes back the same way in the extract
+// command, whole. A character a DOS name cannot hold is listed as the DOS layer's stand-in for
+// it, the name under which the program finds the extracted file.
+TEST_F(ArchiveModuleTest, NamesWithBlanksAndQuotesAreOneWordBothWays) {
+  const std::vector<std::string> stored = {"MY SONG.WAV", "SAY \"HI\".WAV", "\"Q\".WAV", "A\"B.WAV",
+                                           "A:B*?<>|.WAV"};
+  std::vector<LzhEntry> entries;
+  for (const std::string& name : stored) entries.emplace_back(name, "data of " + name);
+  const std::string archive = Archive("QUOTES.LZH", entries);
+  const Result r = Run(" l " + archive + " ");
+  ASSERT_EQ(r.code, 0);
+  const std::vector<std::string> lines = EntryLines(r.text);
+  ASSERT_EQ(lines.size(), stored.size());
+  EXPECT_TRUE(lines[0].starts_with("  \"MY SONG.WAV\" ")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("  \"SAY " + sjis::FromHostName("\"HI\".WAV") + "\" "))
+      << lines[1];
+  std::vector<std::string> listed;
+  for (const std::string& name : stored) listed.push_back(sjis::FromHostName(name));
+  ASSERT_EQ(Names(r.text), listed);
+
+  EXPECT_EQ(Run(" e -m " + archive + " C:\\WORK\\ \"1:MY SONG.WAV\" ", 2000).code, 0);
+  EXPECT_EQ(
+      Run(" e -m " + archive + " C:\\WORK\\ \"2:SAY " + listed[1].substr(4) + "\" ", 2000).code, 0);
+  for (std::size_t i = 2; i < listed.size(); ++i)
+    EXPECT_EQ(Extract(archive, std::to_string(i + 1) + ":" + listed[i]), 0) << stored[i];
+  for (const std::string& name : stored) EXPECT_EQ(Work(name), "data of " + name);
 }
 
 // Paths that look like host paths are DOS paths on the current drive: an archive or a folder
@@ -327,7 +410,7 @@ TEST_F(ArchiveModuleTest, ListingsOfOddFiles) {
   const std::string names =
       Archive("NAMES.LZH", {LzhEntry("TAB\tBELL\a.WAV", "t"), LzhEntry("MY SONG.WAV", "s")});
   const Result full = Run(" l " + names + " ");
-  EXPECT_EQ(Names(full.text), (std::vector<std::string>{"TAB_BELL_.WAV", "MY"}));
+  EXPECT_EQ(Names(full.text), (std::vector<std::string>{"TAB_BELL_.WAV", "MY SONG.WAV"}));
   EXPECT_EQ(Extract(names, "TAB_BELL_.WAV"), 0);
   for (std::uint16_t size = 0; size < full.text.size() + 3; size += 7) {
     const Result cut = Run(" l " + names + " ", size);
