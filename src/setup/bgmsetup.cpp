@@ -12,6 +12,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "platform/profile/profile.h"
+#include "platform/sjis/sjis.h"
 #include "setup/installsources.h"
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
@@ -139,6 +140,11 @@ void TBGMSETUPForm::Ready() {
   ui.Button3->show();
 }
 
+void TBGMSETUPForm::RefuseFolder(const std::string& folder) {
+  ZorpaBoxDlg1.ShowMsg("[ " + folder + " ]\n" + J("データが不正です"));
+  Ready();
+}
+
 void TBGMSETUPForm::Button3Click() {
   // "設定中" shows while the install runs.
   ui.Button3->hide();
@@ -155,8 +161,15 @@ void TBGMSETUPForm::Button3Click() {
     return;
   }
 
+  // The program's paths hold 255 bytes: a folder that needs more is refused before anything is
+  // made, as cutting it would install into a folder above it. The message has no room for it.
+  const std::string folder = dos::WithTrailingBackslash(dos::ExpandFileName(typed));
+  if (folder.size() > ShortString::kMax) {
+    RefuseFolder("");
+    return;
+  }
+
   // Every level of the folder is entered, or made after one question.
-  const std::string folder = dos::AddTrailingBackslash(dos::ExpandFileName(typed));
   const std::vector<std::string> prefixes = FolderPrefixes(folder);
   bool asked = false;
   for (const std::string& prefix : prefixes) {
@@ -180,8 +193,7 @@ void TBGMSETUPForm::Button3Click() {
   const std::string target =
       prefixes.empty() ? std::string() : dos::AddTrailingBackslash(prefixes.back());
   if (target.empty() || target == "\\") {
-    ZorpaBoxDlg1.ShowMsg("[ " + folder + " ]\n" + J("データが不正です"));
-    Ready();
+    RefuseFolder(folder);
     return;
   }
 

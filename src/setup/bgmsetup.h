@@ -52,6 +52,8 @@ class TBGMSETUPForm : public QDialog {
   void FormCreate();
   // Back to the state in which "設定" can be pressed again.
   void Ready();
+  // A folder that cannot be the target, said so; then ready again.
+  void RefuseFolder(const std::string& folder);
 };
 
 }  // namespace velok

@@ -335,6 +335,35 @@ TEST_F(SetupTest, EachFailureSaysSoAndLeavesTheWindowReady) {
   EXPECT_EQ(drives.ReadFile("c/WINDOWS/SYSTEM"), "mine");
 }
 
+// The program's paths hold 255 bytes: a folder that needs more is refused before anything is
+// made, rather than cut to a folder above it, as the extraction-folder dialog refuses one; a
+// folder that just fits is installed into.
+TEST_F(SetupTest, AFolderLongerThanThePathsHoldIsRefusedAndOneThatFitsIsTaken) {
+  const std::string a(120, 'A');
+  for (const std::size_t tail : {150u, 130u}) {
+    const std::string b(tail, 'B');
+    const std::string folder = "C:\\" + a + "\\" + b + "\\";
+    SCOPED_TRACE(folder.size());
+    TBGMSETUPForm form;
+    form.show();
+    form.ui.Edit1->setText(QString::fromStdString("C:\\" + a + "\\" + b));
+    const int before = messages.Texts().size();
+    form.Button3Click();
+    if (folder.size() > 255) {
+      EXPECT_EQ(messages.Texts().mid(before), QStringList({U("[  ]\nデータが不正です")}))
+          << "the message has no room for the folder";
+      EXPECT_FALSE(fs::exists(drives.Host("c/" + a)));
+      EXPECT_TRUE(form.ui.Button3->isVisible());
+      EXPECT_TRUE(FilesUnder(kApplications).empty());
+      EXPECT_FALSE(RecordsVersion(Ini()));
+    } else {
+      EXPECT_EQ(messages.Texts().mid(before).size(), 2) << "the question and the report";
+      EXPECT_TRUE(fs::is_regular_file(drives.Host("c/" + a + "/" + b + "/VELOK.EXE")));
+      EXPECT_TRUE(RecordsVersion(Ini()));
+    }
+  }
+}
+
 TEST_F(SetupTest, WithoutProgramManagerTheGroupListIsEmptyAndANameCanBeTyped) {
   setenv("XDG_CONFIG_HOME", drives.WriteFile("not-a-folder", "x").c_str(), 1);
   TBGMSETUPForm form;
