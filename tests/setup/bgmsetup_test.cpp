@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QXmlStreamReader>
 #include <cstdlib>
 #include <filesystem>
@@ -362,6 +363,26 @@ TEST_F(SetupTest, AFolderLongerThanThePathsHoldIsRefusedAndOneThatFitsIsTaken) {
       EXPECT_TRUE(RecordsVersion(Ini()));
     }
   }
+}
+
+// Tab goes round the controls a user can see and press, each in turn, and to none other.
+TEST_F(SetupTest, TabVisitsOnlyTheControlsOnShow) {
+  TBGMSETUPForm form;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.ui.Edit1->setFocus();
+  std::vector<QString> visited;
+  for (int i = 0; i < 12; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    visited.push_back(focus->objectName());
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+  const std::vector<QString> round = {U("Edit1"),     U("Button1"), U("Button4"),
+                                      U("ComboBox1"), U("Button3"), U("Button2")};
+  EXPECT_EQ(std::vector<QString>(visited.begin(), visited.begin() + 6), round);
+  EXPECT_EQ(std::vector<QString>(visited.begin() + 6, visited.end()), round);
 }
 
 TEST_F(SetupTest, WithoutProgramManagerTheGroupListIsEmptyAndANameCanBeTyped) {
