@@ -1,9 +1,11 @@
 #include "dialogs/tmsetbox.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 #include "dialogs/placement.h"
 #include "ui/fonts.h"
@@ -45,6 +47,10 @@ TTMSETBox::TTMSETBox() : ui_(std::make_unique<Ui::TTMSETBox>()) {
   AddArrows(ui_->SpinButton1, [this](bool up) { Spin(up ? 1 : -1); });
   AddArrows(ui_->SpinButton2, [this](bool up) { Spin(up ? 10 : -10); });
   AddArrows(ui_->SpinButton3, [this](bool up) { Spin(up ? 60 : -60); });
+  // The keys of a spin box, wherever the focus is; before the buttons, which would take the
+  // arrow keys to move the focus.
+  for (QWidget* w : std::initializer_list<QWidget*>{this, ui_->Button1, ui_->Button4})
+    hooks_.push_back(std::make_unique<EventHook>(w, [this](QEvent* e) { return SpinKey(e); }));
   connect(ui_->Button1, &QPushButton::clicked, this, &TTMSETBox::Button1Click);
   connect(ui_->Button4, &QPushButton::clicked, this, [this] { done(2); });
   ui_->Button1->setDefault(true);
@@ -86,6 +92,26 @@ void TTMSETBox::ShowValue() {
 void TTMSETBox::Spin(int step) {
   value_ = static_cast<std::int16_t>(std::clamp(value_ + step, 0, kMaxValue));
   ShowValue();
+}
+
+bool TTMSETBox::SpinKey(QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Up:
+      Spin(1);
+      return true;
+    case Qt::Key_Down:
+      Spin(-1);
+      return true;
+    case Qt::Key_PageUp:
+      Spin(10);
+      return true;
+    case Qt::Key_PageDown:
+      Spin(-10);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TTMSETBox::Button1Click() {

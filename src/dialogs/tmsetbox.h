@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogs/yesnobox.h"
 #include "platform/sjis/sjis.h"
+#include "ui/eventhook.h"
 
 class QToolButton;
 
@@ -34,6 +36,8 @@ class TTMSETBox : public QDialog {
 
   // The spin arrows: step is ±1, ±10 or ±60.
   void Spin(int step);
+  // The keys of a spin box: up and down step by 1, page up and down by 10; true when taken.
+  bool SpinKey(QEvent* event);
   void Button1Click();
   void reject() override;
 
@@ -51,6 +55,7 @@ class TTMSETBox : public QDialog {
   std::int16_t value_ = 0;
   std::int16_t minimum_ = 0;
   std::string subject_;
+  std::vector<Hook> hooks_;
 };
 
 class TTmSETBoxDlg {
