@@ -14,6 +14,7 @@
 #include "core/listlimits.h"
 #include "core/mainstate.h"
 #include "dialogs/mkbox.h"
+#include "memory/longpaths.h"
 #include "memory/memorylists.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
@@ -97,6 +98,7 @@ void BulkRegistration::Button7Click() {
   ShowSearching(true);
   ui_.Button12->repaint();
   stack_.clear();
+  passed_ = {};
   run_.Busy = 1;
   // The drive being searched, and the folder list that follows the search.
   const std::string start = browser_.st.CurrentFolder.str();
@@ -112,6 +114,7 @@ void BulkRegistration::Button7Click() {
     ReleaseViews();
     fileList_.ReportFolderError("sh");
   }
+  if (passed_.Any()) messages_.ShowMsg(PassedOverMessage(passed_));
   // The last registered entry is the current one, as a click on it would leave it.
   for (TListBox* l : {ui_.ListBox2, lists_.FileNamesOnly ? ui_.ListBox8 : nullptr})
     if (l != nullptr && l->Tag() >= 0) l->SelectOnly(l->Tag());
@@ -228,17 +231,29 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
     browser_.Label1->setText(QStringLiteral("     "));
     fileList_.ListFiles(path);
   }
-  const std::string base = dos::AddTrailingBackslash(path);
-  // The folder's files, in the file list's order, up to the limit, in one step. A full list
-  // takes none: the run ends at the first file that finds no room.
-  const int room = std::max(0, kListLimit - ui_.ListBox2->Count());
+  const std::string base = dos::WithTrailingBackslash(path);
+  // The folder's files, in the file list's order, up to the limit, in one step; a path that does
+  // not fit an entry is passed over. A full list takes none: the run ends at the first file that
+  // finds no room.
+  const auto room = static_cast<std::size_t>(std::max(0, kListLimit - ui_.ListBox2->Count()));
   const std::vector<std::string>& files = browser_.ListBox4->Items();
-  const std::size_t take = std::min(files.size(), static_cast<std::size_t>(room));
-  bool full = take < files.size();
-  if (take > 0) {
-    std::vector<std::string> entries, names;
-    entries.reserve(take);
-    for (std::size_t i = 0; i < take; ++i) entries.push_back(ShortString(base + files[i]).str());
+  std::vector<std::string> entries;
+  entries.reserve(std::min(files.size(), room));
+  bool full = false;
+  for (const std::string& file : files) {
+    std::string entry = base + file;
+    if (!FitsEntry(entry)) {
+      ++passed_.files;
+      continue;
+    }
+    if (entries.size() == room) {
+      full = true;
+      break;
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (!entries.empty()) {
+    std::vector<std::string> names;
     const bool ssn = lists_.FileNamesOnly;
     if (ssn)
       for (const std::string& e : entries) names.push_back(dos::FileNamePart(e));
@@ -258,8 +273,14 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
   memoryLists_.ShowCount();
   ShowProgress();
   // The subfolders, as the folder list has just shown them (sorted without regard to case, the
-  // hidden ones by the option), then the group's end.
-  for (std::string& name : subfolders) stack_.push_back(std::move(name));
+  // hidden ones by the option), then the group's end. A folder whose path does not fit is not
+  // searched: none of its files would fit either.
+  for (std::string& name : subfolders) {
+    if (FitsEntry(base + name))
+      stack_.push_back(std::move(name));
+    else
+      ++passed_.folders;
+  }
   stack_.push_back(kGroupEnd);
   int result = static_cast<int>(std::min<std::size_t>(stack_.size(), kFull));
   if (full) result = kFull;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "memory/longpaths.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -80,6 +82,8 @@ class BulkRegistration {
   dialogs::TMKBoxDlg& messages_;
   // Folder names and "@" group ends; exists during a run only.
   std::vector<std::string> stack_;
+  // The files and folders of the run whose paths do not fit an entry.
+  PassedOver passed_;
   QElapsedTimer shown_;
   class UpdatesHeld;
   std::unique_ptr<UpdatesHeld> held_;

@@ -13,6 +13,7 @@
 #include "core/listlimits.h"
 #include "core/mainstate.h"
 #include "dialogs/mkbox.h"
+#include "memory/longpaths.h"
 #include "memory/memorylists.h"
 #include "memory/trash.h"
 #include "platform/dos/pathtext.h"
@@ -258,17 +259,23 @@ void Transfers::TransferEntries(int a) {
   const bool sameList = text == target;
 
   // Which entries go, in source order, up to the target's limit; then the lists change in
-  // one step each. Entries with empty text are skipped.
+  // one step each. Entries with empty text are skipped, and file paths that do not fit an entry
+  // passed over.
   std::vector<std::string> texts, twins;
   std::vector<int> removed;
   // A move within one list leaves its count as it is; a full target takes no entry more.
   const int grows = removing && sameList ? 0 : 1;
   int count = target->Count();
   bool full = false;
+  PassedOver passed;
   for (const int p : dragged->SelectedIndexes()) {
     if (p >= text->Count()) break;
-    std::string s = ShortString(prefix + text->Item(p)).str();
+    std::string s = prefix + text->Item(p);
     if (s.empty()) continue;
+    if (!FitsEntry(s)) {
+      ++passed.files;
+      continue;
+    }
     if (count + grows > kListLimit) {
       full = true;
       break;
@@ -323,6 +330,7 @@ void Transfers::TransferEntries(int a) {
   if (full)
     messages_.ShowMsg(J("データ項目制限：") + std::to_string(target->Count()) + "\n" +
                       J("データ登録を強制停止します。"));
+  if (passed.Any()) messages_.ShowMsg(PassedOverMessage(passed));
 }
 
 }  // namespace velok

@@ -9,6 +9,7 @@
 
 #include "memory/transfers.h"
 #include "memoryfixture.h"
+#include "platform/dos/dos.h"
 #include "ui/listbox.h"
 
 namespace velok::test {
@@ -132,6 +133,30 @@ TEST_F(BulkTest, UnreadableStartFolderReportsTheFolderError) {
   EXPECT_EQ(ui().ListBox2->Count(), 0);
   EXPECT_EQ(st().run.Busy, 0);
   EXPECT_FALSE(ui().Button7->isHidden());
+}
+
+// The program's paths hold 255 bytes. A file whose path needs more is not registered, nor a
+// folder whose path needs more searched; the run says how many it passed over, and every entry
+// it made names a file.
+TEST_F(BulkTest, PathsLongerThanTheProgramsTextsArePassedOverAndCounted) {
+  const std::string deep = "c/MUSIC/" + std::string(200, 'L') + "/";
+  drives.WriteFile(deep + "OK.MID", "x");                              // 216 bytes
+  drives.WriteFile(deep + std::string(50, 'N') + ".MID", "x");         // 264 bytes
+  drives.WriteFile(deep + std::string(60, 'D') + "/IN.MID", "x");      // in a folder of 270
+  drives.WriteFile(deep + std::string(44, 'E') + "/" + "F.MID", "x");  // folder 254, file 260
+  Start("CPATH=C:\\MUSIC");
+  bulkRegistration().Button7Click();
+  const std::string folder = "C:\\MUSIC\\" + std::string(200, 'L');
+  EXPECT_EQ(
+      std::vector<std::string>(ui().ListBox2->Items().begin() + 5, ui().ListBox2->Items().end()),
+      std::vector<std::string>{folder + "\\OK.MID"});
+  for (const std::string& entry : ui().ListBox2->Items()) {
+    EXPECT_LE(entry.size(), 255u);
+    EXPECT_TRUE(dos::FileExists(entry)) << entry;
+  }
+  EXPECT_EQ(messages.Texts(), QStringList({U("パス名が２５５バイトを超えるため登録できません：\n"
+                                             "ファイル2個、フォルダー1個・・・")}));
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\MUSIC");
 }
 
 // A drop that arrives while the search runs goes into the list between two folders.

@@ -184,6 +184,30 @@ TEST_F(TransfersTest, TheNameViewsFollowAndTheLimitStopsTheTransfer) {
   EXPECT_EQ(messages.Texts()[0], U("データ項目制限：32700\nデータ登録を強制停止します。"));
 }
 
+// A file whose path does not fit the program's 255 bytes is not registered by a drop from the
+// file list; the drop says how many it passed over, and the name views stay in step. A path of
+// exactly 255 bytes fits.
+TEST_F(TransfersTest, FilesWhosePathsDoNotFitArePassedOverAndCounted) {
+  const std::string folder = std::string(200, 'L');
+  for (const std::string& name :
+       {std::string("OK.MID"), std::string(50, 'N') + ".MID", std::string(41, 'M') + ".MID"})
+    drives.WriteFile("c/MUSIC/" + folder + "/" + name, "x");
+  TForm1& f = Start("CPATH=C:\\MUSIC\\" + folder + "\nMEMORY=0,-1,0,0,0,0,1");
+  f.show();
+  QApplication::processEvents();
+  ASSERT_EQ(ui().ListBox4->Count(), 3);
+  Drop(ui().ListBox4, ui().ListBox2, BelowLast(ui().ListBox2), transfers().P3);
+  const std::string base = "C:\\MUSIC\\" + folder + "\\";
+  EXPECT_EQ(ui().ListBox2->Items(),
+            (std::vector<std::string>{base + std::string(41, 'M') + ".MID", base + "OK.MID"}));
+  EXPECT_EQ(ui().ListBox8->Items(),
+            (std::vector<std::string>{std::string(41, 'M') + ".MID", "OK.MID"}));
+  EXPECT_EQ(
+      messages.Texts(),
+      QStringList({U("パス名が２５５バイトを超えるため登録できません：\nファイル1個・・・")}));
+  EXPECT_EQ(Label(0), U("M0 : 2ｺ"));
+}
+
 // Drops onto a full list, a direct delete, then the keys: the list stays at its limit and each
 // key reaches the row it names.
 TEST_F(TransfersTest, AFullListTakesNoMoreAndItsKeysStillReachTheirRows) {
