@@ -139,6 +139,16 @@ void BulkRegistration::SearchTree(const std::string& start) {
     if (k >= level.size()) level.resize(k + 1, 0);
     return level[k];
   };
+  // A link may lead back to a folder of the run or above it: each folder is searched once, and
+  // the folders above the start count as searched.
+  visited_.clear();
+  const std::vector<std::string> levels =
+      FolderViews::SplitPathLevels(dos::WithTrailingBackslash(start));
+  std::string above;
+  for (std::size_t k = 0; k + 1 < levels.size(); ++k) {
+    above += (k > 1 ? "\\" : "") + levels[k];  // the drive root keeps its separator
+    if (const auto id = dos::Identity(above)) visited_.insert(*id);
+  }
   // The start folder is the first group, of one.
   stack_.push_back(dos::TrimTrailingBackslash(start));
   at(0) = 0;
@@ -222,6 +232,11 @@ void BulkRegistration::ShowProgress() {
 }
 
 int BulkRegistration::RegisterFolder(const std::string& path) {
+  // A folder met again, through a link, is passed by as one without files or subfolders.
+  if (const auto id = dos::Identity(path); id && !visited_.insert(*id).second) {
+    stack_.push_back(kGroupEnd);
+    return static_cast<int>(std::min<std::size_t>(stack_.size(), kFull));
+  }
   // The folder shows in the folder list, its files in the file list; it is looked up and read
   // once for both.
   std::vector<std::string> subfolders;

@@ -6,10 +6,12 @@
 #include <QElapsedTimer>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "memory/longpaths.h"
+#include "platform/dos/dos.h"
 
 class QComboBox;
 class QLabel;
@@ -84,6 +86,8 @@ class BulkRegistration {
   std::vector<std::string> stack_;
   // The files and folders of the run whose paths do not fit an entry.
   PassedOver passed_;
+  // The folders searched, and those above the start, by the host's identity.
+  std::set<dos::FileIdentity> visited_;
   QElapsedTimer shown_;
   class UpdatesHeld;
   std::unique_ptr<UpdatesHeld> held_;

@@ -2,6 +2,8 @@
 // Busy held during the run, and a drop arriving while it runs.
 #include "memory/bulkregistration.h"
 
+#include <unistd.h>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -157,6 +159,27 @@ TEST_F(BulkTest, PathsLongerThanTheProgramsTextsArePassedOverAndCounted) {
   EXPECT_EQ(messages.Texts(), QStringList({U("パス名が２５５バイトを超えるため登録できません：\n"
                                              "ファイル2個、フォルダー1個・・・")}));
   EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\MUSIC");
+}
+
+// Links to folders are followed, and each folder is searched once, by the first path the walk
+// meets it by: a link to the folder itself, to the one above the start or to a folder already
+// searched leads nowhere new; a link out of the tree brings that folder's files.
+TEST_F(BulkTest, LinksAreFollowedAndEachFolderIsSearchedOnce) {
+  drives.WriteFile("c/OTHER/W.MID", "x");
+  for (const auto& [link, to] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"c/MUSIC/SELF", "."},
+           {"c/MUSIC/UP", ".."},
+           {"c/MUSIC/Beta/BACK", ".."},
+           {"c/MUSIC/Beta/deep/AGAIN", "../../Beta"},
+           {"c/MUSIC/alpha/OUT", "../../OTHER"}})
+    ASSERT_EQ(::symlink(to, drives.Host(link).c_str()), 0) << link;
+  Start("CPATH=C:\\MUSIC");
+  bulkRegistration().Button7Click();
+  ASSERT_EQ(ui().ListBox2->Count(), 6);
+  EXPECT_EQ(Items(ui().ListBox2), U({"C:\\MUSIC\\A.MID", "C:\\MUSIC\\B.WAV",
+                                     "C:\\MUSIC\\ALPHA\\Z.WAV", "C:\\MUSIC\\ALPHA\\OUT\\W.MID",
+                                     "C:\\MUSIC\\BETA\\X.MID", "C:\\MUSIC\\BETA\\DEEP\\Y.RMI"}));
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U("|")).toStdString();
 }
 
 // A drop that arrives while the search runs goes into the list between two folders.

@@ -5,6 +5,7 @@
 // All paths here are DOS paths in CP932 bytes ("C:\WINDOWS\VELOK.INI"). Host paths are UTF-8.
 // Nothing throws; every call that can fail says so in its result.
 
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -154,6 +155,13 @@ bool MkDir(const std::string& dosPath);
 bool DeleteFile(const std::string& dosPath);
 std::optional<std::uint32_t> FileDateTime(const std::string& dosPath);  // DOS date << 16 | time
 std::optional<std::uint8_t> FileAttributes(const std::string& dosPath);
+// The host's identity of what a path names, links followed: two paths with the same identity
+// name the same folder or file. nullopt when the path names nothing.
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+std::optional<FileIdentity> Identity(const std::string& dosPath);
 
 int GetDriveType(int driveNumber);       // 0 = A
 std::int64_t DiskFree(int driveNumber);  // 0 = current, 1 = A; -1 when not ready

@@ -85,6 +85,13 @@ std::optional<std::uint8_t> FileAttributes(const std::string& dosPath) {
   return e->attr;
 }
 
+std::optional<FileIdentity> Identity(const std::string& dosPath) {
+  const auto at = Locate(dosPath);
+  struct stat st;
+  if (!at || stat(at->host.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 int GetDriveType(int driveNumber) {
   const DriveEntry* d = DriveByNumber(driveNumber, false);
   return d ? d->type : dtNoRootDir;

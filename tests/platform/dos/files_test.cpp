@@ -95,6 +95,22 @@ TEST(DosFiles, ExistenceAttributesMkDirAndDelete) {
   EXPECT_TRUE(std::filesystem::exists(target));
 }
 
+// A link and what it leads to are one folder; two folders, and a folder and its parent, are not.
+TEST(DosFiles, IdentityFollowsLinks) {
+  TempDrives t;
+  t.MakeDir("c/Music/Sub");
+  ASSERT_EQ(symlink("Music", t.Host("c/Alias").c_str()), 0);
+  ASSERT_EQ(symlink("..", t.Host("c/Music/Sub/Up").c_str()), 0);
+  const auto music = Identity("C:\\MUSIC");
+  ASSERT_TRUE(music.has_value());
+  EXPECT_EQ(Identity("C:\\ALIAS\\"), music);
+  EXPECT_EQ(Identity("C:\\MUSIC\\SUB\\UP"), music);
+  EXPECT_NE(Identity("C:\\MUSIC\\SUB"), music);
+  EXPECT_NE(Identity("C:\\"), music);
+  EXPECT_EQ(Identity("C:\\NONE"), std::nullopt);
+  EXPECT_EQ(Identity("Q:\\"), std::nullopt);
+}
+
 TEST(DosDrives, TypesAndFreeSpace) {
   TempDrives t;
   t.Add('A', "floppy", dtRemovable, {}, false);
