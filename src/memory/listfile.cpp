@@ -2,30 +2,48 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
+#include "memory/listmerge.h"
 #include "platform/dos/atomicfile.h"
+#include "platform/dos/dos.h"
+#include "platform/profile/profile.h"
 
 namespace velok::listfile {
 namespace {
 
 constexpr std::size_t kLineMax = 255;
+// Attributes of a list file that counts as present: read-only, hidden, system, archive.
+constexpr int kAnyListFile = 0x27;
 
-}  // namespace
-
-std::vector<std::string> Parse(std::string_view bytes) {
+// Calls line with each line of the text, at most its first 255 bytes.
+template <typename Line>
+void ForEachLine(std::string_view bytes, Line line) {
   if (const std::size_t end = bytes.find_first_of(std::string_view("\0\x1A", 2));
       end != std::string_view::npos)
     bytes = bytes.substr(0, end);
-  std::vector<std::string> entries;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     std::size_t eol = bytes.find_first_of("\r\n", pos);
     if (eol == std::string_view::npos) eol = bytes.size();
-    entries.emplace_back(bytes.substr(pos, std::min(eol - pos, kLineMax)));
+    line(bytes.substr(pos, std::min(eol - pos, kLineMax)));
     pos = eol;
     if (pos < bytes.size())
       pos += bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n' ? 2 : 1;
   }
+}
+
+}  // namespace
+
+std::vector<std::string> Parse(std::string_view bytes) {
+  std::vector<std::string> entries;
+  ForEachLine(bytes, [&](std::string_view line) { entries.emplace_back(line); });
   return entries;
+}
+
+std::size_t Count(std::string_view bytes) {
+  std::size_t count = 0;
+  ForEachLine(bytes, [&](std::string_view) { ++count; });
+  return count;
 }
 
 std::string Format(const std::vector<std::string>& entries) {
@@ -46,12 +64,39 @@ std::optional<std::vector<std::string>> Read(const std::string& dosPath) {
   return Parse(*bytes);
 }
 
+bool Exists(const std::string& dosPath) {
+  dos::SearchRec rec;
+  const bool found = dos::FindFirst(dosPath, kAnyListFile, rec) == dos::errNone;
+  dos::FindClose(rec);
+  return found;
+}
+
 bool Write(const std::string& dosPath, const std::vector<std::string>& entries) {
   const std::string text = Format(entries);
   // A file that already holds the list is left alone, so that unchanged lists in a folder that
   // cannot be written cost nothing and say nothing.
   if (dos::ReadFile(dosPath) == text) return true;
+  // The user protected the file; a rename over it would need only the folder's permission.
+  if (const auto attr = dos::FileAttributes(dosPath); attr && (*attr & dos::faReadOnly) != 0)
+    return false;
   return dos::ReplaceFile(dosPath, text);
+}
+
+bool Save(const std::string& dosPath, const std::vector<std::string>& entries,
+          std::optional<std::string>& read) {
+  bool saved = true;
+  // The file is read, compared and replaced under the lock that the copies' settings use, so
+  // that two copies closing at once save one after the other.
+  profile::WithProfileLock(settings::kFileName, [&] {
+    const std::vector<std::string> before = read ? Parse(*read) : std::vector<std::string>{};
+    const std::optional<std::string> now = dos::ReadFile(dosPath);
+    if (entries == before && (now || Exists(dosPath))) return;
+    const std::vector<std::string> list =
+        now && now != read ? Merge(before, entries, Parse(*now)) : entries;
+    saved = Write(dosPath, list);
+    if (saved) read = Format(list);
+  });
+  return saved;
 }
 
 }  // namespace velok::listfile

@@ -1,4 +1,5 @@
-// The list file format on real files: the reading rules and the whole-file replacement.
+// The list file format on real files: the reading rules, the whole-file replacement and the merge
+// of two copies' changes.
 #include "memory/listfile.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "memory/listmerge.h"
 #include "platform/sjis/sjis.h"
 #include "tempdrives.h"
 
@@ -37,8 +39,38 @@ TEST(ListFileTest, ReadingRules) {
       {longLine + "\r\nE", {std::string(255, 'x'), "E"}},
       {"\x81\x5C\xFF\x01\x7F\r\n", {"\x81\x5C\xFF\x01\x7F"}},  // other bytes pass unchanged
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(listfile::Parse(c.bytes), c.entries) << c.bytes.substr(0, 40);
+    EXPECT_EQ(listfile::Count(c.bytes), c.entries.size()) << c.bytes.substr(0, 40);
+  }
+}
+
+TEST(ListFileTest, AReadOnlyFileIsNotReplaced) {
+  test::TempDrives drives;
+  const std::string host = drives.WriteFile("c/L.LIS", "C:\\A.MID\r\n");
+  std::filesystem::permissions(host,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_FALSE(listfile::Write("C:\\L.LIS", {"C:\\B.MID"}));
+  EXPECT_TRUE(listfile::Write("C:\\L.LIS", {"C:\\A.MID"}));  // already holds the list
+  EXPECT_EQ(drives.ReadFile("c/L.LIS"), "C:\\A.MID\r\n");
+}
+
+// What this copy changed in the entries it read, carried over to another copy's save.
+TEST(ListFileTest, MergeKeepsWhatEitherCopyAddedAndDropsWhatEitherRemoved) {
+  const struct {
+    Lines read, ours, theirs, merged;
+  } cases[] = {
+      {{"A"}, {"A", "B"}, {"A", "C"}, {"A", "C", "B"}},            // both added
+      {{"A", "B"}, {"B", "X"}, {"A", "B", "Y"}, {"B", "Y", "X"}},  // ours dropped the oldest
+      {{"A", "B"}, {"A", "B", "X"}, {"B"}, {"B", "X"}},            // theirs removed one
+      {{"A", "A", "B"}, {"A", "B"}, {"A", "A", "B", "A"}, {"A", "B", "A"}},  // counted duplicates
+      {{}, {"X"}, {"Y"}, {"Y", "X"}},  // no file when this copy read it
+      {{"A"}, {}, {"A", "B"}, {"B"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(listfile::Merge(c.read, c.ours, c.theirs), c.merged);
 }
 
 TEST(ListFileTest, WritingEndsEveryLineWithCrLfAndReadsBackTheSame) {
