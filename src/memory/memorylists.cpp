@@ -11,6 +11,7 @@
 #include "core/mainstate.h"
 #include "dialogs/mkbox.h"
 #include "memory/listfile.h"
+#include "platform/dos/atomicfile.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "ui/listbox.h"
@@ -22,16 +23,6 @@ namespace velok {
 namespace {
 
 using sjis::J;
-
-// Attributes of a list file that counts as present: read-only, hidden, system, archive.
-constexpr int kAnyListFile = 0x27;
-
-bool Exists(const std::string& dosPath) {
-  dos::SearchRec rec;
-  const bool found = dos::FindFirst(dosPath, kAnyListFile, rec) == dos::errNone;
-  dos::FindClose(rec);
-  return found;
-}
 
 std::vector<std::string> NameParts(const std::vector<std::string>& paths, bool lower) {
   std::vector<std::string> names;
@@ -95,23 +86,33 @@ void MemoryLists::ShowCount() {
 }
 
 bool MemoryLists::Store(int n, const std::vector<std::string>& entries) {
+  const auto i = static_cast<std::size_t>(n);
   const std::string path = ListFileName(n);
-  if (listfile::Write(path, entries)) {
-    held_[static_cast<std::size_t>(n)].reset();
+  if (listfile::Save(path, entries, read_[i])) {
+    held_[i].reset();
     return true;
   }
-  held_[static_cast<std::size_t>(n)] = entries;
-  if (!warned_[static_cast<std::size_t>(n)]) {
-    warned_[static_cast<std::size_t>(n)] = true;
+  held_[i] = entries;
+  if (!warned_[i]) {
+    warned_[i] = true;
     messages_.ShowMsg(J("リストファイルに書き込めません：") + path + "\n" +
                       J("このリストは終了までメモリーに保持します・・・"));
   }
   return false;
 }
 
-std::optional<std::vector<std::string>> MemoryLists::Fetch(int n) const {
-  if (const auto& held = held_[static_cast<std::size_t>(n)]) return held;
-  return listfile::Read(ListFileName(n));
+std::vector<std::string> MemoryLists::Fetch(int n) {
+  const auto i = static_cast<std::size_t>(n);
+  if (held_[i]) return *held_[i];
+  read_[i] = dos::ReadFile(ListFileName(n));
+  return read_[i] ? listfile::Parse(*read_[i]) : std::vector<std::string>{};
+}
+
+std::optional<std::size_t> MemoryLists::CountOf(int n) const {
+  if (const auto& held = held_[static_cast<std::size_t>(n)]) return held->size();
+  const auto bytes = dos::ReadFile(ListFileName(n));
+  if (!bytes) return std::nullopt;
+  return listfile::Count(*bytes);
 }
 
 void MemoryLists::ComboBox1Click() {
@@ -124,7 +125,7 @@ void MemoryLists::ComboBox1Click() {
   if (!loaded_) {
     // The start-up stopped before its load step: the files still hold the lists, and HIS gets
     // what was played since.
-    std::vector<std::string> his = Fetch(10).value_or(std::vector<std::string>{});
+    std::vector<std::string> his = Fetch(10);
     his.insert(his.end(), lists_.HisList.begin(), lists_.HisList.end());
     lists_.HisList = std::move(his);
     loaded_ = true;
@@ -144,7 +145,7 @@ void MemoryLists::ComboBox1Click() {
   if (chosen == 10)
     ui_.ListBox2->SetItems(lists_.HisList);
   else
-    ui_.ListBox2->SetItems(Fetch(chosen).value_or(std::vector<std::string>{}));
+    ui_.ListBox2->SetItems(Fetch(chosen));
   Relabel(chosen, ui_.ListBox2->Count());
   ui_.ListBox2->SetTag(-1);
   ui_.ListBox8->SetTag(-1);
@@ -161,13 +162,9 @@ void MemoryLists::ComboBox1Enter() {
   const int index = ui_.ComboBox1->currentIndex();
   // Every M list's count; a missing list file is created empty.
   for (int n = 0; n <= 9; ++n) {
-    std::size_t count = 0;
-    if (const auto entries = Fetch(n)) {
-      count = entries->size();
-    } else if (!Exists(ListFileName(n))) {
-      listfile::Write(ListFileName(n), {});
-    }
-    if (n != lists_.CurrentMemory) Relabel(n, static_cast<int>(count));
+    const std::optional<std::size_t> count = CountOf(n);
+    if (!count && !listfile::Exists(ListFileName(n))) listfile::Write(ListFileName(n), {});
+    if (n != lists_.CurrentMemory) Relabel(n, static_cast<int>(count.value_or(0)));
   }
   // HIS counts what it holds while another list is on show.
   if (lists_.CurrentMemory != 10) Relabel(10, static_cast<int>(lists_.HisList.size()));
@@ -287,8 +284,8 @@ void MemoryLists::SSNClick() {
 }
 
 void MemoryLists::LoadLists() {
-  ui_.ListBox2->SetItems(Fetch(lists_.CurrentMemory).value_or(std::vector<std::string>{}));
-  if (lists_.CurrentMemory != 10) lists_.HisList = Fetch(10).value_or(std::vector<std::string>{});
+  ui_.ListBox2->SetItems(Fetch(lists_.CurrentMemory));
+  if (lists_.CurrentMemory != 10) lists_.HisList = Fetch(10);
   loaded_ = true;
   ShowCount();
   RefreshMemoryNameView();
@@ -306,7 +303,7 @@ void MemoryLists::SaveLists() {
   for (std::size_t n = 0; n < lists.size(); ++n) {
     if (lists[n] == nullptr) continue;
     const std::string path = ListFileName(static_cast<int>(n));
-    if (!listfile::Write(path, *lists[n])) failed += path + "\n";
+    if (!listfile::Save(path, *lists[n], read_[n])) failed += path + "\n";
   }
   if (!failed.empty())
     messages_.ShowMsg(J("リストファイルに書き込めません：") + "\n" + failed +

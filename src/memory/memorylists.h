@@ -76,11 +76,15 @@ class MemoryLists {
  private:
   // names shows the file names of the entries of full, at the same current entry.
   void RefreshNameView(TListBox* full, TListBox* names);
-  // Writes list n; on failure the entries stay held in memory for the rest of the run and the
-  // user is told once. true when written.
+  // Saves list n; on failure the entries stay held in memory for the rest of the run and the
+  // user is told once. true when saved.
   bool Store(int n, const std::vector<std::string>& entries);
-  // The entries of list n: the copy held in memory after a failed write, else its file.
-  std::optional<std::vector<std::string>> Fetch(int n) const;
+  // The entries of list n: the copy held in memory after a failed write, else its file (empty
+  // when it cannot be read), whose bytes are remembered for the save.
+  std::vector<std::string> Fetch(int n);
+  // The number of entries of list n, counted without reading them in; nullopt when its file
+  // cannot be read.
+  std::optional<std::size_t> CountOf(int n) const;
 
   MemoryListControls ui_;
   ListState& lists_;
@@ -89,6 +93,8 @@ class MemoryLists {
   dialogs::TMKBoxDlg& messages_;
   std::vector<Hook> hooks_;
   std::array<std::optional<std::vector<std::string>>, 11> held_;
+  // The bytes each list file held when this copy read it (nullopt: no file, or unreadable).
+  std::array<std::optional<std::string>, 11> read_;
   std::array<bool, 11> warned_{};
   // False until the list on show came from its file: a start-up that stopped before the load
   // step must not write its empty lists over the files.

@@ -12,8 +12,11 @@
 #include <QTest>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
+#include "memory/bulkregistration.h"
 #include "memory/histories.h"
+#include "memory/transfers.h"
 #include "memoryfixture.h"
 #include "ui/listbox.h"
 
@@ -33,16 +36,97 @@ TEST_F(MemoryListsTest, ListsOfTheOriginalLoadUnchangedAndAreSavedWithCrLf) {
   const std::string m3 = D("C:\\曲\\表.MID") + "\r\n" + D("C:\\ｿﾌﾄ\\B.WAV") + "\r\n";
   WriteList(3, m3);
   WriteList(10, "C:\\H1.MID\nC:\\H2.MID");  // LF only, no final line end
-  Start("MEMORY=0,-1,0,0,3,0,0");
+  Start("MEMORY=0,-1,0,0,3,0,0\nFILEHIS=5");
   EXPECT_EQ(ui().ListBox2->Items(),
             (std::vector<std::string>{D("C:\\曲\\表.MID"), D("C:\\ｿﾌﾄ\\B.WAV")}));
   EXPECT_EQ(Label(3), U("M3 : 2ｺ"));
   EXPECT_EQ(ui().ComboBox1->currentIndex(), 3);
   EXPECT_EQ(st().lists.HisList, (std::vector<std::string>{"C:\\H1.MID", "C:\\H2.MID"}));
+  histories().AddFileToHistory("C:\\H3.MID");
   ASSERT_TRUE(Close());
   EXPECT_EQ(ReadList(3), m3);
-  EXPECT_EQ(ReadList(10), "C:\\H1.MID\r\nC:\\H2.MID\r\n");
+  EXPECT_EQ(ReadList(10), "C:\\H1.MID\r\nC:\\H2.MID\r\nC:\\H3.MID\r\n");
   EXPECT_TRUE(messages.Texts().isEmpty());
+}
+
+// List files written by hand or by another tool: text after a NUL or Ctrl-Z byte, lines longer
+// than an entry (cut in a double-byte character), LF line ends. Shown and left unchanged, each
+// stays byte for byte; a change writes the list in the program's form.
+TEST_F(MemoryListsTest, AListThatIsOnlyViewedKeepsItsFileByteForByte) {
+  const std::string longLine = std::string(254, 'x') + D("表") + "\n";
+  const std::string m1 = "C:\\A.MID\nC:\\B.MID\x1A junk after the end\r\n";
+  const std::string m2 = "C:\\C.MID\r\n" + std::string("\0", 1) + "tail\r\n";
+  WriteList(0, longLine);
+  WriteList(1, m1);
+  WriteList(2, m2);
+  WriteList(10, "C:\\H.MID\n");
+  Start("FILEHIS=5");
+  Choose(1);
+  Choose(2);
+  Choose(10);
+  Choose(0);
+  EXPECT_EQ(ui().ListBox2->Item(0), std::string(254, 'x') + D("表").substr(0, 1));
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(ReadList(0), longLine);
+  EXPECT_EQ(ReadList(1), m1);
+  EXPECT_EQ(ReadList(2), m2);
+  EXPECT_EQ(ReadList(10), "C:\\H.MID\n");
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
+
+  Start("FILEHIS=5\nMEMORY=0,-1,1,0,0,0,0");
+  Choose(1);
+  ui().ListBox2->ClearSelection();
+  ui().ListBox2->SetSelected(0, true);
+  ui().ButtonMCUT->click();
+  Choose(0);
+  EXPECT_EQ(ReadList(1), "C:\\B.MID\r\n");
+}
+
+// Whatever changes the list on show, the change reaches its file: a drop from the file list, a
+// move into the trash, a direct delete, a bulk registration, a file played while HIS is on show.
+TEST_F(MemoryListsTest, EveryChangeOfTheListOnShowReachesItsFile) {
+  drives.WriteFile("c/MUSIC/NEW.MID", "x");
+  const struct {
+    const char* what;
+    int list;
+    std::function<void()> change;
+    std::string saved;
+  } cases[] = {
+      {"drop", 0,
+       [&] {
+         ui().ListBox2->SetTag(-1);
+         transfers().DragSource = ui().ListBox4;
+         transfers().DropTarget = ui().ListBox2;
+         transfers().P0Click(transfers().P3);
+       },
+       "C:\\OLD.MID\r\nC:\\MUSIC\\NEW.MID\r\n"},
+      {"trash", 0,
+       [&] {
+         ui().ListBox2->SelectAll();
+         transfers().DragSource = ui().ListBox2;
+         transfers().DropTarget = ui().Image1;
+         transfers().P0Click(transfers().P0);
+       },
+       ""},
+      {"direct delete", 0,
+       [&] {
+         ui().ListBox2->SelectAll();
+         ui().ButtonMCUT->click();
+       },
+       ""},
+      {"bulk registration", 0, [&] { bulkRegistration().Button7Click(); },
+       "C:\\OLD.MID\r\nC:\\MUSIC\\NEW.MID\r\n"},
+      {"history", 10, [&] { histories().AddFileToHistory("C:\\P.MID"); },
+       "C:\\OLD.MID\r\nC:\\P.MID\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteList(c.list, "C:\\OLD.MID\n");
+    Start("CPATH=C:\\MUSIC\nFILEHIS=5\nMEMORY=0,-1,1,0," + std::to_string(c.list) + ",0,0");
+    c.change();
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(ReadList(c.list), c.saved);
+  }
 }
 
 TEST_F(MemoryListsTest, SwitchingStoresTheListOnShowAndAMissingListIsEmpty) {
@@ -188,6 +272,84 @@ TEST_F(MemoryListsTest, UnwritableListIsKeptInMemoryAndTheUserIsTold) {
   ASSERT_EQ(messages.Texts().size(), 2);
   EXPECT_TRUE(messages.Texts()[1].contains(U("C:\\VELOK\\VELOKM0.LIS")));
   EXPECT_EQ(ReadList(1), "");
+}
+
+// The read-only attribute protects a list file: a change is kept in memory for the run, the file
+// stays as it is, and the user is told as for a folder that cannot be written.
+TEST_F(MemoryListsTest, AReadOnlyListFileIsLeftAsItIs) {
+  for (const int n : {5, 10}) {
+    WriteList(n, "C:\\OLD.MID\r\n");
+    std::filesystem::permissions(drives.Host(ListFile(n)), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::group_read |
+                                                               std::filesystem::perms::others_read);
+  }
+  Start("FILEHIS=5\nMEMORY=0,-1,0,0,5,0,0");
+  ui().ListBox2->Add("C:\\NEW.MID");
+  Choose(0);
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_EQ(messages.Texts()[0], U("リストファイルに書き込めません：C:\\VELOK\\VELOKM5.LIS\n"
+                                   "このリストは終了までメモリーに保持します・・・"));
+  EXPECT_EQ(ReadList(5), "C:\\OLD.MID\r\n");
+  Choose(5);
+  EXPECT_EQ(Items(ui().ListBox2), U({"C:\\OLD.MID", "C:\\NEW.MID"}));
+  histories().AddFileToHistory("C:\\P.MID");
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(ReadList(5), "C:\\OLD.MID\r\n");
+  EXPECT_EQ(ReadList(10), "C:\\OLD.MID\r\n");
+  ASSERT_EQ(messages.Texts().size(), 2);
+  EXPECT_EQ(messages.Texts()[1],
+            U("リストファイルに書き込めません：\nC:\\VELOK\\VELOKM5.LIS\nC:\\VELOK\\VELOKMH.LIS\n"
+              "これらのリストは保存されませんでした・・・"));
+}
+
+// A list held in memory after a failed write is let go after a later good one: from then on the
+// list comes from its file again.
+TEST_F(MemoryListsTest, AHeldListIsLetGoAfterAGoodWrite) {
+  drives.MakeDir(ListFile(0));
+  Start();
+  ui().ListBox2->SetItems({"C:\\A.MID"});
+  Choose(1);
+  ASSERT_EQ(messages.Texts().size(), 1);
+  std::filesystem::remove(drives.Host(ListFile(0)));
+  Choose(0);
+  EXPECT_EQ(Items(ui().ListBox2), U({"C:\\A.MID"}));
+  Choose(1);
+  EXPECT_EQ(ReadList(0), "C:\\A.MID\r\n");
+  WriteList(0, "C:\\B.MID\r\n");
+  Choose(0);
+  EXPECT_EQ(Items(ui().ListBox2), U({"C:\\B.MID"}));
+}
+
+// Another copy of the program changed a list file after this one read it: what the two added is
+// kept, and what either removed stays removed.
+TEST_F(MemoryListsTest, AListChangedByAnotherCopyIsMergedNotOverwritten) {
+  WriteList(0, "C:\\A.MID\r\nC:\\B.MID\r\n");
+  WriteList(3, "C:\\X.MID\r\n");
+  WriteList(10, "C:\\H1.MID\r\nC:\\H2.MID\r\n");
+  Start("FILEHIS=3");
+  // M0 on show: this copy adds CAFé, the other removed A and added TOP.
+  ui().ListBox2->Add(D("C:\\CAFé.WAV"));
+  WriteList(0, "C:\\B.MID\r\nC:\\TOP.WAV\r\n");
+  // M3 while switched to: this copy removes X and adds Y, the other adds Z.
+  Choose(3);
+  ui().ListBox2->SetItems({"C:\\Y.MID"});
+  WriteList(3, "C:\\X.MID\r\nC:\\Z.MID\r\n");
+  EXPECT_EQ(ReadList(0), "C:\\B.MID\r\nC:\\TOP.WAV\r\n" + D("C:\\CAFé.WAV") + "\r\n");
+  Choose(0);
+  EXPECT_EQ(ReadList(3), "C:\\Z.MID\r\nC:\\Y.MID\r\n");
+  EXPECT_EQ(Items(ui().ListBox2), U({"C:\\B.MID", "C:\\TOP.WAV", "C:\\CAFé.WAV"}));
+  // And at the close: this copy adds LAST, the other removed B and added ZZ.
+  ui().ListBox2->Add("C:\\LAST.MID");
+  WriteList(0, "C:\\TOP.WAV\r\n" + D("C:\\CAFé.WAV") + "\r\nC:\\ZZ.MID\r\n");
+  // HIS: both copies played two files; this copy's oldest entry went past the maximum.
+  histories().AddFileToHistory("C:\\P1.MID");
+  histories().AddFileToHistory("C:\\P2.MID");
+  WriteList(10, "C:\\H1.MID\r\nC:\\H2.MID\r\nC:\\Q1.MID\r\n");
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(ReadList(0),
+            "C:\\TOP.WAV\r\n" + D("C:\\CAFé.WAV") + "\r\nC:\\ZZ.MID\r\nC:\\LAST.MID\r\n");
+  EXPECT_EQ(ReadList(10), "C:\\H2.MID\r\nC:\\Q1.MID\r\nC:\\P1.MID\r\nC:\\P2.MID\r\n");
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
 }
 
 // Files may grow no further than a few bytes while it lives: a write that passes the limit fails
