@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <csignal>
 #include <filesystem>
@@ -193,6 +195,28 @@ TEST_F(MemoryListsTest, TheFirstOpeningOfTheSelectorShowsTheCounts) {
   const QString shown = selector->view()->model()->index(3, 0).data().toString();
   selector->hidePopup();
   EXPECT_EQ(shown, U("M3 : 2ｺ"));
+}
+
+// The longest labels, five digits, show whole in the selector.
+TEST_F(MemoryListsTest, TheSelectorShowsFiveDigitCountsWhole) {
+  Start();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QComboBox* selector = ui().ComboBox1;
+  memoryLists().Relabel(0, 32700);
+  memoryLists().Relabel(10, 16000);
+  for (const int n : {0, 10}) {
+    selector->setCurrentIndex(n);
+    const QString label = selector->currentText();
+    QStyleOptionComboBox option;
+    option.initFrom(selector);
+    option.currentText = label;
+    const QRect field = selector->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, selector);
+    // The label is drawn a pixel inside the field on either side.
+    EXPECT_GE(field.width() - 2, selector->fontMetrics().horizontalAdvance(label)) << n;
+    EXPECT_EQ(ui().Panel4->geometry(), selector->geometry());
+  }
 }
 
 TEST_F(MemoryListsTest, FirstFocusWithHisOnShowLeavesItsLabel) {
