@@ -3,7 +3,8 @@
 // tests on the same tree (find reads each folder as the registration does and starts a process,
 // a millisecond of its time); against the 0.3 s target: copying all of 32,000 file-list entries
 // into the memory list, switching to a 32,700-entry list and saving it; selecting 10,000
-// scattered entries of it against 0.05 s, and its keyboard moves against a frame at 60 Hz.
+// scattered entries of it against 0.05 s, and its keyboard moves against a frame at 60 Hz;
+// counting eleven full lists on the selector's first press against 0.05 s.
 
 #include <QApplication>
 #include <QComboBox>
@@ -206,5 +207,15 @@ int main(int argc, char** argv) {
       5, [&] { ui.ListBox2->SetItem(0, "C:\\EDIT" + std::to_string(++edits) + ".MID"); },
       [&] { Access::memoryLists(form).SaveLists(); });
   Print("save_list_32700", save, 0.3, "target");
+
+  // The selector's first press with every list full: the eleven list files counted.
+  for (int n = 0; n <= 9; ++n) WriteFile(c + "/VELOK/VELOKM" + std::to_string(n) + ".LIS", list);
+  WriteFile(c + "/VELOK/VELOKMH.LIS", list);
+  const double count = Median(
+      5, [&] { st.lists.MemoryCountsDone = false; },
+      [&] { Access::memoryLists(form).ComboBox1Enter(); });
+  if (ui.ComboBox1->itemText(9) != QString::fromUtf8("M9 : 32700ｺ"))
+    std::fprintf(stderr, "counted %s\n", ui.ComboBox1->itemText(9).toStdString().c_str());
+  Print("count_lists_11x32700", count, 0.05, "target");
   return 0;
 }

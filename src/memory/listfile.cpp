@@ -18,13 +18,12 @@ constexpr int kAnyListFile = 0x27;
 // Calls line with each line of the text, at most its first 255 bytes.
 template <typename Line>
 void ForEachLine(std::string_view bytes, Line line) {
-  if (const std::size_t end = bytes.find_first_of(std::string_view("\0\x1A", 2));
-      end != std::string_view::npos)
-    bytes = bytes.substr(0, end);
+  // A byte scan each: find_first_of with two bytes compares every byte with both in a call.
+  bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.find('\x1A')));
   std::size_t pos = 0;
   while (pos < bytes.size()) {
-    std::size_t eol = bytes.find_first_of("\r\n", pos);
-    if (eol == std::string_view::npos) eol = bytes.size();
+    std::size_t eol = pos;
+    while (eol < bytes.size() && bytes[eol] != '\r' && bytes[eol] != '\n') ++eol;
     line(bytes.substr(pos, std::min(eol - pos, kLineMax)));
     pos = eol;
     if (pos < bytes.size())
