@@ -31,6 +31,26 @@ TEST_F(MemoryTest, FileHistoryKeepsTheLastFilesUpToItsMaximum) {
   EXPECT_EQ(Items(ui().ListBox2), U({"C:\\2.MID", "C:\\3.MID", "C:\\4.MID"}));
 }
 
+// A file-history setting above 16000 still ends HIS there, in HisList and on show alike.
+TEST_F(MemoryTest, FileHistoryStopsAtSixteenThousandEntries) {
+  std::vector<std::string> full;
+  for (int i = 0; i < 16000; ++i) full.push_back("C:\\" + std::to_string(i) + ".MID");
+  for (const int shown : {0, 10}) {
+    Start("FILEHIS=20000\nMEMORY=0,-1,0,0," + std::to_string(shown) + ",0,0");
+    if (shown == 10)
+      ui().ListBox2->SetItems(full);
+    else
+      st().lists.HisList = full;
+    histories().AddFileToHistory("C:\\NEW.MID");
+    const std::vector<std::string>& his = shown == 10 ? ui().ListBox2->Items() : st().lists.HisList;
+    ASSERT_EQ(his.size(), 16000u) << shown;
+    EXPECT_EQ(his.front(), "C:\\1.MID");
+    EXPECT_EQ(his.back(), "C:\\NEW.MID");
+    EXPECT_EQ(Label(10), U("HIS: 16000ｺ"));
+    ASSERT_TRUE(Close());
+  }
+}
+
 class FolderHistoryTest : public MemoryTest {
  protected:
   TForm1& StartIn(const std::string& ini = "FOLDERHIS=20") {

@@ -182,6 +182,20 @@ TEST_F(TransfersTest, TheNameViewsFollowAndTheLimitStopsTheTransfer) {
   EXPECT_FALSE(all.contains(U("C:\\MUSIC\\C.RMI")));  // the limit came first
   ASSERT_EQ(messages.Texts().size(), 1);
   EXPECT_EQ(messages.Texts()[0], U("データ項目制限：32700\nデータ登録を強制停止します。"));
+
+  // Two entries that fill the list to exactly its limit, with none left over: the same message.
+  ui().ListBox2->SetItems(many);
+  ui().ListBox8->SetItems(std::vector<std::string>(32698, "F.MID"));
+  ui().ListBox4->ClearSelection();
+  ui().ListBox4->SetSelected(0, true);
+  ui().ListBox4->SetSelected(1, true);
+  Drop(ui().ListBox4, ui().ListBox8, BelowLast(ui().ListBox8), transfers().P1);
+  EXPECT_EQ(ui().ListBox2->Count(), 32700);
+  const QStringList filled = Items(ui().ListBox2);
+  EXPECT_TRUE(filled.contains(U("C:\\MUSIC\\A.MID")));
+  EXPECT_TRUE(filled.contains(U("C:\\MUSIC\\B.WAV")));
+  ASSERT_EQ(messages.Texts().size(), 2);
+  EXPECT_EQ(messages.Texts()[1], U("データ項目制限：32700\nデータ登録を強制停止します。"));
 }
 
 // A file whose path does not fit the program's 255 bytes is not registered by a drop from the
