@@ -11,11 +11,19 @@ e2e_setup
 win="$E2E_ROOT/c/WINDOWS"
 files=(VELOK.INI VELOKM0.LIS VELOKMH.LIS)
 title="ヴェロク B-G-M 1"
-# The old files end their lines with LF alone: every one of them is written anew at the close.
+# The old files end their lines with LF alone. The settings are written anew at the close, and M0
+# once change_list has deleted its first entry; HIS, not changed, keeps its file as it is.
 old_files() {
-  printf '[system]\nVersion=16\nTEMPLZH=C:\\WINDOWS\\\nMEMORY=0,-1,0,0,0,0,0\nFILEHIS=10\n' >"$win/VELOK.INI"
+  printf '[system]\nVersion=16\nTEMPLZH=C:\\WINDOWS\\\nMEMORY=0,-1,1,0,0,0,0\nFILEHIS=10\n' >"$win/VELOK.INI"
   for i in $(seq 1 3000); do printf 'C:\\MUSIC\\SONG%04d.MID\n' "$i"; done >"$win/VELOKM0.LIS"
   printf 'C:\\MUSIC\\PLAYED.WAV\n' >"$win/VELOKMH.LIS"
+}
+# The first entry of M0 (at 60,262 in the window) chosen and deleted with "削除" (ButtonMCUT).
+change_list() {
+  click_in_window "$title" 60 262
+  sleep 0.2
+  click_in_window "$title" 127 244
+  sleep 0.2
 }
 snapshot() { for f in "${files[@]}"; do cp "$win/$f" "$E2E_ROOT/$1.$f"; done; }
 leftovers() { find "$win" -maxdepth 1 -name '.*.tmp*' -printf '%f\n' | sort; }
@@ -26,14 +34,17 @@ old_files
 snapshot first
 start_velok
 wait_title "$title"
+change_list
 t0=$(now_ms)
 kill -TERM "$E2E_PID"
 wait_exit "$E2E_PID"
 span=$(($(now_ms) - t0))
 snapshot new
-for f in "${files[@]}"; do
+for f in VELOK.INI VELOKM0.LIS; do
   cmp -s "$E2E_ROOT/new.$f" "$E2E_ROOT/first.$f" && fail "the close did not write $f"
 done
+[ "$(head -n 1 "$win/VELOKM0.LIS" | tr -d '\r')" = 'C:\MUSIC\SONG0002.MID' ] || fail "M0 did not lose its first entry"
+cmp -s "$E2E_ROOT/new.VELOKMH.LIS" "$E2E_ROOT/first.VELOKMH.LIS" || fail "the close rewrote HIS"
 
 declare -A outcome
 left=""
@@ -42,6 +53,7 @@ for trial in $(seq 1 50); do
   old_files
   start_velok
   wait_title "$title"
+  change_list
   # What an earlier kill left is gone once the window is up.
   for name in $left; do
     [ -e "$win/$name" ] && fail "trial $trial: the start left $name from the killed copy"
