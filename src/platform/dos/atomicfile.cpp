@@ -12,8 +12,10 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/dos/dos.h"
 
@@ -30,6 +32,7 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -100,18 +103,53 @@ bool Running(long pid) {
 
 }  // namespace
 
-std::optional<std::string> ReadHostFile(const std::string& hostPath) {
-  Fd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return std::nullopt;
+std::optional<ReadableFile> ReadableFile::Open(const std::string& hostPath,
+                                               std::uint64_t maxBytes) {
+  Fd fd(::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > maxBytes)
+    return std::nullopt;
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::nullopt;
+  const int held = fd.get();
+  static_cast<void>(fd.Release());
+  return ReadableFile(held, static_cast<std::uint64_t>(st.st_size), maxBytes);
+}
+
+ReadableFile::ReadableFile(ReadableFile&& other) noexcept
+    : fd_(other.Release()), size_(other.size_), maxBytes_(other.maxBytes_) {}
+
+ReadableFile::~ReadableFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int ReadableFile::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+std::optional<std::string> ReadableFile::ReadAll() {
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(size_));
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    // One byte past the cap tells a file that is too large from one that ends at it.
+    const std::uint64_t room = maxBytes_ - std::min<std::uint64_t>(bytes.size(), maxBytes_) + 1;
+    const ssize_t n =
+        ::read(fd_, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(room, sizeof buffer)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) return bytes;
     bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > maxBytes_) return std::nullopt;
   }
+}
+
+std::optional<std::string> ReadHostFile(const std::string& hostPath, std::uint64_t maxBytes) {
+  std::optional<ReadableFile> file = ReadableFile::Open(hostPath, maxBytes);
+  return file ? file->ReadAll() : std::nullopt;
 }
 
 bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes) {
@@ -211,10 +249,10 @@ void FileReplacement::Abandon() {
 }
 
 CopyResult CopyHostFile(const std::string& source, const std::string& destination) {
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  std::optional<ReadableFile> in =
+      ReadableFile::Open(source, std::numeric_limits<std::uint64_t>::max());
   struct stat st {};
-  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
-    return CopyResult::SourceUnreadable;
+  if (!in || ::fstat(in->Descriptor(), &st) != 0) return CopyResult::SourceUnreadable;
   FileReplacement out(destination, FileReplacement::Links::Follow);
   if (!out.Ok()) return CopyResult::DestinationUncreatable;
   // The copy gets the source's permissions (an executable stays one) and its date and time to the
@@ -223,7 +261,7 @@ CopyResult CopyHostFile(const std::string& source, const std::string& destinatio
   out.SetModificationTime(st.st_mtim);
   char buffer[8192];
   for (;;) {
-    const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(in->Descriptor(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return CopyResult::SourceUnreadable;
     if (n == 0) break;
@@ -234,10 +272,10 @@ CopyResult CopyHostFile(const std::string& source, const std::string& destinatio
                                                          : CopyResult::WriteFailed;
 }
 
-std::optional<std::string> ReadFile(const std::string& dosPath) {
+std::optional<std::string> ReadFile(const std::string& dosPath, std::uint64_t maxBytes) {
   const auto host = ToHostPath(dosPath);
   if (!host) return std::nullopt;
-  return ReadHostFile(*host);
+  return ReadHostFile(*host, maxBytes);
 }
 
 bool ReplaceFile(const std::string& dosPath, const std::string& bytes) {

@@ -10,12 +10,52 @@
 
 namespace velok::dos {
 
-// The file's bytes; nullopt when it cannot be read (missing, a folder, no permission).
-std::optional<std::string> ReadHostFile(const std::string& hostPath);
+// A regular file open for reading. A FIFO, a device or a folder is never opened as one: a FIFO
+// without a writer holds open() and read() for good, and a device such as /dev/zero reads
+// without end.
+class ReadableFile {
+ public:
+  // The file at hostPath when it is a regular file of at most maxBytes; nullopt when it is
+  // missing, unreadable, anything else, or larger. The open never waits, and the check is made
+  // on the descriptor opened, so the file read is the one checked; the descriptor then blocks as
+  // any file's does.
+  static std::optional<ReadableFile> Open(const std::string& hostPath, std::uint64_t maxBytes);
+
+  ReadableFile(ReadableFile&& other) noexcept;
+  ReadableFile& operator=(ReadableFile&&) = delete;
+  ReadableFile(const ReadableFile&) = delete;
+  ~ReadableFile();
+
+  int Descriptor() const { return fd_; }
+  // Its size when it was opened.
+  std::uint64_t Size() const { return size_; }
+  // Hands the descriptor over to the caller, who closes it.
+  int Release();
+  // Its bytes from where the descriptor stands; nullopt when a read fails or the file holds more
+  // than the cap (a file that grew, or one that reports no size, as /proc's do).
+  std::optional<std::string> ReadAll();
+
+ private:
+  ReadableFile(int fd, std::uint64_t size, std::uint64_t maxBytes)
+      : fd_(fd), size_(size), maxBytes_(maxBytes) {}
+
+  int fd_;
+  std::uint64_t size_;
+  std::uint64_t maxBytes_;
+};
+
+// The cap of the small text files read whole: a full list file (32,700 lines of up to 257 bytes)
+// is 8.4 MB; the settings file, the drive map and the mount table are far smaller.
+inline constexpr std::uint64_t kTextFileBytes = std::uint64_t{16} << 20;
+
+// The file's bytes; nullopt when it cannot be read as a ReadableFile of at most maxBytes.
+std::optional<std::string> ReadHostFile(const std::string& hostPath,
+                                        std::uint64_t maxBytes = kTextFileBytes);
 
 // Replaces the file with bytes: a temporary file in the same folder, flushed to disk, renamed over
 // it. The file keeps its permissions (and its owner where allowed); a symbolic link keeps pointing
-// at the file it names. false on any failure, and then the old file is untouched.
+// at the file it names. A target that is not a regular file (a FIFO, a device, a folder) is not
+// replaced. false on any failure, and then the old file is untouched.
 bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes);
 
 // Copies source over destination, atomically as ReplaceHostFile does: a copy that fails part-way
@@ -30,7 +70,8 @@ enum class CopyResult {
 CopyResult CopyHostFile(const std::string& source, const std::string& destination);
 
 // The same for a DOS path; a path that names no file on a mapped drive cannot be read or written.
-std::optional<std::string> ReadFile(const std::string& dosPath);
+std::optional<std::string> ReadFile(const std::string& dosPath,
+                                    std::uint64_t maxBytes = kTextFileBytes);
 bool ReplaceFile(const std::string& dosPath, const std::string& bytes);
 CopyResult CopyFile(const std::string& sourceDosPath, const std::string& destinationDosPath);
 

@@ -157,6 +157,61 @@ TEST_F(AtomicFileTest, ACopyThatCannotStartSaysWhichSideFailed) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"VELOK.EXE", "VELOK.TXT"}));
 }
 
+// What is not a regular file is never read, nor waited on: a FIFO without a writer (which holds a
+// blocking open for good), a device through a link (/dev/zero reads without end), a folder. A
+// regular file larger than the cap is refused whole, not cut; at the cap it is read.
+TEST_F(AtomicFileTest, OnlyARegularFileWithinTheCapIsRead) {
+  ASSERT_EQ(::mkfifo(Path("VELOKMH.LIS").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Path("VELOKM7.LIS"));
+  fs::create_directory(Path("VELOKM8.LIS"));
+  ASSERT_TRUE(ReplaceHostFile(Path("VELOKM9.LIS"), std::string(kTextFileBytes + 1, 'x')));
+  ASSERT_TRUE(ReplaceHostFile(Path("VELOKM0.LIS"), std::string(kTextFileBytes, 'x')));
+  fs::create_symlink(Path("VELOKM0.LIS"), Path("VELOKM1.LIS"));
+  const struct {
+    const char* name;
+    bool read;
+  } cases[] = {{"VELOKMH.LIS", false}, {"VELOKM7.LIS", false}, {"VELOKM8.LIS", false},
+               {"VELOKM9.LIS", false}, {"VELOKM0.LIS", true},  {"VELOKM1.LIS", true}};
+  for (const auto& c : cases) {
+    const std::optional<std::string> bytes = ReadHostFile(Path(c.name));
+    EXPECT_EQ(bytes.has_value(), c.read) << c.name;
+    if (bytes) {
+      EXPECT_EQ(bytes->size(), kTextFileBytes) << c.name;
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(Path("VELOKMH.LIS")));
+}
+
+// The cap counts the bytes read as well as the size the file reports: a file of /proc reports
+// none.
+TEST_F(AtomicFileTest, TheCapHoldsForAFileThatReportsNoSize) {
+  const std::optional<std::string> status = ReadHostFile("/proc/self/status");
+  ASSERT_TRUE(status.has_value());
+  ASSERT_GT(status->size(), 16u);
+  EXPECT_EQ(ReadHostFile("/proc/self/status", 16), std::nullopt);
+  EXPECT_EQ(ReadHostFile(Path("missing")), std::nullopt);
+}
+
+// A target that is not a regular file is not replaced: the FIFO or the device stays as it was and
+// no file is left beside it. A link to a regular file is followed as ever.
+TEST_F(AtomicFileTest, ATargetThatIsNotARegularFileIsLeftAsItIs) {
+  ASSERT_EQ(::mkfifo(Path("VELOKMH.LIS").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", Path("VELOKM7.LIS"));
+  EXPECT_FALSE(ReplaceHostFile(Path("VELOKMH.LIS"), "C:\\A.MID\r\n"));
+  EXPECT_FALSE(ReplaceHostFile(Path("VELOKM7.LIS"), "C:\\A.MID\r\n"));
+  EXPECT_TRUE(fs::is_fifo(Path("VELOKMH.LIS")));
+  EXPECT_TRUE(fs::is_symlink(Path("VELOKM7.LIS")));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"VELOKM7.LIS", "VELOKMH.LIS"}));
+}
+
+// A copy from a FIFO fails at once instead of waiting for a writer.
+TEST_F(AtomicFileTest, ACopyFromAFifoIsRefused) {
+  ASSERT_EQ(::mkfifo(Path("SONG.MID").c_str(), 0600), 0);
+  EXPECT_EQ(CopyHostFile(Path("SONG.MID"), Path("COPY.MID")), CopyResult::SourceUnreadable);
+  EXPECT_EQ(Names(), std::vector<std::string>{"SONG.MID"});
+}
+
 // The disk fills up in the middle of the copy: the earlier complete copy stays, whole.
 TEST_F(AtomicFileTest, ACopyThatStoresTooFewBytesFailsAndKeepsTheEarlierCopy) {
   ASSERT_TRUE(ReplaceHostFile(Path("velok"), std::string(100000, 'x')));
