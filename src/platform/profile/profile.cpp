@@ -1,6 +1,9 @@
 #include "platform/profile/profile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 
@@ -33,11 +36,20 @@ std::optional<std::string> ReadValue(const std::string& hostPath, const std::str
   return ProfileText(*bytes).Get(section, key);
 }
 
+// A file that is not there, as opposed to one that is there and cannot be read (not a regular
+// file, larger than the cap, no permission), which is never written over: the new file would
+// hold nothing of the old one.
+bool Missing(const std::string& hostPath) {
+  struct stat st {};
+  return ::stat(hostPath.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 // Read-modify-write of the whole file; the caller holds the lock.
 bool WriteValue(const std::string& hostPath, const std::string& section, const std::string& key,
                 const std::optional<std::string>& value) {
   if (hostPath.empty() || !IsValidEntry(section, key, value)) return false;
   const auto bytes = dos::ReadHostFile(hostPath);
+  if (!bytes && !Missing(hostPath)) return false;
   if (!bytes && !value) return true;  // nothing to delete from a file that is not there
   ProfileText text(bytes.value_or(std::string()));
   if (bytes && text.Get(section, key) == value) return true;
@@ -79,6 +91,7 @@ bool WritePrivateProfileStrings(const std::string& section, const ProfileEdits& 
     if (!IsValidEntry(section, key, value)) return false;
   ProfileLock lock(hostPath);
   const auto bytes = dos::ReadHostFile(hostPath);
+  if (!bytes && !Missing(hostPath)) return false;
   ProfileText text(bytes.value_or(std::string()));
   bool changed = false;
   for (const auto& [key, value] : edits) {

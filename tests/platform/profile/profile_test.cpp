@@ -2,11 +2,13 @@
 #include "platform/profile/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <climits>
 #include <filesystem>
 
+#include "platform/dos/atomicfile.h"
 #include "platform/sjis/sjis.h"
 #include "tempdrives.h"
 
@@ -42,6 +44,27 @@ TEST_F(ProfileTest, AnUnreachableFileGivesTheDefaultAndRefusesWrites) {
     EXPECT_EQ(GetPrivateProfileString("a", "k", "dflt", 998, name), "dflt") << name;
     EXPECT_FALSE(WritePrivateProfileString("a", "k", "v", name)) << name;
   }
+}
+
+// A settings file that is there but cannot be read (a FIFO, one larger than any settings file)
+// reads as missing and is never written over: a write from nothing would lose what it holds.
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  drives.MakeDir("c/CONF");
+  const std::string fifo = drives.Host("c/CONF/FIFO.INI");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large =
+      "[system]\r\nDirNo=2\r\n;" + std::string(dos::kTextFileBytes, 'x') + "\r\n";
+  drives.WriteFile("c/CONF/LARGE.INI", large);
+  for (const char* name : {"C:\\CONF\\FIFO.INI", "C:\\CONF\\LARGE.INI"}) {
+    EXPECT_EQ(GetPrivateProfileString("system", "DirNo", "1", 998, name), "1") << name;
+    EXPECT_FALSE(WritePrivateProfileString("system", "DirNo", "3", name)) << name;
+    EXPECT_FALSE(WritePrivateProfileStrings("system", {{"DirNo", "3"}}, name)) << name;
+    EXPECT_FALSE(UpdatePrivateProfileString(
+        "system", "DirNo", [](const auto&) { return std::optional<std::string>("3"); }, name))
+        << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(drives.ReadFile("c/CONF/LARGE.INI"), large);
 }
 
 TEST_F(ProfileTest, DeletingAKeyKeepsEverythingElse) {
