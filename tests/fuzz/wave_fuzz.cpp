@@ -2,10 +2,12 @@
 // end and past it, and seeks anywhere, the end included.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzzsupport.h"
+#include "platform/dos/atomicfile.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/wavesource.h"
 
@@ -33,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::FuzzDrive& drive = fuzz::FuzzDrive::Get();
   drive.Write("SOUND.WAV", std::string(reinterpret_cast<const char*>(data), size));
   const std::string path = drive.Host("SOUND.WAV");
-  mci::WaveFactLength(path);
+  if (std::optional<dos::ReadableFile> file = dos::ReadableFile::Open(path, mci::kWaveFileBytes))
+    mci::WaveFactLength(file->Descriptor());
   unsigned error = 0;
   std::unique_ptr<mci::Source> source = mci::OpenWaveSource(path, &error);
   if (!source) {

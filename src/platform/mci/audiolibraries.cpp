@@ -85,8 +85,8 @@ VELOK_FORWARD(kSdl, void, SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int paus
               (dev, pause_on))
 VELOK_FORWARD(kSdl, void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))
 
-VELOK_FORWARD(kSndfile, SNDFILE*, sf_open, (const char* path, int mode, SF_INFO* sfinfo),
-              (path, mode, sfinfo))
+VELOK_FORWARD(kSndfile, SNDFILE*, sf_open_fd,
+              (int fd, int mode, SF_INFO* sfinfo, int close_desc), (fd, mode, sfinfo, close_desc))
 VELOK_FORWARD(kSndfile, int, sf_command, (SNDFILE* sndfile, int command, void* data, int datasize),
               (sndfile, command, data, datasize))
 VELOK_FORWARD(kSndfile, sf_count_t, sf_seek, (SNDFILE* sndfile, sf_count_t frames, int whence),

@@ -1,7 +1,6 @@
 #include "platform/mci/sequencersource.h"
 
 #include <fluidsynth.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -160,18 +159,9 @@ class SequencerSource final : public Source {
 }  // namespace
 
 std::unique_ptr<Source> OpenSequencerSource(const std::string& hostPath, unsigned* error) {
-  struct stat st {};
-  if (stat(hostPath.c_str(), &st) != 0) {
-    *error = mciErrFileNotFound;
-    return nullptr;
-  }
-  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
-    *error = mciErrInvalidFile;
-    return nullptr;
-  }
-  const std::optional<std::string> read = dos::ReadHostFile(hostPath);
+  const std::optional<std::string> read = dos::ReadHostFile(hostPath, kMaxFileBytes);
   if (!read) {
-    *error = mciErrFileNotFound;
+    *error = mciErrInvalidFile;
     return nullptr;
   }
   const std::string& bytes = *read;

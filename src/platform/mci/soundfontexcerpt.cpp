@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/dos/atomicfile.h"
 
 namespace velok::mci {
 
@@ -276,15 +276,15 @@ std::uint16_t MajorVersion(std::string_view info) {
 
 std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
                                                       const PresetChoice& choose) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  std::optional<dos::ReadableFile> file = dos::ReadableFile::Open(path, kSoundFontFileBytes);
+  if (!file) return std::nullopt;
+  const auto size = static_cast<off_t>(file->Size());
+  const int fd = file->Release();
   SoundFontExcerpt excerpt(fd);
-  struct stat st {};
   char riff[12];
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadAt(fd, 0, riff, sizeof riff))
-    return std::nullopt;
+  if (!ReadAt(fd, 0, riff, sizeof riff)) return std::nullopt;
   const std::string_view r(riff, sizeof riff);
-  if (r.substr(0, 4) != "RIFF" || r.substr(8, 4) != "sfbk" || U32(r, 4) > st.st_size - 8)
+  if (r.substr(0, 4) != "RIFF" || r.substr(8, 4) != "sfbk" || U32(r, 4) > size - 8)
     return std::nullopt;
   const off_t end = 8 + static_cast<off_t>(U32(r, 4));
 

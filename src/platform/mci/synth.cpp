@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -16,6 +17,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/dos/atomicfile.h"
 #include "platform/mci/audiolibraries.h"
 #include "platform/mci/command.h"
 #include "platform/mci/fontbytes.h"
@@ -48,6 +50,9 @@ struct LoadedFont {
   // it holds the file whole.
   std::optional<PresetNotes> presets;
   Presets inFile;
+  // The file FluidSynth reads a whole font from by its descriptor's name, for as long as the font
+  // is loaded: it reads samples again when a preset that needs them is chosen.
+  std::shared_ptr<const dos::ReadableFile> file;
 
   bool Holds(const PresetChoice& played) const {
     if (!presets) return true;
@@ -137,7 +142,7 @@ void LoadOnThisThreadOnly() {
 // A font that cannot be cut down (see soundfontexcerpt.h) is read whole up to this size, which
 // keeps its sound exactly; a larger one reads only the samples of the presets a song selects,
 // which FluidSynth renders the same to within one step of the output.
-constexpr off_t kWholeFontBytes = 32 << 20;
+constexpr std::uint64_t kWholeFontBytes = 32 << 20;
 
 int Loaded(SharedSynth& s, int id) {
   // Reading a font leaves megabytes of parsing freed inside the heap; they go back to the system.
@@ -147,10 +152,17 @@ int Loaded(SharedSynth& s, int id) {
   return id;
 }
 
-int LoadWhole(SharedSynth& s, const char* path, off_t size) {
+// FluidSynth opens the font by a name of its own: the name of the descriptor checked here, which
+// reopens the very file checked, and nothing that has taken its path's place since.
+int LoadWhole(SharedSynth& s, const std::string& path, LoadedFont* font) {
+  std::optional<dos::ReadableFile> file = dos::ReadableFile::Open(path, kSoundFontFileBytes);
+  if (!file) return -1;
+  font->file = std::make_shared<const dos::ReadableFile>(std::move(*file));
   LoadOnThisThreadOnly();
-  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", size > kWholeFontBytes);
-  const int id = fluid_synth_sfload(s.synth, path, 1);
+  fluid_settings_setint(s.settings, "synth.dynamic-sample-loading",
+                        font->file->Size() > kWholeFontBytes);
+  const std::string name = "/proc/self/fd/" + std::to_string(font->file->Descriptor());
+  const int id = fluid_synth_sfload(s.synth, name.c_str(), 1);
   return Loaded(s, id == FLUID_FAILED ? -1 : id);
 }
 
@@ -167,14 +179,14 @@ bool LoadMain(SharedSynth& s, const std::string& songHostPath, const PresetChoic
     std::optional<FileStamp> stamp = StampOf(path);
     if (!stamp || s.unloadable.count(*stamp)) continue;
     if (s.main.id >= 0 && s.main.from == *stamp && s.main.Holds(played)) return true;
-    LoadedFont font{*stamp, -1, std::nullopt, {}};
+    LoadedFont font{*stamp, -1, std::nullopt, {}, nullptr};
     if (std::optional<SoundFontExcerpt> excerpt = SoundFontExcerpt::Cut(path, played)) {
       font.id = LoadBytes(s, excerpt->Bytes());
       font.presets = excerpt->Chosen();
       font.inFile = excerpt->InFile();
     }
     if (font.id < 0) {
-      font.id = LoadWhole(s, path.c_str(), stamp->size);
+      font.id = LoadWhole(s, path, &font);
       font.presets.reset();
     }
     if (font.id < 0) {
@@ -199,7 +211,7 @@ void LoadOwn(SharedSynth& s, const std::string& songHostPath, const OwnSoundFont
                                  std::memcpy(to, bytes.data() + at, n);
                                  return true;
                                }});
-  if (id >= 0) s.own = {*song, id, std::nullopt, {}};
+  if (id >= 0) s.own = {*song, id, std::nullopt, {}, nullptr};
 }
 
 bool IsSoundFontName(const std::string& lowerName) {

@@ -11,6 +11,7 @@
 // one; the channel setup asks it first (banks.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -22,6 +23,10 @@
 typedef struct _fluid_synth_t fluid_synth_t;
 
 namespace velok::mci {
+
+// The largest SoundFont file read: a RIFF file holds at most 4 GiB after its 8-byte header
+// (FluidR3_GM is 145 MB).
+inline constexpr std::uint64_t kSoundFontFileBytes = (std::uint64_t{1} << 32) + 8;
 
 constexpr int kSynthRate = 44100;
 // Louder than FluidSynth's 0.2: General MIDI SoundFonts are mastered quietly.

@@ -1,13 +1,16 @@
 #include "platform/mci/wavesource.h"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <vector>
 
+#include "platform/dos/atomicfile.h"
 #include "platform/mci/audiolibraries.h"
 #include "platform/mci/mci.h"
 
@@ -196,28 +199,27 @@ class WaveSource final : public Source {
 
 }  // namespace
 
-long long WaveFactLength(const std::string& hostPath) {
-  std::FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (!f) return -1;
-  long long result = -1;
+long long WaveFactLength(int fd) {
+  const auto readAt = [fd](off_t at, unsigned char* to, std::size_t count) {
+    return ::pread(fd, to, count, at) == static_cast<ssize_t>(count);
+  };
   unsigned char head[12];
-  if (std::fread(head, 1, 12, f) == 12 && std::equal(head, head + 4, "RIFF") &&
-      std::equal(head + 8, head + 12, "WAVE")) {
-    unsigned char chunk[8];
-    // A bounded walk: a file of broken lengths cannot keep us here.
-    for (int i = 0; i < 64 && std::fread(chunk, 1, 8, f) == 8; ++i) {
-      std::uint32_t size = ReadLe32(chunk + 4);
-      if (std::equal(chunk, chunk + 4, "fact")) {
-        unsigned char value[4];
-        if (size >= 4 && std::fread(value, 1, 4, f) == 4) result = ReadLe32(value);
-        break;
-      }
-      if (std::equal(chunk, chunk + 4, "data")) break;
-      if (std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) break;
+  if (!readAt(0, head, 12) || !std::equal(head, head + 4, "RIFF") ||
+      !std::equal(head + 8, head + 12, "WAVE"))
+    return -1;
+  off_t at = 12;
+  unsigned char chunk[8];
+  // A bounded walk: a file of broken lengths cannot keep us here.
+  for (int i = 0; i < 64 && readAt(at, chunk, 8); ++i) {
+    const std::uint32_t size = ReadLe32(chunk + 4);
+    if (std::equal(chunk, chunk + 4, "fact")) {
+      unsigned char value[4];
+      return size >= 4 && readAt(at + 8, value, 4) ? ReadLe32(value) : -1;
     }
+    if (std::equal(chunk, chunk + 4, "data")) break;
+    at += 8 + static_cast<off_t>(size) + (size & 1);
   }
-  std::fclose(f);
-  return result;
+  return -1;
 }
 
 std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* error) {
@@ -227,7 +229,11 @@ std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* er
   }
   SF_INFO info{};
   *error = mciErrInvalidFile;
-  SNDFILE* file = sf_open(hostPath.c_str(), SFM_READ, &info);
+  std::optional<dos::ReadableFile> opened = dos::ReadableFile::Open(hostPath, kWaveFileBytes);
+  if (!opened) return nullptr;
+  const long long fact = WaveFactLength(opened->Descriptor());
+  // libsndfile closes the descriptor, whether or not it takes the file.
+  SNDFILE* file = sf_open_fd(opened->Release(), SFM_READ, &info, SF_TRUE);
   if (!file) return nullptr;
   if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
     sf_close(file);
@@ -236,10 +242,8 @@ std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* er
   auto frames = static_cast<std::uint64_t>(info.frames);
   // libsndfile rounds ADPCM lengths up to whole blocks; the fact chunk holds the true count.
   int subtype = info.format & SF_FORMAT_SUBMASK;
-  if (subtype == SF_FORMAT_IMA_ADPCM || subtype == SF_FORMAT_MS_ADPCM) {
-    long long fact = WaveFactLength(hostPath);
-    if (fact >= 0) frames = std::min(frames, static_cast<std::uint64_t>(fact));
-  }
+  if ((subtype == SF_FORMAT_IMA_ADPCM || subtype == SF_FORMAT_MS_ADPCM) && fact >= 0)
+    frames = std::min(frames, static_cast<std::uint64_t>(fact));
   return std::make_unique<WaveSource>(file, info, frames);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The "waveaudio" device's source: any WAV that libsndfile decodes, at the file's own rate.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,11 +9,16 @@
 
 namespace velok::mci {
 
-// nullptr when the file cannot be read or decoded, or libsndfile cannot be loaded (*error tells
-// which: mciErrInvalidFile, mciErrCannotLoadDriver).
+// The largest song file libsndfile is given: a RIFF WAV holds at most 4 GiB, and 16 GiB is a day
+// of CD audio in the formats without that limit (RF64, FLAC, OGG).
+inline constexpr std::uint64_t kWaveFileBytes = std::uint64_t{16} << 30;
+
+// nullptr when the file is not a regular file of at most kWaveFileBytes, cannot be decoded, or
+// libsndfile cannot be loaded (*error tells which: mciErrInvalidFile, mciErrCannotLoadDriver).
 std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* error);
 
-// The sample length a WAV's "fact" chunk records, or -1 when it has none.
-long long WaveFactLength(const std::string& hostPath);
+// The sample length the "fact" chunk of the WAV open at fd records, or -1 when it has none. Reads
+// at offsets: the descriptor's position stays.
+long long WaveFactLength(int fd);
 
 }  // namespace velok::mci

@@ -1,13 +1,19 @@
 // The waveaudio device through SDL's disk driver: what comes out is the file, sample for sample.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "audiocapture.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/sequencersource.h"
 #include "platform/mci/smfwriter.h"
+#include "platform/mci/wavesource.h"
 
 namespace velok::test {
 namespace {
@@ -179,6 +185,27 @@ TEST_F(WaveAudio, BadCommandsAndFilesGiveErrors) {
   Ok("seek w to 99999 wait");  // past the end is the end
   Ok("status w position");
   EXPECT_EQ(Reply(), "500");
+}
+
+// A song is opened as a regular file checked on its descriptor: a FIFO in its place fails at once
+// instead of waiting for a writer, and a WAV larger than any real one is refused (a sparse file,
+// which costs no disk).
+TEST_F(WaveAudio, AFifoOrAnOverlargeFileIsNoSong) {
+  const std::string fifo = dir_.path().toStdString() + "/pipe.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = WriteFile("large.wav", WavPcm16(kRate, 2, samples_));
+  ASSERT_EQ(::truncate(large.c_str(), static_cast<off_t>(mci::kWaveFileBytes + 1)), 0);
+  const std::string small = WriteFile("small.wav", WavPcm16(kRate, 2, samples_));
+  for (const std::string& path : {fifo, large}) {
+    unsigned error = 0;
+    EXPECT_EQ(mci::OpenWaveSource(path, &error), nullptr) << path;
+    EXPECT_EQ(error, mci::mciErrInvalidFile) << path;
+    EXPECT_EQ(mci::OpenSequencerSource(path, &error), nullptr) << path;
+    EXPECT_EQ(error, mci::mciErrInvalidFile) << path;
+  }
+  unsigned error = 0;
+  EXPECT_NE(mci::OpenWaveSource(small, &error), nullptr);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(WaveAudio, TruncatedAndEmptyDataEndCleanly) {

@@ -5,6 +5,8 @@
 
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -285,6 +287,26 @@ TEST_F(SoundFontExcerptTest, FilesItCannotCutAreLeftToBeReadWhole) {
     const std::string path = drives_.WriteFile("case.sf2", c.bytes);
     EXPECT_FALSE(mci::SoundFontExcerpt::Cut(path, every).has_value()) << c.what;
   }
+}
+
+// A SoundFont is opened as a regular file checked on its descriptor: a FIFO in its place is no
+// font and is not waited on, nor is a file larger than a SoundFont can be (a sparse one here).
+TEST_F(SoundFontExcerptTest, AFifoOrAnOverlargeFileIsNoFont) {
+  const std::vector<std::string> fonts = Fonts();
+  if (fonts.empty()) GTEST_SKIP() << "no SoundFont and no shared fixtures: skipped";
+  const auto every = [](const mci::Presets& all) {
+    mci::PresetNotes chosen;
+    for (const auto& preset : all) chosen[preset] = kNotes;
+    return chosen;
+  };
+  const std::string fifo = drives_.Host("pipe.sf2");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = drives_.WriteFile("large.sf2", ReadBytes(fonts.back()));
+  ASSERT_TRUE(mci::SoundFontExcerpt::Cut(large, every).has_value());
+  ASSERT_EQ(::truncate(large.c_str(), static_cast<off_t>(mci::kSoundFontFileBytes + 1)), 0);
+  EXPECT_FALSE(mci::SoundFontExcerpt::Cut(fifo, every).has_value());
+  EXPECT_FALSE(mci::SoundFontExcerpt::Cut(large, every).has_value());
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 }  // namespace
