@@ -1,20 +1,17 @@
 #include "platform/lha/archivereader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
+
+#include "platform/dos/atomicfile.h"
 
 namespace velok::lha {
 
 ArchiveReader::ArchiveReader(const std::string& hostPath) {
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return;
-  }
+  std::optional<dos::ReadableFile> archive = dos::ReadableFile::Open(hostPath, kArchiveFileBytes);
+  if (!archive) return;
+  const int fd = archive->Release();
   file_ = ::fdopen(fd, "rb");
   if (!file_) {
     ::close(fd);

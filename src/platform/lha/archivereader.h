@@ -2,6 +2,7 @@
 // An LZH archive on the host, read entry by entry through liblhasa.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -9,9 +10,13 @@
 
 namespace velok::lha {
 
+// The largest archive read: the DOS archivers' sizes are 32-bit.
+inline constexpr std::uint64_t kArchiveFileBytes = std::uint64_t{1} << 32;
+
 class ArchiveReader {
  public:
-  // Opens a regular file (never waits on a pipe or a device); Ok() tells.
+  // Opens a regular file of at most kArchiveFileBytes (never waits on a pipe or a device); Ok()
+  // tells.
   explicit ArchiveReader(const std::string& hostPath);
   ~ArchiveReader();
   ArchiveReader(const ArchiveReader&) = delete;

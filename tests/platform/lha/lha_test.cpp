@@ -401,8 +401,11 @@ TEST_F(ArchiveModuleTest, ListingsOfOddFiles) {
   drives.WriteFile("c/TAIL.LZH", stored + std::string(700, '\xEE'));
   drives.MakeDir("c/FOLDER.LZH");
   ::mkfifo(drives.Host("c/PIPE.LZH").c_str(), 0644);
-  for (const char* name :
-       {"JUNK.LZH", "EMPTY.LZH", "HUGEHDR.LZH", "FOLDER.LZH", "PIPE.LZH", "MISSING.LZH"})
+  // A whole archive followed by more than the 4 GiB an archive can hold (a sparse file).
+  drives.WriteFile("c/HUGE.LZH", stored);
+  ASSERT_EQ(::truncate(drives.Host("c/HUGE.LZH").c_str(), (off_t{1} << 32) + 1), 0);
+  for (const char* name : {"JUNK.LZH", "EMPTY.LZH", "HUGEHDR.LZH", "FOLDER.LZH", "PIPE.LZH",
+                           "MISSING.LZH", "HUGE.LZH"})
     EXPECT_NE(Run(std::string(" l C:\\") + name + " ").code, 0) << name;
   for (const char* name : {"SFX.LZH", "TAIL.LZH"})
     EXPECT_EQ(List(std::string("C:\\") + name), (std::vector<std::string>{"A.WAV", "B.WAV"}));
