@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -166,6 +167,25 @@ TEST(DriveMap, FirstRunWritesTheDefaultsAndMakesTheWindowsFolder) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("label=HOME"), std::string::npos);
+}
+
+// A drive map that is a FIFO is not waited on: the defaults hold for this run, and the FIFO
+// stays.
+TEST(DriveMap, AMapThatIsAFifoGivesTheDefaults) {
+  QTemporaryDir tmp;
+  const std::string root = tmp.path().toStdString();
+  ScopedEnv env;
+  env.Set("VELOK_DRIVES", nullptr);
+  env.Set("XDG_CONFIG_HOME", (root + "/config").c_str());
+  env.Set("XDG_DATA_HOME", (root + "/data").c_str());
+  env.Set("HOME", (root + "/home").c_str());
+  const std::string conf = root + "/config/velok/drives.conf";
+  fs::create_directories(root + "/config/velok");
+  ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0);
+  LoadDriveMap();
+  ASSERT_NE(FindDrive('C'), nullptr);
+  EXPECT_EQ(FindDrive('C')->hostRoot, root + "/data/velok/drive_c");
+  EXPECT_TRUE(fs::is_fifo(conf));
 }
 
 }  // namespace
