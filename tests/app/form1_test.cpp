@@ -87,13 +87,16 @@ TEST_F(Form1Test, StoredValuesComeBackAndOnlyMusicAndArchiveBoxesAreRestored) {
       "ZOKUSEI=0,1,1,0,0\n"
       "KAKUCHOSHI=1,1,1,1,1,1,1,0,1,0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n"
       "FILESHITEI=0\nFILENAME=*.TXT;;*.DOC;\nMEMORY=0,7,1,0,3,0,0\nALL=1\n"
-      "SAISEIBAR=1\nSAISEIM=1,0,1,0,1,0,0,1\nFOLDERHIS=20\nFILEHIS=3\nLower=0\n");
+      "SAISEIBAR=1\nSAISEIM=1,0,1,0,1,1,0,1\nFOLDERHIS=20\nFILEHIS=3\nLower=0\n");
   {
     EXPECT_EQ(st().filter.ExtensionPattern.str(), "*.MID;*.LZH;");
     EXPECT_EQ(st().browser.FilePattern.str(), "*.TXT;;*.DOC;");  // name-pattern mode
     EXPECT_TRUE(ui().Edit1->isVisibleTo(form.get()));
     EXPECT_EQ(st().browser.AttributeMask, 4 | 2);
     EXPECT_EQ(st().play.PlayStep, Step::Reverse);
+    // Positions 6 and 7 differ, so that each mark is seen to come from its own.
+    EXPECT_TRUE(ui().K7->isChecked());
+    EXPECT_FALSE(ui().K8->isChecked());
     EXPECT_EQ(ui().FOLDERHIS->text(), U("フォルダーヒストリーの設定　20個"));
     EXPECT_EQ(ui().FILEHIS->text(), U("ファイルヒストリーの設定　3個"));
     EXPECT_TRUE(ui().Button11->isVisibleTo(form.get()));  // memory mode on
@@ -106,7 +109,7 @@ TEST_F(Form1Test, StoredValuesComeBackAndOnlyMusicAndArchiveBoxesAreRestored) {
   EXPECT_EQ(Key("MEMORY"), "0,-1,1,0,3,0,0");
   EXPECT_EQ(Key("FILESHITEI"), "0");
   EXPECT_EQ(Key("FILENAME"), "*.TXT;;*.DOC;");
-  EXPECT_EQ(Key("SAISEIM"), "1,0,1,0,1,0,0,1");
+  EXPECT_EQ(Key("SAISEIM"), "1,0,1,0,1,1,0,1");
   EXPECT_EQ(Key("ALL"), "1");
   EXPECT_EQ(Key("Lower"), "0");
 }

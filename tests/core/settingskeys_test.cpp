@@ -70,6 +70,12 @@ TEST(SettingsKeys, InstanceNumbersTakeTheSmallestFreeAndReleaseTheirOwn) {
     EXPECT_EQ(taken.number, t.number) << t.wn;
     EXPECT_EQ(taken.wn, t.after) << t.wn;
   }
+  // The last free number, and the number a copy takes when every number is taken.
+  std::string taken = "1";
+  for (int n = 2; n <= 299; ++n) taken += "," + std::to_string(n);
+  EXPECT_EQ(TakeInstanceNumber(taken).number, 300);
+  EXPECT_EQ(TakeInstanceNumber(taken).wn, taken + ",300");
+  EXPECT_EQ(TakeInstanceNumber(taken + ",300").number, 300);
   EXPECT_EQ(ReleaseInstanceNumber("2,3,1", 3), "2,1");
   EXPECT_EQ(ReleaseInstanceNumber("2,2", 2), "2");  // only the first of two
   EXPECT_EQ(ReleaseInstanceNumber("4", 1), "4");    // not there: unchanged

@@ -130,6 +130,10 @@ TEST(Sjis, BrokenCp932NeverFails) {
   // A pair FromHost never writes (it would stand for '/') is two user-defined characters, so a
   // DOS name cannot smuggle a host separator.
   EXPECT_EQ(ToHost("\xf0\x40\xf0\x70"), "\xee\x80\x80\xee\x80\xb0");
+  // Nor does a pair that would stand for the raw byte '/' (F3 63 F8 4D): only raw bytes that are
+  // not ASCII have stand-ins.
+  EXPECT_EQ(ToHost("\xf3\x63\xf8\x4d"), ToHost("\xf3\x63") + ToHost("\xf8\x4d"));
+  EXPECT_EQ(ToHost("\xf3\x63\xf8\x4d").find('/'), std::string::npos);
 }
 
 }  // namespace
