@@ -77,16 +77,17 @@ void Histories::AddFileToHistory(const std::string& path) {
   if (lists_.CurrentMemory != 10) {
     // An M list is on show: HIS lives in HisList.
     lists_.HisList.push_back(path);
-    if (tooMany(lists_.HisList.size())) lists_.HisList.erase(lists_.HisList.begin());
+    // A history merged from two copies may start over its bound: it is brought back to it.
+    while (tooMany(lists_.HisList.size())) lists_.HisList.erase(lists_.HisList.begin());
     relabelHis(static_cast<int>(lists_.HisList.size()));
   } else if (!playingMemoryList_) {
     // HIS is on show, and the file does not come from it.
     ui_.ListBox2->Add(path);
-    if (tooMany(static_cast<std::size_t>(ui_.ListBox2->Count()))) ui_.ListBox2->Delete(0);
+    while (tooMany(static_cast<std::size_t>(ui_.ListBox2->Count()))) ui_.ListBox2->Delete(0);
     relabelHis(ui_.ListBox2->Count());
     if (lists_.FileNamesOnly) {
       ui_.ListBox8->Add(dos::DisplayCase(dos::FileNamePart(path), lowerCaseNames_ != 0));
-      if (tooMany(static_cast<std::size_t>(ui_.ListBox8->Count()))) ui_.ListBox8->Delete(0);
+      while (tooMany(static_cast<std::size_t>(ui_.ListBox8->Count()))) ui_.ListBox8->Delete(0);
     }
   }
   ui_.ComboBox1->setCurrentIndex(selectorIndex);

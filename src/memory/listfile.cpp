@@ -82,7 +82,7 @@ bool Write(const std::string& dosPath, const std::vector<std::string>& entries) 
 }
 
 bool Save(const std::string& dosPath, const std::vector<std::string>& entries,
-          std::optional<std::string>& read) {
+          std::optional<std::string>& read, std::size_t keepLast) {
   bool saved = true;
   // The file is read, compared and replaced under the lock that the copies' settings use, so
   // that two copies closing at once save one after the other.
@@ -90,8 +90,17 @@ bool Save(const std::string& dosPath, const std::vector<std::string>& entries,
     const std::vector<std::string> before = read ? Parse(*read) : std::vector<std::string>{};
     const std::optional<std::string> now = dos::ReadFile(dosPath);
     if (entries == before && (now || Exists(dosPath))) return;
-    const std::vector<std::string> list =
+    // A file that is there but cannot be read (too large, not a plain file, no permission) holds
+    // what nobody here has seen, so it is never written over.
+    if (!now && Exists(dosPath)) {
+      saved = false;
+      return;
+    }
+    std::vector<std::string> list =
         now && now != read ? Merge(before, entries, Parse(*now)) : entries;
+    // What two copies added together may pass the list's bound; the oldest entries give way.
+    if (list.size() > keepLast)
+      list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - keepLast));
     saved = Write(dosPath, list);
     if (saved) read = Format(list);
   });

@@ -4,6 +4,7 @@
 // keeps at most 255 bytes; writing ends every line with CR LF and replaces the file whole. A file
 // with the read-only attribute is never replaced.
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,9 +32,11 @@ bool Write(const std::string& dosPath, const std::vector<std::string>& entries);
 // Saves a list to its file. read holds the bytes the file had when this copy read the list
 // (nullopt: there was no file). Entries still as read leave an existing file byte for byte, however
 // it was written; a file another copy of the program saved since then gets both copies' changes
-// (Merge). Copies save one at a time. On success read holds the bytes the file has now; false when
-// the file cannot be written.
+// (Merge), of which at most the last keepLast are kept. A file that is there but cannot be read is
+// never replaced. Copies save one at a time. On success read holds the bytes the file has now;
+// false when the file cannot be written.
 bool Save(const std::string& dosPath, const std::vector<std::string>& entries,
-          std::optional<std::string>& read);
+          std::optional<std::string>& read,
+          std::size_t keepLast = std::numeric_limits<std::size_t>::max());
 
 }  // namespace velok::listfile

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <limits>
+
 #include "core/counttext.h"
+#include "core/listlimits.h"
 #include "core/mainstate.h"
 #include "dialogs/mkbox.h"
 #include "memory/listfile.h"
@@ -38,6 +41,12 @@ void TakeCurrentItem(TListBox* from, TListBox* to) {
   if (i >= to->Count()) i = -1;
   to->SetTag(i);
   to->SelectOnly(i);
+}
+
+// How many entries list n keeps at most when another copy's entries are merged into it: HIS
+// stays within the file history's bound.
+std::size_t KeepLast(std::size_t n) {
+  return n == 10 ? kHistoryLimit : std::numeric_limits<std::size_t>::max();
 }
 
 }  // namespace
@@ -88,7 +97,7 @@ void MemoryLists::ShowCount() {
 bool MemoryLists::Store(int n, const std::vector<std::string>& entries) {
   const auto i = static_cast<std::size_t>(n);
   const std::string path = ListFileName(n);
-  if (listfile::Save(path, entries, read_[i])) {
+  if (listfile::Save(path, entries, read_[i], KeepLast(i))) {
     held_[i].reset();
     return true;
   }
@@ -303,7 +312,7 @@ void MemoryLists::SaveLists() {
   for (std::size_t n = 0; n < lists.size(); ++n) {
     if (lists[n] == nullptr) continue;
     const std::string path = ListFileName(static_cast<int>(n));
-    if (!listfile::Save(path, *lists[n], read_[n])) failed += path + "\n";
+    if (!listfile::Save(path, *lists[n], read_[n], KeepLast(n))) failed += path + "\n";
   }
   if (!failed.empty())
     messages_.ShowMsg(J("リストファイルに書き込めません：") + "\n" + failed +

@@ -51,6 +51,27 @@ TEST_F(MemoryTest, FileHistoryStopsAtSixteenThousandEntries) {
   }
 }
 
+// Two copies' histories merged into one file may hold more than the setting allows: the next
+// play brings the history back within it, oldest entries first out.
+TEST_F(MemoryTest, AHistoryOverItsBoundComesBackToItAtTheNextPlay) {
+  std::vector<std::string> over;
+  for (int i = 0; i < 8; ++i) over.push_back("C:\\" + std::to_string(i) + ".MID");
+  for (const int shown : {0, 10}) {
+    Start("FILEHIS=5\nMEMORY=0,-1,0,0," + std::to_string(shown) + ",0,0");
+    if (shown == 10)
+      ui().ListBox2->SetItems(over);
+    else
+      st().lists.HisList = over;
+    histories().AddFileToHistory("C:\\NEW.MID");
+    const std::vector<std::string>& his = shown == 10 ? ui().ListBox2->Items() : st().lists.HisList;
+    EXPECT_EQ(his, (std::vector<std::string>{"C:\\4.MID", "C:\\5.MID", "C:\\6.MID", "C:\\7.MID",
+                                             "C:\\NEW.MID"}))
+        << shown;
+    EXPECT_EQ(Label(10), U("HIS: 5ｺ"));
+    ASSERT_TRUE(Close());
+  }
+}
+
 class FolderHistoryTest : public MemoryTest {
  protected:
   TForm1& StartIn(const std::string& ini = "FOLDERHIS=20") {

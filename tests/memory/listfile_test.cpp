@@ -73,6 +73,24 @@ TEST(ListFileTest, MergeKeepsWhatEitherCopyAddedAndDropsWhatEitherRemoved) {
   for (const auto& c : cases) EXPECT_EQ(listfile::Merge(c.read, c.ours, c.theirs), c.merged);
 }
 
+// What the save does with the file it finds: another copy's entries merged within the bound, and
+// a file that cannot be read (here one past the reading cap) left alone.
+TEST(ListFileTest, SaveMergesWithinTheBoundAndNeverReplacesAFileItCannotRead) {
+  test::TempDrives drives;
+  std::optional<std::string> read = "C:\\A.MID\r\n";
+  drives.WriteFile("c/H.LIS", "C:\\A.MID\r\nC:\\D.MID\r\nC:\\E.MID\r\n");  // the other copy's
+  ASSERT_TRUE(listfile::Save("C:\\H.LIS", {"C:\\A.MID", "C:\\B.MID", "C:\\C.MID"}, read, 3));
+  EXPECT_EQ(drives.ReadFile("c/H.LIS"), "C:\\E.MID\r\nC:\\B.MID\r\nC:\\C.MID\r\n");
+  EXPECT_EQ(read, drives.ReadFile("c/H.LIS"));
+
+  const std::string big = drives.WriteFile("c/BIG.LIS", "C:\\KEPT.MID\r\n");
+  std::filesystem::resize_file(big, (std::uintmax_t{16} << 20) + 1);
+  std::optional<std::string> none;
+  EXPECT_FALSE(listfile::Save("C:\\BIG.LIS", {"C:\\NEW.MID"}, none));
+  EXPECT_EQ(std::filesystem::file_size(big), (std::uintmax_t{16} << 20) + 1);
+  EXPECT_EQ(drives.ReadFile("c/BIG.LIS").substr(0, 13), "C:\\KEPT.MID\r\n");
+}
+
 TEST(ListFileTest, WritingEndsEveryLineWithCrLfAndReadsBackTheSame) {
   test::TempDrives drives;
   const Lines entries = {sjis::J("C:\\曲\\表.MID"), "", "C:\\A.WAV"};
