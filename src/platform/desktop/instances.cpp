@@ -97,7 +97,7 @@ bool OtherHolds(const char* kind, const std::string& scope) {
     if (name.size() < 5 || name.compare(name.size() - 5, 5, ".lock") != 0) continue;
     if (own != OwnFiles().end() && own->second.name == name) continue;
     const std::string path = folder + "/" + name;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       ::unlink(path.c_str());  // its process is gone
