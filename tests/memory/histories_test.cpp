@@ -31,44 +31,40 @@ TEST_F(MemoryTest, FileHistoryKeepsTheLastFilesUpToItsMaximum) {
   EXPECT_EQ(Items(ui().ListBox2), U({"C:\\2.MID", "C:\\3.MID", "C:\\4.MID"}));
 }
 
-// A file-history setting above 16000 still ends HIS there, in HisList and on show alike.
-TEST_F(MemoryTest, FileHistoryStopsAtSixteenThousandEntries) {
-  std::vector<std::string> full;
-  for (int i = 0; i < 16000; ++i) full.push_back("C:\\" + std::to_string(i) + ".MID");
-  for (const int shown : {0, 10}) {
-    Start("FILEHIS=20000\nMEMORY=0,-1,0,0," + std::to_string(shown) + ",0,0");
-    if (shown == 10)
-      ui().ListBox2->SetItems(full);
-    else
-      st().lists.HisList = full;
-    histories().AddFileToHistory("C:\\NEW.MID");
-    const std::vector<std::string>& his = shown == 10 ? ui().ListBox2->Items() : st().lists.HisList;
-    ASSERT_EQ(his.size(), 16000u) << shown;
-    EXPECT_EQ(his.front(), "C:\\1.MID");
-    EXPECT_EQ(his.back(), "C:\\NEW.MID");
-    EXPECT_EQ(Label(10), U("HIS: 16000ｺ"));
-    ASSERT_TRUE(Close());
-  }
-}
-
-// Two copies' histories merged into one file may hold more than the setting allows: the next
-// play brings the history back within it, oldest entries first out.
-TEST_F(MemoryTest, AHistoryOverItsBoundComesBackToItAtTheNextPlay) {
-  std::vector<std::string> over;
-  for (int i = 0; i < 8; ++i) over.push_back("C:\\" + std::to_string(i) + ".MID");
-  for (const int shown : {0, 10}) {
-    Start("FILEHIS=5\nMEMORY=0,-1,0,0," + std::to_string(shown) + ",0,0");
-    if (shown == 10)
-      ui().ListBox2->SetItems(over);
-    else
-      st().lists.HisList = over;
-    histories().AddFileToHistory("C:\\NEW.MID");
-    const std::vector<std::string>& his = shown == 10 ? ui().ListBox2->Items() : st().lists.HisList;
-    EXPECT_EQ(his, (std::vector<std::string>{"C:\\4.MID", "C:\\5.MID", "C:\\6.MID", "C:\\7.MID",
-                                             "C:\\NEW.MID"}))
-        << shown;
-    EXPECT_EQ(Label(10), U("HIS: 5ｺ"));
-    ASSERT_TRUE(Close());
+// The next play keeps HIS within its bounds, in HisList and on show alike, the oldest entries
+// first out: a file-history setting above 16000 still ends it there, and a history that starts
+// over its setting (two copies' histories merged into one file) comes back to it.
+TEST_F(MemoryTest, FileHistoryKeepsWithinItsBounds) {
+  const auto paths = [](int from, int to) {
+    std::vector<std::string> list;
+    for (int i = from; i < to; ++i) list.push_back("C:\\" + std::to_string(i) + ".MID");
+    return list;
+  };
+  const struct {
+    const char* setting;
+    std::vector<std::string> before;
+    std::size_t kept;  // the newest entries of before that stay, then C:\NEW.MID
+  } cases[] = {
+      {"20000", paths(0, 16000), 15999},
+      {"5", paths(0, 8), 4},
+  };
+  for (const auto& c : cases) {
+    for (const int shown : {0, 10}) {
+      Start(std::string("FILEHIS=") + c.setting + "\nMEMORY=0,-1,0,0," + std::to_string(shown) +
+            ",0,0");
+      if (shown == 10)
+        ui().ListBox2->SetItems(c.before);
+      else
+        st().lists.HisList = c.before;
+      histories().AddFileToHistory("C:\\NEW.MID");
+      std::vector<std::string> expected(c.before.end() - static_cast<std::ptrdiff_t>(c.kept),
+                                        c.before.end());
+      expected.push_back("C:\\NEW.MID");
+      EXPECT_EQ(shown == 10 ? ui().ListBox2->Items() : st().lists.HisList, expected)
+          << c.setting << " " << shown;
+      EXPECT_EQ(Label(10), U(("HIS: " + std::to_string(c.kept + 1) + "ｺ").c_str()));
+      ASSERT_TRUE(Close());
+    }
   }
 }
 
