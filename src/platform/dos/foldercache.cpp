@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -109,8 +110,10 @@ bool Holds(const FolderEntries& entries, const std::string& hostName) {
 }
 
 std::optional<Listing> ReadListing(const std::string& folder, const struct stat& st) {
-  // The folder is read in blocks into one buffer kept for every reading (stat has already said
-  // what it is, which opendir would ask again).
+  // The folder is read in blocks (stat has already said what it is, which opendir would ask
+  // again). The buffer is left uninitialised; it is not kept between readings, since this code is
+  // also built into the archive module, which is unloaded after use and so may hold no
+  // thread-local storage.
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   Listing l;
@@ -121,11 +124,12 @@ std::optional<Listing> ReadListing(const std::string& folder, const struct stat&
   l.visit = CurrentVisit();
   std::vector<std::string> names;
   std::vector<unsigned char> types;
-  thread_local std::vector<char> block(64 * 1024);
+  constexpr std::size_t kBlock = 64 * 1024;
+  const std::unique_ptr<char[]> block(new char[kBlock]);
   ssize_t n;
-  while ((n = getdents64(fd, block.data(), block.size())) > 0) {
+  while ((n = getdents64(fd, block.get(), kBlock)) > 0) {
     for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const dirent64*>(block.data() + at);
+      const auto* e = reinterpret_cast<const dirent64*>(block.get() + at);
       at += e->d_reclen;
       const std::string_view name(e->d_name);
       if (name == "." || name == "..") continue;

@@ -3,6 +3,7 @@
 #include "platform/lha/lha.h"
 
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -424,6 +425,28 @@ TEST_F(ArchiveModuleTest, ListingsOfOddFiles) {
 }
 
 // Only the two command texts are understood; a path with blanks comes in quotes.
+// The module is unloaded after every use. One that held thread-local storage would leave the
+// thread pointing at storage that is gone, which the leak checker then reads at the end of the
+// process (it crashed there when the folder cache kept its buffer per thread).
+TEST_F(ArchiveModuleTest, TheModuleHoldsNoThreadLocalStorage) {
+  struct Found {
+    bool module = false, tls = false;
+  } found;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.size() < 7 || name.substr(name.size() - 7) != "/LHA.so") return 0;
+        auto& f = *static_cast<Found*>(data);
+        f.module = true;
+        for (int i = 0; i < info->dlpi_phnum; ++i)
+          f.tls = f.tls || info->dlpi_phdr[i].p_type == PT_TLS;
+        return 0;
+      },
+      &found);
+  ASSERT_TRUE(found.module);
+  EXPECT_FALSE(found.tls);
+}
+
 TEST_F(ArchiveModuleTest, CommandTexts) {
   drives.MakeDir("c/MY MUSIC");
   drives.MakeDir("c/MY WORK");
