@@ -1,9 +1,6 @@
 // TDIRSETDLG on its form TDIRSETForm, against real folders of a temporary drive map.
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +13,7 @@
 #include "messages.h"
 #include "platform/sjis/sjis.h"
 #include "tempdrives.h"
+#include "unwritable.h"
 
 namespace velok::test {
 namespace {
@@ -31,29 +29,6 @@ QString U(const char* utf8) {
 }
 
 const char* const kCloseCheck = "データを登録しないと終了出来ません\n初期値を登録して下さい☆☆☆";
-
-// Permission bits hold for this thread even when it runs as root: the capability that lets root
-// write into any folder is out of the thread's effective set while this lives.
-class WithoutPermissionOverride {
- public:
-  WithoutPermissionOverride() {
-    syscall(SYS_capget, &header_, data_);
-    saved_ = data_[0].effective;
-    data_[0].effective &= ~(1U << CAP_DAC_OVERRIDE);
-    syscall(SYS_capset, &header_, data_);
-  }
-  ~WithoutPermissionOverride() {
-    data_[0].effective = saved_;
-    syscall(SYS_capset, &header_, data_);
-  }
-  WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-  WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data_[2]{};
-  std::uint32_t saved_ = 0;
-};
 
 // The question boxes are answered with Answer (6 yes, 7 no).
 template <int Answer>
