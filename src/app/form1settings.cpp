@@ -293,14 +293,17 @@ void TForm1::TakeInstanceNumber() {
   // The lock makes "look, choose, write, register" one step, so two copies starting together
   // never take the same number.
   profile::WithProfileLock(settings::kFileName, [&] {
-    if (!desktop::OtherInstanceRunning(scope)) {
-      settings::Write("WN", std::nullopt);
-      number = 1;
-      settings::Write("WN", "1");
-    } else {
-      const settings::TakenNumber taken = settings::TakeInstanceNumber(settings::Read("WN", ""));
-      number = taken.number;
+    const bool alone = !desktop::OtherInstanceRunning(scope);
+    const settings::TakenNumber taken =
+        alone ? settings::TakenNumber{.number = 1, .wn = "1"}
+              : settings::TakeInstanceNumber(settings::Read("WN", ""));
+    number = taken.number;
+    // A folder that cannot be written (a read-only home, a full disk) cannot record the number:
+    // the copy takes it all the same, and the start goes on with every setting and list read.
+    try {
+      if (alone) settings::Write("WN", std::nullopt);
       settings::Write("WN", taken.wn);
+    } catch (const settings::SettingsError&) {
     }
     desktop::MarkRunning(scope);
   });

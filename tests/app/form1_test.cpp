@@ -1,4 +1,6 @@
 // The main window's creation and close sequences against a real settings file.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 #include "core/waitpass.h"
 #include "mainwindow.h"
@@ -18,6 +22,7 @@
 #include "platform/profile/profile.h"
 #include "playback/sequencer.h"
 #include "ui/applicationtitle.h"
+#include "unwritable.h"
 
 namespace velok::test {
 namespace {
@@ -320,6 +325,60 @@ TEST_F(Form1Test, AWindowMadeSmallerScrollsToEveryControl) {
   EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
   EXPECT_FALSE(area->verticalScrollBar()->isVisible());
   EXPECT_GT(ui().ListBox2->width(), st().layout.ListMinW);
+}
+
+// A home that cannot be written, or a full drive C:: every setting and list is read and shown all
+// the same. At the close what cannot be written is reported, and the files stay as they were,
+// with nothing left beside them.
+TEST_F(Form1Test, AnUnwritableHomeShowsEverySettingAndListAndKeepsTheFiles) {
+  drives.MakeDir("c/VELOK");
+  dos::SetProgramFileName(drives.Host("c/VELOK/VELOK.EXE"));
+  const std::string m2 = "C:\\A.MID\r\nC:\\B.MID\r\n", his = "C:\\H.MID\r\n";
+  const std::string ini = MainWindowSettings(
+      "MEMORY=0,-1,0,0,2,0,0\nSAISEIM=1,0,0,0,0,1,1,0\nFILEHIS=5\nINDEX=1,-1\n", DefaultSettings());
+  const std::vector<std::string> folders = {"c/WINDOWS", "c/VELOK"};
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "a read-only home" : "a full drive C:");
+    drives.WriteFile("c/WINDOWS/VELOK.INI", ini);
+    drives.WriteFile("c/VELOK/VELOKM2.LIS", m2);
+    drives.WriteFile("c/VELOK/VELOKMH.LIS", his);
+    const int seen = static_cast<int>(messages.Texts().size());
+    const auto told = [&] { return messages.Texts().mid(seen).join(U(" | ")); };
+    {
+      std::optional<WithoutPermissionOverride> asUser;
+      std::optional<FullDisk> full;
+      if (readOnly) {
+        for (const std::string& f : folders) ASSERT_EQ(::chmod(drives.Host(f).c_str(), 0555), 0);
+        asUser.emplace();
+        ASSERT_NE(::mkdir(drives.Host("c/WINDOWS/probe").c_str(), 0755), 0) << "still writable";
+      } else {
+        full.emplace();
+      }
+      form = std::make_unique<TForm1>();
+      EXPECT_EQ(told().toStdString(), "");
+      EXPECT_EQ(Items(ui().ListBox2), U({"C:\\A.MID", "C:\\B.MID"}));
+      EXPECT_EQ(ui().ComboBox1->currentIndex(), 2);
+      EXPECT_EQ(ui().ListBox2->Tag(), 1);
+      EXPECT_EQ(st().lists.HisList, std::vector<std::string>{"C:\\H.MID"});
+      EXPECT_EQ(sequencer().PlayOrder(), 1);
+      EXPECT_EQ(form->windowTitle(), U("ヴェロク B-G-M 1"));
+
+      // Changes of this run find nowhere to go; the list grows past what the full disk takes.
+      ui().ListBox2->Add("C:\\MUSIC\\A NAME LONG ENOUGH TO FILL THE DISK.MID");
+      ui().RadioGroup1Item2->click();
+      ASSERT_TRUE(Close());
+      for (const std::string& f : folders) ::chmod(drives.Host(f).c_str(), 0755);
+    }
+    EXPECT_TRUE(told().contains(U("[velok.ini]ファイルセーブ処理に失敗しました・・・")))
+        << told().toStdString();
+    EXPECT_TRUE(told().contains(U("C:\\VELOK\\VELOKM2.LIS"))) << told().toStdString();
+    EXPECT_EQ(drives.ReadFile("c/WINDOWS/VELOK.INI"), ini);
+    EXPECT_EQ(drives.ReadFile("c/VELOK/VELOKM2.LIS"), m2);
+    EXPECT_EQ(drives.ReadFile("c/VELOK/VELOKMH.LIS"), his);
+    for (const std::string& f : folders)
+      for (const auto& e : std::filesystem::directory_iterator(drives.Host(f)))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
 }
 
 }  // namespace
