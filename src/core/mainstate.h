@@ -53,6 +53,10 @@ struct PlayState {
   std::int32_t TrackLength = 0, TrackPosition = 0;
   std::int32_t BarScale = 0;
   bool ResumePending = false;
+  // Files in a row whose start found no sound output; HoldForDevice asks the advance to keep the
+  // entry that failed so, to be tried again.
+  std::uint16_t DeviceFailures = 0;
+  bool HoldForDevice = false;
   bool BarShown = false;  // the play bar is on show
   bool PlayingMemoryList = false;
   // The extension names followed by "@"; WAV, MID, RMI and LZH are rewritten before each check.

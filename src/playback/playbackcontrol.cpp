@@ -42,6 +42,10 @@ PlaybackControl::PlaybackControl(const PlaybackControls& controls, PlayTimers& t
   QObject::connect(&timers_.Timer11, &QTimer::timeout, &timers_.Timer11,
                    [this] { Timer11Timer(); });
   QObject::connect(&timers_.Timer3, &QTimer::timeout, &timers_.Timer3, [this] { Timer3Timer(); });
+  QObject::connect(&timers_.TimerRetry, &QTimer::timeout, &timers_.TimerRetry, [this] {
+    timers_.TimerRetry.stop();
+    timers_.Timer4.start();
+  });
 }
 
 MciAnswer PlaybackControl::Send(std::string_view command) {
@@ -77,9 +81,9 @@ bool PlaybackControl::PollNow() {
   return true;
 }
 
-void PlaybackControl::GiveUpFile() {
+void PlaybackControl::GiveUpFile(QTimer& next) {
   Send("Close Zorpa wait");
-  timers_.Timer4.start();
+  next.start();
 }
 
 void PlaybackControl::Timer11Timer() {
@@ -88,7 +92,7 @@ void PlaybackControl::Timer11Timer() {
   // Open. A path that cannot be one file name fails like a file that cannot be opened.
   const std::string open = OpenCommand(play_.CurrentFile);
   if (open.empty() || Send(open).result != 0) {
-    GiveUpFile();
+    GiveUpFile(timers_.Timer4);
     return;
   }
 
@@ -105,11 +109,15 @@ void PlaybackControl::Timer11Timer() {
   play_.BarScale = play_.TrackLength >= 512 ? play_.TrackLength / 512 : 1;
   play_.ResumePending = false;
 
-  // Start.
-  if (Send("play Zorpa").result != 0) {
-    GiveUpFile();
+  // Start. Without a sound output the file is given up after a pause; the first such file is
+  // skipped as any other, the next one is kept until the output comes back.
+  if (const MciAnswer played = Send("play Zorpa"); played.result != 0) {
+    const bool noOutput = played.result == mci::mciErrHardware;
+    if (noOutput) play_.HoldForDevice = ++play_.DeviceFailures > 1;
+    GiveUpFile(noOutput ? timers_.TimerRetry : timers_.Timer4);
     return;
   }
+  play_.DeviceFailures = 0;
   if (ui_.SAISEIBAR->isChecked()) ShowBar(true);
   play_.WrapGuard = playchain::FileStarted(play_.WrapGuard);
   histories_.AddFileToHistory(play_.CurrentFile.str());

@@ -11,6 +11,7 @@
 class QAction;
 class QLabel;
 class QScrollBar;
+class QTimer;
 class QWidget;
 
 namespace velok {
@@ -59,7 +60,8 @@ class PlaybackControl {
   std::function<void(const std::string&)> FileStarted;
 
  private:
-  void GiveUpFile();
+  // Closes the device; next goes on with the chain.
+  void GiveUpFile(QTimer& next);
 
   PlaybackControls ui_;
   PlayTimers& timers_;

@@ -7,8 +7,10 @@ PlayTimers::PlayTimers(QObject* parent) {
     QTimer* timer;
     int interval;
     const char* name;
-  } timers[] = {{&Timer1, 500, "Timer1"}, {&Timer2, 100, "Timer2"}, {&Timer3, 1000, "Timer3"},
-                {&Timer4, 100, "Timer4"}, {&Timer5, 100, "Timer5"}, {&Timer11, 100, "Timer11"}};
+  } timers[] = {{&Timer1, 500, "Timer1"},         {&Timer2, 100, "Timer2"},
+                {&Timer3, 1000, "Timer3"},        {&Timer4, 100, "Timer4"},
+                {&Timer5, 100, "Timer5"},         {&Timer11, 100, "Timer11"},
+                {&TimerRetry, 1000, "TimerRetry"}};
   for (const auto& t : timers) {
     t.timer->setParent(parent);
     t.timer->setObjectName(QString::fromLatin1(t.name));
@@ -18,7 +20,7 @@ PlayTimers::PlayTimers(QObject* parent) {
 
 bool PlayTimers::ChainArmed() const {
   return Timer2.isActive() || Timer11.isActive() || Timer3.isActive() || Timer4.isActive() ||
-         Timer5.isActive();
+         Timer5.isActive() || TimerRetry.isActive();
 }
 
 void PlayTimers::PollQuickly() {

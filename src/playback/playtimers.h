@@ -15,6 +15,9 @@ struct PlayTimers {
   QTimer Timer4;   // advance by the play order
   QTimer Timer5;   // list an archive
   QTimer Timer11;  // open and start the chosen file
+  // The pause after the sound output could not be started, before the chain advances: a device
+  // that has gone (a sound server that ended) is tried again at this pace, not raced through.
+  QTimer TimerRetry;
 
   // A step of the chain is armed: a run is still going even where Playing has been cleared.
   bool ChainArmed() const;

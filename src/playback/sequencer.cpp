@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTime>
 #include <algorithm>
+#include <utility>
 
 #include "browser/infoline.h"
 #include "core/mainstate.h"
@@ -202,6 +203,8 @@ void Sequencer::Button2Click(QObject* sender) {
   run_.Playing = true;
   run_.StopRequested = false;
   play_.WrapGuard = Wrap::Clear;
+  play_.DeviceFailures = 0;
+  play_.HoldForDevice = false;
   if (ui_.Start2->isChecked()) window->setWindowState(window->windowState() | Qt::WindowMinimized);
   timers_.Timer2.start();
 }
@@ -309,6 +312,12 @@ void Sequencer::Timer4Timer() {
   timers_.Timer4.stop();
   if (run_.StopRequested) {
     control_.StopPlayback();
+    return;
+  }
+
+  // The entry found no sound output again: it is chosen once more, unless Skip or BS moves on.
+  if (std::exchange(play_.HoldForDevice, false) && play_.SkipRequest == Skip::EndOfFile) {
+    timers_.Timer2.start();
     return;
   }
 

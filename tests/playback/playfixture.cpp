@@ -37,7 +37,8 @@ void PlayFixture::WriteIni(const std::string& lines) {
 
 TForm1& PlayFixture::Start() {
   form = std::make_unique<TForm1>();
-  for (QTimer* t : {&timers().Timer2, &timers().Timer4, &timers().Timer11}) t->setInterval(1);
+  for (QTimer* t : {&timers().Timer2, &timers().Timer4, &timers().Timer11, &timers().TimerRetry})
+    t->setInterval(1);
   timers().SetPollIntervals(10, 5);
   playbackControl().FileStarted = [this](const std::string& path) {
     started_.push_back(sjis::ToHost(dos::UpperCaseName(dos::FileNamePart(path))));
@@ -82,6 +83,12 @@ std::string PlayFixture::Audio() const {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void PlayFixture::SoundOutputFails(bool fails) {
+  const std::string file =
+      fails ? audioDir_.filePath(QStringLiteral("gone/out.raw")).toStdString() : audioFile_;
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
 }
 
 }  // namespace velok::test

@@ -19,7 +19,8 @@ class PlayFixture : public MainWindowTest {
   // VELOK.INI: version 16, the work folder workFolder_ (so nothing is asked), the file list in
   // C:\MUSIC, and the given lines.
   void WriteIni(const std::string& lines);
-  // Builds the window and shortens its chain: 1 ms steps, polls every 10 ms (5 ms while a stop
+  // Builds the window and shortens its chain: 1 ms steps (the pause after a failed sound output
+  // too), polls every 10 ms (5 ms while a stop
   // is awaited). The window is shown, as a user sees it.
   TForm1& Start();
   // A 16-bit mono WAV of a tone, ms long, at c/<rel>; returns its host path.
@@ -32,6 +33,9 @@ class PlayFixture : public MainWindowTest {
   bool Idle();
   // The bytes SDL's disk driver has written so far.
   std::string Audio() const;
+  // The sound output cannot be opened (the disk driver's file lies in a folder that is not
+  // there), as when the sound server has gone; or it can again.
+  void SoundOutputFails(bool fails);
 
   std::string workFolder_ = "C:\\WINDOWS";
   // Upper-case file names of the files started, in order.

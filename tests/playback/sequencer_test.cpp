@@ -281,6 +281,42 @@ TEST_F(SequencerTest, NothingPlayableStopsAfterTwoWrapsWithAMessage) {
   EXPECT_EQ(messages.Texts().size(), 1);
 }
 
+// The sound output goes away while a list plays and comes back later. The entry that meets the
+// failed output is skipped as any file that does not play; the next one is kept and tried again,
+// so that the run neither ends nor goes through the list meanwhile, and the music comes back by
+// itself with that entry; with endless play on or off.
+TEST_F(SequencerTest, AFailedSoundOutputKeepsTheRunUntilItComesBack) {
+  for (const char* name : {"MUSIC/A.WAV", "MUSIC/B.WAV", "MUSIC/C.WAV", "MUSIC/D.WAV"})
+    Wav(name, 40);
+  for (const char* saiseim : {"0,1,0,0,0,1,1,0", "0,0,0,0,0,1,1,0"}) {
+    SCOPED_TRACE(saiseim);
+    if (form) TearDown();
+    started_.clear();
+    WriteIni("SAISEIM=" + std::string(saiseim) + "\r\n");
+    Start();
+    int tried = 0;  // opens while the output fails
+    QObject::connect(&timers().Timer11, &QTimer::timeout, form.get(), [&] {
+      if (!started_.empty()) ++tried;
+    });
+    onStart_ = [this](int count) {
+      if (count == 1) SoundOutputFails(true);
+      if (count == 3) ui().Button5->click();
+    };
+    ui().Button2->click();
+    // Three passes of the list, had every entry been tried in turn.
+    ASSERT_TRUE(WaitUntil([&] { return tried >= 12 || Idle(); }));
+    EXPECT_TRUE(st().run.Playing);
+    EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
+    EXPECT_EQ(ui().ListBox4->Tag(), 2) << "the entry after the skipped one is kept";
+    EXPECT_EQ(started_, Names({"A.WAV"}));
+
+    SoundOutputFails(false);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(started_, Names({"A.WAV", "C.WAV", "D.WAV"}));
+    EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
+  }
+}
+
 TEST_F(SequencerTest, EmptyListEndsWithABeepAndNoMessage) {
   const int beeps = desktop::BeepCount();
   StartWithMemoryList("0,1,0,0,0,1,1,0", "", {});
