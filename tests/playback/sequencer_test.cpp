@@ -317,6 +317,26 @@ TEST_F(SequencerTest, AFailedSoundOutputKeepsTheRunUntilItComesBack) {
   }
 }
 
+// "Skip" moves on from an entry kept for the sound output; the next one is kept in its place.
+TEST_F(SequencerTest, SkipMovesOnFromAnEntryKeptForTheSoundOutput) {
+  for (const char* name : {"MUSIC/A.WAV", "MUSIC/B.WAV", "MUSIC/C.WAV", "MUSIC/D.WAV"})
+    Wav(name, 40);
+  WriteIni("SAISEIM=0,1,0,0,0,1,1,0\r\n");
+  Start();
+  SoundOutputFails(true);
+  ui().Button2->click();
+  ASSERT_TRUE(WaitUntil([&] { return st().play.DeviceFailures >= 4; }));
+  EXPECT_EQ(ui().ListBox4->Tag(), 1);
+  ui().Button10->click();
+  const int failures = st().play.DeviceFailures;
+  ASSERT_TRUE(WaitUntil([&] { return st().play.DeviceFailures >= failures + 3; }));
+  EXPECT_EQ(ui().ListBox4->Tag(), 2);
+  StopAfter(1);
+  SoundOutputFails(false);
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names({"C.WAV"}));
+}
+
 TEST_F(SequencerTest, EmptyListEndsWithABeepAndNoMessage) {
   const int beeps = desktop::BeepCount();
   StartWithMemoryList("0,1,0,0,0,1,1,0", "", {});
