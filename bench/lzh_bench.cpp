@@ -56,7 +56,7 @@ std::string Copies(const std::string& archive, int times, char letter, const cha
 // One command as the program sends it: the module loaded, the command run once it is free, the
 // module freed.
 int Send(const std::string& command, std::size_t outputSize) {
-  velok::lha::Library library = velok::lha::Library::Load();
+  velok::lha::Library library = velok::lha::Library::Load("C:\\WORK\\");
   const auto getRunning = library.Entry<velok::lha::LhaGetRunningFunction>("LhaGetRunning");
   const auto lha = library.Entry<velok::lha::LhaFunction>("Lha");
   if (!getRunning || !lha) return -1;

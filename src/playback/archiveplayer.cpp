@@ -91,7 +91,7 @@ void ArchivePlayer::Timer5Timer() {
   timers_.Timer5.stop();
 
   // Load LHA.DLL and look up its entry points; without them the archive is passed over.
-  lha::Library library = lha::Library::Load();
+  lha::Library library = lha::Library::Load(play_.WorkFolder.str());
   const auto LhaGetRunning = library.Entry<lha::LhaGetRunningFunction>("LhaGetRunning");
   const auto Lha = library.Entry<lha::LhaFunction>("Lha");
   if (!LhaGetRunning || !Lha) {
@@ -170,7 +170,7 @@ bool ArchivePlayer::ExtractEntry(int index) {
   if (!lhacommands::IsPlainEntryName(entry)) return false;
 
   // Load LHA.DLL and look up its entry points.
-  lha::Library library = lha::Library::Load();
+  lha::Library library = lha::Library::Load(play_.WorkFolder.str());
   const auto LhaGetRunning = library.Entry<lha::LhaGetRunningFunction>("LhaGetRunning");
   const auto Lha = library.Entry<lha::LhaFunction>("Lha");
   if (!LhaGetRunning || !Lha) return false;

@@ -5,9 +5,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 
 #include "lzhwriter.h"
+#include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
 #include "playback/archiveplayer.h"
 #include "playback/sequencer.h"
@@ -251,6 +253,47 @@ TEST_F(ArchivePlayTest, AMissingModuleSkipsTheArchive) {
   EXPECT_EQ(started_, (Names{"A.WAV", "C.WAV"}));
   EXPECT_EQ(messages.Texts(), QStringList{});
   EXPECT_EQ(WorkFiles(), Names{});
+}
+
+// An archive may hold a module under the archive module's name. With every entry extracted into
+// a work folder the loader looks in, set so in VELOK.INI, that module is never loaded: the loader
+// passes over the work folder and takes the module from a folder of its own, or from none.
+TEST_F(ArchivePlayTest, AModuleFromAnArchiveIsNeverLoaded) {
+  const std::string mark = drives.Host("mark");
+  ASSERT_EQ(::setenv(kModuleMarkVariable, mark.c_str(), 1), 0);
+  drives.MakeDir("c/VELOK");
+  drives.MakeDir("c/WINDOWS/SYSTEM");
+  dos::SetProgramFileName(drives.Host("c/VELOK/VELOK.EXE"));
+  const struct {
+    const char* workFolder;
+    std::string extracted;  // host path the archive's module is extracted to, empty for none
+    Names expected;
+  } cases[] = {
+      {"C:\\VELOK", drives.Host("c/VELOK/LHA.so"), {"A.WAV", "B1.WAV", "B2.WAV", "C.WAV"}},
+      {"C:\\WINDOWS\\SYSTEM",
+       drives.Host("c/WINDOWS/SYSTEM/LHA.so"),
+       {"A.WAV", "B1.WAV", "B2.WAV", "C.WAV"}},
+      // The module's own folder: with no other copy the archive is passed over.
+      {"C:\\WINDOWS", "", {"A.WAV", "C.WAV"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.workFolder);
+    started_.clear();
+    workFolder_ = c.workFolder;
+    Folder({LzhEntry("LHA.so", MarkerModule()), Song("B1.WAV"), Song("B2.WAV")});
+    StartWith("0,0,0,0,0,0,0,0");
+    ui().Button2->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(started_, c.expected);
+    if (!c.extracted.empty()) {
+      EXPECT_TRUE(fs::exists(c.extracted)) << "not where the loader looks";
+    }
+    EXPECT_FALSE(fs::exists(mark)) << "a module from the archive was loaded";
+    TearDown();
+    fs::remove(mark);
+    if (!c.extracted.empty()) fs::remove(c.extracted);
+  }
+  ::unsetenv(kModuleMarkVariable);
 }
 
 // The archive's name and count lie under the drive combo and leave its clicks to it; while the

@@ -1,6 +1,8 @@
 #include "lzhwriter.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace velok::test {
 namespace {
@@ -93,6 +95,11 @@ std::uint16_t LzhCrc(const std::string& data) {
 
 void InstallArchiveModule(const std::string& root) {
   std::filesystem::create_symlink(VELOK_LHA_MODULE, root + "/c/WINDOWS/LHA.so");
+}
+
+std::string MarkerModule() {
+  std::ifstream in(VELOK_MARKER_MODULE, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace velok::test

@@ -40,4 +40,9 @@ std::uint16_t LzhCrc(const std::string& data);
 // rooted at root.
 void InstallArchiveModule(const std::string& root);
 
+// The bytes of a module that, once loaded, creates the file the environment variable
+// kModuleMarkVariable names: an archive entry that must never run.
+inline constexpr char kModuleMarkVariable[] = "VELOK_TEST_MODULE_MARK";
+std::string MarkerModule();
+
 }  // namespace velok::test

@@ -1,7 +1,8 @@
 #pragma once
 // LoadLibrary, GetProcAddress and FreeLibrary for the archive module LHA.so, which stands in for
 // LHA.DLL. The module is looked for in the program's folder, C:\WINDOWS\SYSTEM and C:\WINDOWS,
-// then in the install's library folder; loading it hands it the drive map.
+// then in the install's library folder, never in the work folder, where archives put their
+// entries; loading it hands it the drive map.
 
 #include <memory>
 #include <string>
@@ -18,8 +19,9 @@ inline constexpr char kModuleName[] = "LHA.so";
 
 class Library {
  public:
-  // The module from the first of its folders whose copy loads; Loaded() is false when none does.
-  static Library Load();
+  // The module from the first of its folders whose copy loads and does not lie in the work folder
+  // (a DOS path), even by a link; Loaded() is false when none does.
+  static Library Load(const std::string& workFolder);
   Library();
   ~Library();  // frees the module
   Library(Library&&) noexcept;
@@ -41,5 +43,9 @@ class Library {
 
 // The host paths of the module's copies, in the order they are tried.
 std::vector<std::string> ModuleCandidates();
+
+// Whether the DOS folder is one the module is looked for in, or holds a copy found there (the file
+// a link names): a folder into which an archive's entries must not go.
+bool IsModuleFolder(const std::string& dosFolder);
 
 }  // namespace velok::lha

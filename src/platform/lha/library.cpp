@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <utility>
 
 #include <QLibrary>
 
@@ -12,9 +15,53 @@
 namespace velok::lha {
 namespace {
 
+namespace fs = std::filesystem;
+
+// A folder as the disk knows it, so that two paths to one folder (another drive letter, a link,
+// another letter case) count as one.
+using FolderId = std::pair<dev_t, ino_t>;
+
+std::optional<FolderId> IdOf(const std::string& hostFolder) {
+  struct stat st {};
+  if (::stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return FolderId{st.st_dev, st.st_ino};
+}
+
+std::optional<FolderId> IdOfDosFolder(const std::string& dosFolder) {
+  const auto host = dos::ToHostPath(dos::RemoveTrailingBackslash(dos::ExpandFileName(dosFolder)));
+  return host ? IdOf(*host) : std::nullopt;
+}
+
 bool IsFile(const std::string& hostPath) {
   struct stat st {};
   return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The folders a copy of the module lies in: its own, and that of the file it links to.
+std::vector<FolderId> FoldersHolding(const std::string& hostPath) {
+  std::vector<FolderId> ids;
+  std::error_code error;
+  for (const fs::path& file : {fs::path(hostPath), fs::canonical(hostPath, error)})
+    if (!file.empty())
+      if (const auto id = IdOf(file.parent_path().string())) ids.push_back(*id);
+  return ids;
+}
+
+// The host folders the module is looked for in, in order: the program's folder,
+// C:\WINDOWS\SYSTEM and C:\WINDOWS, then the install's library folder, beside the program's bin/
+// first, so that an install moved to another prefix finds its own module, then where the build
+// meant it to be.
+std::vector<std::string> ModuleFolders() {
+  std::vector<std::string> folders;
+  const std::string windows = dos::WithTrailingBackslash(dos::WindowsDirectory());
+  std::string relative = VELOK_LIBDIR_FROM_BINDIR;
+  std::replace(relative.begin(), relative.end(), '/', '\\');
+  for (const std::string& folder : {dos::ProgramFolder(), windows + "SYSTEM\\", windows,
+                                    dos::ExpandFileName(dos::ProgramFolder() + relative)})
+    if (const auto host = dos::ToHostPath(dos::RemoveTrailingBackslash(folder)))
+      folders.push_back(*host);
+  folders.emplace_back(VELOK_INSTALL_LIBDIR);
+  return folders;
 }
 
 // The module resolves DOS paths through the same drives as the program.
@@ -30,28 +77,33 @@ void HandOverDrives(QLibrary& library) {
 
 std::vector<std::string> ModuleCandidates() {
   std::vector<std::string> found;
-  const std::string windows = dos::WithTrailingBackslash(dos::WindowsDirectory());
-  for (const std::string& folder : {dos::ProgramFolder(), windows + "SYSTEM\\", windows}) {
-    const auto host = dos::ToHostPath(folder + kModuleName);
-    if (host && IsFile(*host) && std::find(found.begin(), found.end(), *host) == found.end())
-      found.push_back(*host);
-  }
-  // The install's library folder: beside the program's bin/ first, so that an install moved to
-  // another prefix finds its own module, then where the build meant it to be.
-  std::string relative = VELOK_LIBDIR_FROM_BINDIR;
-  std::replace(relative.begin(), relative.end(), '/', '\\');
-  const auto moved =
-      dos::ToHostPath(dos::ExpandFileName(dos::ProgramFolder() + relative + "\\" + kModuleName));
-  const std::string installed = std::string(VELOK_INSTALL_LIBDIR) + "/" + kModuleName;
-  for (const std::string& path : {moved.value_or(std::string()), installed})
-    if (!path.empty() && IsFile(path) && std::find(found.begin(), found.end(), path) == found.end())
+  for (const std::string& folder : ModuleFolders()) {
+    const std::string path = folder + "/" + kModuleName;
+    if (IsFile(path) && std::find(found.begin(), found.end(), path) == found.end())
       found.push_back(path);
+  }
   return found;
 }
 
-Library Library::Load() {
-  Library module;
+bool IsModuleFolder(const std::string& dosFolder) {
+  const auto id = IdOfDosFolder(dosFolder);
+  if (!id) return false;
+  for (const std::string& folder : ModuleFolders())
+    if (IdOf(folder) == id) return true;
   for (const std::string& path : ModuleCandidates()) {
+    const std::vector<FolderId> holding = FoldersHolding(path);
+    if (std::find(holding.begin(), holding.end(), *id) != holding.end()) return true;
+  }
+  return false;
+}
+
+Library Library::Load(const std::string& workFolder) {
+  Library module;
+  const auto work = IdOfDosFolder(workFolder);
+  for (const std::string& path : ModuleCandidates()) {
+    // What an archive put in the work folder is never run.
+    const std::vector<FolderId> holding = FoldersHolding(path);
+    if (work && std::find(holding.begin(), holding.end(), *work) != holding.end()) continue;
     auto library = std::make_unique<QLibrary>(QString::fromStdString(path));
     // Every symbol is bound at load, so that a module that cannot run fails to load.
     library->setLoadHints(QLibrary::ResolveAllSymbolsHint);

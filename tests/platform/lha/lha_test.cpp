@@ -27,7 +27,7 @@ class ArchiveModuleTest : public ::testing::Test {
   void SetUp() override {
     InstallArchiveModule(drives.Root());
     drives.MakeDir("c/WORK");
-    library = lha::Library::Load();
+    library = lha::Library::Load("C:\\WORK\\");
     ASSERT_TRUE(library.Loaded());
     Lha = library.Entry<lha::LhaFunction>("Lha");
     ASSERT_NE(Lha, nullptr);
