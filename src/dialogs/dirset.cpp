@@ -9,6 +9,7 @@
 #include "dialogs/placement.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
+#include "platform/lha/lha.h"
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
 #include "ui/programend.h"
@@ -125,7 +126,9 @@ void TDIRSETForm::Button4Click() {
   // The last folder, with its separator, is registered.
   std::string q = prefixes.empty() ? std::string() : dos::AddTrailingBackslash(prefixes.back());
   if (q == "\\") q.clear();
-  if (q.empty()) {
+  // Files are written into the folder: never where the program or its archive module is loaded
+  // from, where a written file would run as the module or replace the program.
+  if (q.empty() || lha::IsModuleFolder(q)) {
     ZorpaBoxDlg1.ShowMsg(Bracketed(q, "データが不正です"));
     return;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // TDIRSETDLG: chooses, checks, creates when missing and registers a work folder, the folder
 // into which files are written and from which they are deleted, on the form TDIRSETForm, which
-// cannot be left while no folder is registered.
+// cannot be left while no folder is registered. A folder the program or its archive module is
+// loaded from is never registered.
 
 #include <QDialog>
 #include <QPointer>

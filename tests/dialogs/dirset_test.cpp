@@ -175,15 +175,54 @@ TEST_F(DirSetTest, RefusalsLeaveTheDialogOpenAndCreateNothing) {
   ::chmod(drives.Host("c/RO").c_str(), 0755);
 }
 
+// An archive's entries go into the work folder: where the archive module is loaded from, or the
+// program lives, an entry could be loaded as the module or replace the program. Such folders are
+// refused by whatever name they are typed.
+TEST_F(DirSetTest, FoldersTheProgramOrItsModuleIsLoadedFromAreRefused) {
+  drives.MakeDir("c/VELOK");
+  drives.MakeDir("c/WINDOWS/SYSTEM");
+  drives.MakeDir("c/DATA");
+  dos::SetProgramFileName(drives.Host("c/VELOK/VELOK.EXE"));
+  // The module found in C:\WINDOWS is a link to the copy in C:\LIB.
+  drives.WriteFile("c/LIB/LHA.so", "module");
+  fs::create_symlink(drives.Host("c/LIB/LHA.so"), drives.Host("c/WINDOWS/LHA.so"));
+  drives.Add('D', "c/VELOK");  // the program's folder under another letter
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"c:\\velok", "[ C:\\VELOK\\ ]\nデータが不正です"},
+      {"D:\\", "[ D:\\ ]\nデータが不正です"},
+      {"C:\\WINDOWS\\", "[ C:\\WINDOWS\\ ]\nデータが不正です"},
+      {"C:\\WINDOWS\\SYSTEM", "[ C:\\WINDOWS\\SYSTEM\\ ]\nデータが不正です"},
+      {"C:\\LIB", "[ C:\\LIB\\ ]\nデータが不正です"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int seen = static_cast<int>(messages.Texts().size());
+    dlg.Directory = "C:\\DATA\\";
+    EXPECT_EQ(Run([&](TDIRSETForm& form) {
+                Register(form, c.typed);
+                EXPECT_TRUE(form.isVisible());
+                EXPECT_EQ(Since(seen), QStringList{U(c.shown)});
+                form.ui.Button3->click();
+              }),
+              "C:\\DATA\\");
+  }
+  // A folder beside them is registered.
+  EXPECT_EQ(Run([&](TDIRSETForm& form) { Register(form, "C:\\DATA"); }), "C:\\DATA\\");
+}
+
 TEST_F(DirSetDeclinedTest, NoToTheQuestionCreatesNothingAndShowsNothing) {
+  drives.MakeDir("c/DATA");
   dlg.Directory = "@@@@@\\";
   const std::string result = Run([&](TDIRSETForm& form) {
     Register(form, "C:\\NEW\\DEEP");
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(messages.Texts(), QStringList({U("C:\\NEW\\DEEP\\\nフォルダーを作成します")}));
-    Register(form, "C:\\WINDOWS");
+    Register(form, "C:\\DATA");
   });
-  EXPECT_EQ(result, "C:\\WINDOWS\\");
+  EXPECT_EQ(result, "C:\\DATA\\");
   EXPECT_FALSE(fs::exists(drives.Host("c/NEW")));
 }
 
@@ -213,6 +252,7 @@ TEST_F(DirSetTest, LeavingWithAFolderGivesItBackUnchanged) {
 }
 
 TEST_F(DirSetTest, WithoutAFolderTheOnlyWayOutIsToRegisterOne) {
+  drives.MakeDir("c/DATA");
   for (const char* none : {"@@@@@\\", "\\"}) {
     SCOPED_TRACE(none);
     dlg.Directory = none;
@@ -224,9 +264,9 @@ TEST_F(DirSetTest, WithoutAFolderTheOnlyWayOutIsToRegisterOne) {
       form.close();
       EXPECT_TRUE(form.isVisible());
       EXPECT_EQ(Since(seen + 2), QStringList({U(kCloseCheck)}));
-      Register(form, "C:\\WINDOWS");
+      Register(form, "C:\\DATA");
     });
-    EXPECT_EQ(result, "C:\\WINDOWS\\");
+    EXPECT_EQ(result, "C:\\DATA\\");
   }
 }
 

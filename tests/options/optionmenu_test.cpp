@@ -159,6 +159,23 @@ TEST_F(OptionMenuTest, WorkFolderCommandReachesTheFolderChooser) {
   EXPECT_EQ(messages.Texts().back(), U("[ C:\\MUSIC\\SUB\\ ]\nフォルダーを登録しました"));
 }
 
+// The program's folder is refused as the work folder; the one set stays.
+TEST_F(OptionMenuTest, WorkFolderCommandRefusesTheProgramsFolder) {
+  Start();
+  WhenShown(QStringLiteral("TDIRSETForm"), [this](QWidget* w) {
+    auto& dirset = static_cast<TDIRSETForm&>(*w);
+    dirset.ui.Edit1->setText(U("C:\\VELOK"));
+    dirset.ui.Button4->click();
+    EXPECT_TRUE(dirset.isVisible());
+    EXPECT_EQ(messages.Texts().back(), U("[ C:\\VELOK\\ ]\nデータが不正です"));
+    dirset.ui.Button3->click();
+  });
+  ui().TEMPLZH1->trigger();
+  EXPECT_EQ(st().play.WorkFolder.str(), "C:\\WINDOWS\\");
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(Key("TEMPLZH"), "C:\\WINDOWS\\");
+}
+
 TEST_F(OptionMenuTest, VersionCommandShowsTheAboutBox) {
   QApplication::setWindowIcon(AppIcon());
   Start();
