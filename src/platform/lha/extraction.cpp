@@ -58,6 +58,9 @@ bool ExtractEntry(const std::string& hostArchive, const std::string& targetHostP
 
   dos::FileReplacement file(targetHostPath, dos::FileReplacement::Links::Replace);
   if (!file.Ok()) return false;
+  // An extracted file is data, whatever the file of its name was: never run bits, set-user or
+  // set-group, so that an entry cannot become a program.
+  file.SetPermissions(0666);
   Crc16 crc;
   std::uint64_t length = 0;
   std::vector<char> chunk(kChunk);

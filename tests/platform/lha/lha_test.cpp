@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <link.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -335,6 +336,27 @@ TEST_F(ArchiveModuleTest, AnExtractionReplacesWhatTheWorkFolderHeld) {
   EXPECT_EQ(drives.ReadFile("c/OUTSIDE.WAV"), "outside");
   EXPECT_EQ(Work("b.wav"), "new b");
   EXPECT_FALSE(fs::exists(drives.Host("c/WORK/B.WAV")));
+}
+
+// An extracted file is data: it never gets the run bit, nor set-user or set-group, even over a
+// program of its name that had them (an entry VELOK.EXE over the program).
+TEST_F(ArchiveModuleTest, ExtractedFilesNeverCarryTheRunBit) {
+  const std::string archive =
+      Archive("RUN.LZH", {LzhEntry("VELOK.EXE", "new program"), LzhEntry("TOOL.EXE", "tool"),
+                          LzhEntry("NEW.EXE", "new")});
+  drives.WriteFile("c/WORK/VELOK.EXE", "old program");
+  drives.WriteFile("c/WORK/TOOL.EXE", "old tool");
+  ASSERT_EQ(::chmod(drives.Host("c/WORK/VELOK.EXE").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(drives.Host("c/WORK/TOOL.EXE").c_str(), 06775), 0);
+  for (const char* name : {"VELOK.EXE", "TOOL.EXE", "NEW.EXE"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Extract(archive, name), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(drives.Host(std::string("c/WORK/") + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07111, 0U) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(st.st_mode & 0600, 0600U) << std::oct << (st.st_mode & 07777);
+  }
+  EXPECT_EQ(Work("VELOK.EXE"), "new program");
 }
 
 // Damaged, truncated, oversized and unknown entries fail, and leave no file in the work folder;
