@@ -282,6 +282,7 @@ TEST_F(ArchivePlayTest, AModuleFromAnArchiveIsNeverLoaded) {
     workFolder_ = c.workFolder;
     Folder({LzhEntry("LHA.so", MarkerModule()), Song("B1.WAV"), Song("B2.WAV")});
     StartWith("0,0,0,0,0,0,0,0");
+    EXPECT_EQ(st().play.WorkFolder.str(), std::string(c.workFolder) + "\\") << "not kept as set";
     ui().Button2->click();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(started_, c.expected);
