@@ -2,11 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -65,9 +65,20 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The name a replacement of base writes first: "." + base + ".tmp" + process id + "-" + number.
-std::string TemporaryName(const std::string& base, long pid, unsigned number) {
-  return "." + base + ".tmp" + std::to_string(pid) + "-" + std::to_string(number);
+// The name a replacement of base writes first: "." + base + ".tmp" + process id + "-" + 16 random
+// hex digits. Nobody can guess it, so no one can take it beforehand; the process id tells a later
+// start whether its maker still runs.
+std::optional<std::string> TemporaryName(const std::string& base) {
+  std::uint64_t random = 0;
+  if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+    return std::nullopt;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string suffix(16, '0');
+  for (char& c : suffix) {
+    c = kHex[random & 15];
+    random >>= 4;
+  }
+  return "." + base + ".tmp" + std::to_string(::getpid()) + "-" + suffix;
 }
 
 std::string Upper(std::string s) {
@@ -80,17 +91,25 @@ bool AllDigits(std::string_view s) {
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-// The process that made a temporary name for one of bases (upper case), or 0 when the name is
-// not one. The case of a base may differ from the file's own on a case-keeping folder.
-long MakerOf(const std::string& name, const std::set<std::string>& bases) {
+// The random part of a temporary name, or the counted one earlier versions wrote.
+bool TemporarySuffix(std::string_view s) {
+  return AllDigits(s) || (s.size() == 16 && std::all_of(s.begin(), s.end(), [](unsigned char c) {
+                            return std::isdigit(c) || (c >= 'a' && c <= 'f');
+                          }));
+}
+
+// The process that made a temporary name, or 0 when the name is not one: of one of bases (upper
+// case), or of any file when bases is nullptr. The case of a base may differ from the file's own
+// on a case-keeping folder.
+long MakerOf(const std::string& name, const std::set<std::string>* bases) {
   const std::size_t tmp = name.rfind(".tmp");
   const std::size_t dash = name.rfind('-');
   if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || tmp < 2 ||
       dash == std::string::npos || dash < tmp)
     return 0;
-  if (bases.count(Upper(name.substr(1, tmp - 1))) == 0) return 0;
+  if (bases != nullptr && bases->count(Upper(name.substr(1, tmp - 1))) == 0) return 0;
   const std::string_view pid = std::string_view(name).substr(tmp + 4, dash - tmp - 4);
-  if (!AllDigits(pid) || !AllDigits(std::string_view(name).substr(dash + 1))) return 0;
+  if (!AllDigits(pid) || !TemporarySuffix(std::string_view(name).substr(dash + 1))) return 0;
   return std::strtol(std::string(pid).c_str(), nullptr, 10);
 }
 
@@ -99,6 +118,19 @@ long MakerOf(const std::string& name, const std::set<std::string>& bases) {
 bool Running(long pid) {
   if (pid == ::getpid()) return false;
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporary files in folder, of bases or of any file (nullptr), whose makers ended.
+void RemoveAbandonedIn(const std::string& folder, const std::set<std::string>* bases) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> abandoned;
+  while (const dirent* entry = ::readdir(dir)) {
+    const long pid = MakerOf(entry->d_name, bases);
+    if (pid > 0 && !Running(pid)) abandoned.push_back(folder + "/" + entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& file : abandoned) ::unlink(file.c_str());
 }
 
 }  // namespace
@@ -164,22 +196,16 @@ void RemoveAbandonedReplacements(const std::vector<std::string>& hostPaths) {
     const std::string target = FollowLinks(path);
     basesByFolder[FolderOf(target)].insert(Upper(target.substr(target.rfind('/') + 1)));
   }
-  for (const auto& [folder, bases] : basesByFolder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) continue;
-    std::vector<std::string> abandoned;
-    while (const dirent* entry = ::readdir(dir)) {
-      const long pid = MakerOf(entry->d_name, bases);
-      if (pid > 0 && !Running(pid)) abandoned.push_back(folder + "/" + entry->d_name);
-    }
-    ::closedir(dir);
-    for (const std::string& file : abandoned) ::unlink(file.c_str());
-  }
+  for (const auto& [folder, bases] : basesByFolder) RemoveAbandonedIn(folder, &bases);
+}
+
+void RemoveAbandonedReplacementsIn(const std::vector<std::string>& hostFolders) {
+  for (const std::string& folder : std::set<std::string>(hostFolders.begin(), hostFolders.end()))
+    if (!folder.empty()) RemoveAbandonedIn(folder, nullptr);
 }
 
 FileReplacement::FileReplacement(const std::string& hostPath, Links links)
     : target_(links == Links::Follow ? FollowLinks(hostPath) : hostPath) {
-  static std::atomic<unsigned> counter{0};
   const std::string folder = FolderOf(target_);
   const std::string base = target_.substr(target_.rfind('/') + 1);
 
@@ -188,12 +214,19 @@ FileReplacement::FileReplacement(const std::string& hostPath, Links links)
   if (existed && !S_ISREG(old.st_mode) && !(links == Links::Replace && S_ISLNK(old.st_mode)))
     return;
 
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = folder + "/" + TemporaryName(base, ::getpid(), counter++);
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) return;
+  // A name that exists already (a chance of one in 2^64) is never opened: another is drawn.
+  for (int attempt = 0; attempt < 4 && fd_ < 0; ++attempt) {
+    const std::optional<std::string> name = TemporaryName(base);
+    if (!name) return;
+    temp_ = folder + "/" + *name;
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
   }
-  if (fd_ < 0 || !existed || !S_ISREG(old.st_mode)) return;
+  if (fd_ < 0) {
+    temp_.clear();
+    return;
+  }
+  if (!existed || !S_ISREG(old.st_mode)) return;
   // Only root may give the file back to another owner; for anyone else it already is theirs.
   if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
     static_cast<void>(::fchown(fd_, old.st_uid, old.st_gid));
@@ -253,7 +286,9 @@ CopyResult CopyHostFile(const std::string& source, const std::string& destinatio
       ReadableFile::Open(source, std::numeric_limits<std::uint64_t>::max());
   struct stat st {};
   if (!in || ::fstat(in->Descriptor(), &st) != 0) return CopyResult::SourceUnreadable;
-  FileReplacement out(destination, FileReplacement::Links::Follow);
+  // A link at the destination is replaced, not written through: the copy goes into a folder
+  // another user may write into too, who could have planted it to have the copy land elsewhere.
+  FileReplacement out(destination, FileReplacement::Links::Replace);
   if (!out.Ok()) return CopyResult::DestinationUncreatable;
   // The copy gets the source's permissions (an executable stays one) and its date and time to the
   // nanosecond.

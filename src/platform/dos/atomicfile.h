@@ -60,7 +60,8 @@ bool ReplaceHostFile(const std::string& hostPath, const std::string& bytes);
 
 // Copies source over destination, atomically as ReplaceHostFile does: a copy that fails part-way
 // leaves an earlier destination whole and no partial file beside it. The copy keeps the source's
-// date and time and its permissions (less the umask). Host paths.
+// date and time and its permissions (less the umask). A symbolic link at the destination is
+// replaced by the copy; the file it names is left alone. Host paths.
 enum class CopyResult {
   Copied,
   SourceUnreadable,        // the source cannot be opened or read
@@ -75,14 +76,17 @@ std::optional<std::string> ReadFile(const std::string& dosPath,
 bool ReplaceFile(const std::string& dosPath, const std::string& bytes);
 CopyResult CopyFile(const std::string& sourceDosPath, const std::string& destinationDosPath);
 
-// A file written piece by piece under a temporary name in its target's folder and put in place
-// by Commit. Until then the old file (if any) is whole; a replacement that is not committed, or
-// whose commit fails, leaves no file behind.
 // Removes what replacements of these files left in their folders when their process ended before
 // putting the new file in place (a crash, a kill): the temporary files named for them. Those of a
 // process that still runs stay, as it may be saving now. Host paths.
 void RemoveAbandonedReplacements(const std::vector<std::string>& hostPaths);
+// The same for every file of these folders: what any replacement in them left.
+void RemoveAbandonedReplacementsIn(const std::vector<std::string>& hostFolders);
 
+// A file written piece by piece under a temporary name in its target's folder and put in place
+// by Commit. Until then the old file (if any) is whole; a replacement that is not committed, or
+// whose commit fails, leaves no file behind. The temporary name is new and random, and is opened
+// only as a file made for it, never through a link.
 class FileReplacement {
  public:
   // Follow: a symbolic link at the target keeps pointing at the file it names, which is

@@ -70,6 +70,30 @@ TEST_F(AtomicFileTest, ALinkKeepsPointingAtTheReplacedFile) {
   EXPECT_EQ(ReadHostFile(Path("real.ini")), "new");
 }
 
+// Another user who plants files under the temporary names a save would take, every name a
+// counted scheme gives, cannot make the save fail; nor does a link planted at the copy's target
+// lead the copy anywhere else: the link is replaced, its target left as it was.
+TEST_F(AtomicFileTest, PlantedNamesAndLinksNeitherStopNorMisleadAReplacement) {
+  ASSERT_TRUE(ReplaceHostFile(Path("VELOK.INI"), kOld));
+  for (int n = 0; n < 1000; ++n)
+    std::ofstream(Path(".VELOK.INI.tmp" + std::to_string(::getpid()) + "-" + std::to_string(n)));
+  EXPECT_TRUE(ReplaceHostFile(Path("VELOK.INI"), "new"));
+  EXPECT_EQ(ReadHostFile(Path("VELOK.INI")), "new");
+
+  std::ofstream(Path("program")) << "the program";
+  std::ofstream(Path("victim")) << "someone's file";
+  ASSERT_EQ(::chmod(Path("victim").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(Path("program").c_str(), 0755), 0);
+  fs::create_symlink(Path("victim"), Path("VELOK.EXE"));
+  ASSERT_EQ(CopyHostFile(Path("program"), Path("VELOK.EXE")), CopyResult::Copied);
+  EXPECT_FALSE(fs::is_symlink(Path("VELOK.EXE")));
+  EXPECT_EQ(ReadHostFile(Path("VELOK.EXE")), "the program");
+  EXPECT_EQ(ReadHostFile(Path("victim")), "someone's file");
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("victim").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the link's target kept its permissions";
+}
+
 // Written piece by piece: nothing shows under the target's name before the commit, a link at the
 // target is replaced itself when asked, and an abandoned replacement leaves no file.
 TEST_F(AtomicFileTest, APiecewiseReplacementShowsOnlyWhenCommitted) {
