@@ -6,6 +6,7 @@
 #include <QProxyStyle>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
 
 #include "app/firststart.h"
@@ -15,6 +16,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
+#include "platform/profile/profilelock.h"
 #include "setup/bgmsetup.h"
 #include "ui/appicon.h"
 #include "ui/applicationtitle.h"
@@ -36,8 +38,12 @@ class HintStyle : public QProxyStyle {
 };
 
 int signalPipe[2] = {-1, -1};
+// Set by the signal itself, before the loop hears it: a wait for the settings' lock that is under
+// way then is cut short as well.
+std::atomic<bool> endSignalled{false};
 
 void OnSignal(int) {
+  endSignalled = true;
   const char c = 1;
   [[maybe_unused]] const auto n = write(signalPipe[1], &c, 1);
 }
@@ -46,6 +52,7 @@ void OnSignal(int) {
 // program; the signals are held from the start, so that one that comes while the window is being
 // made is heard when it is done.
 void WatchForTheEnd(QApplication& app) {
+  profile::SetEndCheck([] { return endSignalled || programend::Begun(); });
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) == 0) {
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {

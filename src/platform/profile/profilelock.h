@@ -9,8 +9,11 @@ namespace velok::profile {
 
 class ProfileLock {
  public:
-  // Blocks until the lock is held. A lock file that cannot be made leaves the lock untaken: the
-  // work goes on, and its writes fail in the same folder anyway.
+  // Waits until the lock is held, for at most ten seconds; once the program's end has begun
+  // (SetEndCheck), the waits of the rest of the run share one second. A lock not had in that time,
+  // or a lock file that cannot be made (or is not a plain file), leaves the lock untaken: the work
+  // goes on, and the replacement of the file still leaves it whole, old or new. A lock not had in
+  // time is reported on standard error.
   explicit ProfileLock(const std::string& hostPath);
   ~ProfileLock();
   ProfileLock(const ProfileLock&) = delete;
@@ -19,5 +22,9 @@ class ProfileLock {
  private:
   std::string lockPath_;
 };
+
+// Tells the lock's waits whether the program's end has begun (nullptr: it never does), which
+// shortens them.
+void SetEndCheck(bool (*begun)());
 
 }  // namespace velok::profile
