@@ -13,6 +13,7 @@
 #include "platform/dos/pathtext.h"
 #include "platform/profile/profile.h"
 #include "platform/sjis/sjis.h"
+#include "setup/copyrecord.h"
 #include "setup/installsources.h"
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
@@ -205,6 +206,9 @@ void TBGMSETUPForm::Button3Click() {
   const std::string source = dos::ProgramFolder();
   const bool copying = dos::UpperCaseName(source) != dos::UpperCaseName(target);
   if (copying) {
+    // A copy killed part-way leaves its temporary files in the target; the note of it lets the
+    // next start find and remove them.
+    const setup::CopyRecord record(target);
     try {
       CopyFileToFolder(setup::ProgramSource(), target + "VELOK.EXE");
       CopyFileToFolder(setup::UsageTextSource(), target);
