@@ -88,11 +88,15 @@ void ChannelSetup::Reset() {
 }
 
 void ChannelSetup::SwitchMode(BankMode mode) {
-  // A system on or reset message resets the channels as the module does.
+  // A system on or reset message resets the channels as the module does: the notes sounding
+  // stop and every controller starts over. FluidSynth's reset does it without recomputing the
+  // voices as "reset all controllers" does, which a broken modulator in a SoundFont can crash.
+  if (!surveyed_) {
+    fluid_synth_system_reset(synth_);
+    fluid_synth_all_sounds_off(synth_, -1);
+  }
   Reset();
   mode_ = mode;
-  if (surveyed_) return;
-  for (int ch = 0; ch < kChannels; ++ch) fluid_synth_cc(synth_, ch, 121, 0);
 }
 
 void ChannelSetup::BankSelect(int channel, int controller, int value) {
