@@ -3,8 +3,11 @@
 #include <fluidsynth.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
+
+#include <unistd.h>
 
 namespace velok::mci {
 
@@ -58,6 +61,25 @@ int Close(void* handle) {
 }
 
 }  // namespace
+
+bool ReadFileAt(int fd, std::uint64_t at, void* to, std::size_t count) {
+  auto* out = static_cast<char*>(to);
+  while (count > 0) {
+    const ssize_t got = pread(fd, out, count, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    at += static_cast<std::uint64_t>(got);
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+FontBytes FileBytes(int fd, std::uint64_t size) {
+  return {size, [fd](std::uint64_t at, void* to, std::size_t count) {
+            return ReadFileAt(fd, at, to, count);
+          }};
+}
 
 void AddFontBytesLoader(fluid_synth_t* synth) {
   if (fluid_sfloader_t* loader = new_fluid_defsfloader(fluid_synth_get_settings(synth))) {

@@ -17,6 +17,11 @@ struct FontBytes {
   std::function<bool(std::uint64_t at, void* to, std::size_t count)> read;
 };
 
+// Copies count bytes from offset at of the open file fd; false when they cannot be read.
+bool ReadFileAt(int fd, std::uint64_t at, void* to, std::size_t count);
+// The first size bytes of the open file fd, which stays open while they are read.
+FontBytes FileBytes(int fd, std::uint64_t size);
+
 // Lets the synth load FontBytes; called once, after the synth is made.
 void AddFontBytesLoader(fluid_synth_t* synth);
 

@@ -59,19 +59,6 @@ std::string Chunk(std::string_view id, std::uint32_t size) {
   return head;
 }
 
-bool ReadAt(int fd, off_t at, void* to, std::size_t count) {
-  auto* out = static_cast<char*>(to);
-  while (count > 0) {
-    const ssize_t got = pread(fd, out, count, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    out += got;
-    at += got;
-    count -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
 // One list of the hydra: records of one size, the last of them the terminal record.
 struct Records {
   std::string_view bytes;
@@ -248,7 +235,7 @@ struct Stretch {
 // past it.
 bool NextList(int fd, off_t end, const char* type, off_t* at, off_t* content, std::uint32_t* size) {
   char head[12];
-  if (end - *at < 12 || !ReadAt(fd, *at, head, sizeof head)) return false;
+  if (end - *at < 12 || !ReadFileAt(fd, *at, head, sizeof head)) return false;
   const std::string_view h(head, sizeof head);
   const std::uint32_t listSize = U32(h, 4);
   if (h.substr(0, 4) != "LIST" || h.substr(8, 4) != type || listSize < 4 ||
@@ -282,7 +269,7 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   const int fd = file->Release();
   SoundFontExcerpt excerpt(fd);
   char riff[12];
-  if (!ReadAt(fd, 0, riff, sizeof riff)) return std::nullopt;
+  if (!ReadFileAt(fd, 0, riff, sizeof riff)) return std::nullopt;
   const std::string_view r(riff, sizeof riff);
   if (r.substr(0, 4) != "RIFF" || r.substr(8, 4) != "sfbk" || U32(r, 4) > size - 8)
     return std::nullopt;
@@ -297,12 +284,12 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
       !NextList(fd, end, "pdta", &at, &pdtaAt, &pdtaSize) || pdtaSize > kMaxHydraBytes)
     return std::nullopt;
   std::string info(static_cast<std::size_t>(12 + infoSize + (infoSize & 1)), '\0');
-  if (!ReadAt(fd, infoList, info.data(), info.size()) ||
+  if (!ReadFileAt(fd, infoList, info.data(), info.size()) ||
       MajorVersion(std::string_view(info).substr(12, infoSize)) != 2)
     return std::nullopt;
   // The sample data is one smpl chunk: no 24-bit sm24 beside it.
   char smpl[8];
-  if (sdtaSize < 8 || !ReadAt(fd, sdtaAt, smpl, sizeof smpl)) return std::nullopt;
+  if (sdtaSize < 8 || !ReadFileAt(fd, sdtaAt, smpl, sizeof smpl)) return std::nullopt;
   const std::uint32_t smplBytes = U32(std::string_view(smpl, 8), 4);
   if (std::string_view(smpl, 4) != "smpl" || smplBytes % 2 != 0 || smplBytes != sdtaSize - 8)
     return std::nullopt;
@@ -310,7 +297,8 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   const std::uint32_t pointCount = smplBytes / 2;
   std::string pdta(pdtaSize, '\0');
   Hydra h;
-  if (!ReadAt(fd, pdtaAt, pdta.data(), pdta.size()) || !SplitHydra(pdta, &h)) return std::nullopt;
+  if (!ReadFileAt(fd, pdtaAt, pdta.data(), pdta.size()) || !SplitHydra(pdta, &h))
+    return std::nullopt;
   const Level presetLevel{h.phdr, 24, h.pbag, h.pgen, h.pmod, kInstrumentGenerator};
   const Level instrumentLevel{h.inst, 20, h.ibag, h.igen, h.imod, kSampleGenerator};
   if (!presetLevel.Ordered() || !instrumentLevel.Ordered()) return std::nullopt;
@@ -469,7 +457,7 @@ bool SoundFontExcerpt::Read(std::uint64_t at, void* to, std::size_t count) const
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, piece->length - into));
     if (piece->fromFile < 0) {
       std::memcpy(out, piece->bytes.data() + into, n);
-    } else if (!ReadAt(fd_, piece->fromFile + static_cast<off_t>(into), out, n)) {
+    } else if (!ReadFileAt(fd_, piece->fromFile + static_cast<off_t>(into), out, n)) {
       return false;
     }
     out += n;

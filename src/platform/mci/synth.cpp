@@ -21,6 +21,7 @@
 #include "platform/mci/audiolibraries.h"
 #include "platform/mci/command.h"
 #include "platform/mci/fontbytes.h"
+#include "platform/mci/fontguard.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/soundfontexcerpt.h"
 
@@ -157,6 +158,7 @@ int Loaded(SharedSynth& s, int id) {
 int LoadWhole(SharedSynth& s, const std::string& path, LoadedFont* font) {
   std::optional<dos::ReadableFile> file = dos::ReadableFile::Open(path, kSoundFontFileBytes);
   if (!file) return -1;
+  if (!FluidSynthMayLoad(FileBytes(file->Descriptor(), file->Size()))) return -1;
   font->file = std::make_shared<const dos::ReadableFile>(std::move(*file));
   LoadOnThisThreadOnly();
   fluid_settings_setint(s.settings, "synth.dynamic-sample-loading",
@@ -167,6 +169,7 @@ int LoadWhole(SharedSynth& s, const std::string& path, LoadedFont* font) {
 }
 
 int LoadBytes(SharedSynth& s, const FontBytes& font) {
+  if (!FluidSynthMayLoad(font)) return -1;
   LoadOnThisThreadOnly();
   fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 0);
   return Loaded(s, LoadFontBytes(s.synth, font));

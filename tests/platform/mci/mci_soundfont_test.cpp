@@ -367,5 +367,25 @@ TEST_F(Instruments, ChannelsTurnedOffByASongDoNotKeepItsSoundFont) {
   EXPECT_EQ(mci::SoundFontLoads(), loads + 2);
 }
 
+// A SoundFont that FluidSynth loads and then crashes on (a modulator aimed past the generators of
+// a voice) beside songs that start notes with it and reset their channels while the notes sound:
+// it is passed over, and the songs play with the next SoundFont in the order.
+TEST_F(Instruments, ASoundFontFluidSynthWouldCrashOnIsPassedOver) {
+  const std::string crash = SharedFixtures() + "/crash/";
+  if (!fs::exists(crash + "fluidsynth_cc121_crash.sf2"))
+    GTEST_SKIP() << "shared fixtures not found (VELOK_SHARED_FIXTURES): skipped";
+  const std::string font = ReadBytes(crash + "fluidsynth_cc121_crash.sf2");
+  for (const char* song : {"fluidsynth_cc121_crash", "fluidsynth_gs_reset_mid_note"}) {
+    SCOPED_TRACE(song);
+    const std::string bytes = ReadBytes(crash + song + ".mid");
+    const std::vector<std::int16_t> alone =
+        Render(Place(std::string(song) + "-alone", "S.MID", bytes));
+    Place(song, std::string(song) + ".SF2", font);
+    const std::vector<std::int16_t> beside = Render(Place(song, std::string(song) + ".mid", bytes));
+    ASSERT_GE(FirstLoud(alone, 0, 0), 0) << "the song sounds";
+    EXPECT_LT(Distance(beside, alone), kSame);
+  }
+}
+
 }  // namespace
 }  // namespace velok::test
