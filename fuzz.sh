@@ -18,7 +18,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 cmake --build build-fuzz --target velok_fuzz -j "$parallel"
 
 # The shared real-world files each target starts from besides its own seeds.
-declare -A fixtures=([smf]=mid [soundfont]=mid [wave]=wav [archive]=lzh)
+declare -A fixtures=([smf]=mid [soundfont]=mid [synthfont]=crash [wave]=wav [archive]=lzh)
 shared=${VELOK_SHARED_FIXTURES:-../shared/fixtures}
 rm -rf build-fuzz/logs
 mkdir -p build-fuzz/findings build-fuzz/logs
