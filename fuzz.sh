@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of tests/fuzz with clang's libFuzzer, AddressSanitizer (leaks too) and
-# UndefinedBehaviorSanitizer, and runs each for SECONDS (default 60), as many at once as there
-# are cores. Each starts from the corpus it grew before (build-fuzz/corpus/NAME), the project's
+# UndefinedBehaviorSanitizer, and runs each for SECONDS (default 60), VELOK_FUZZ_JOBS of them at
+# once (default: as many as there are cores; the build uses as many jobs). Each starts from the corpus it grew before (build-fuzz/corpus/NAME), the project's
 # seeds (tests/fuzz/seeds/NAME) and, where they fit, the real files of ../shared/fixtures.
 # Prints one line per target with its executions; a crash, leak, hang or broken invariant fails
 # the run and leaves its reproducer in build-fuzz/findings.
 set -euo pipefail
 cd "$(dirname "$0")"
 seconds=${1:-60}
+parallel=${VELOK_FUZZ_JOBS:-$(nproc)}
+[[ $parallel =~ ^[1-9][0-9]*$ ]] || { echo "fuzz.sh: VELOK_FUZZ_JOBS must be a count of jobs, not '$parallel'" >&2; exit 2; }
 ./scripts/install-deps --fuzz
-parallel=$(nproc)
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
