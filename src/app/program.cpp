@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
+#include "platform/lha/lha.h"
 #include "platform/profile/profile.h"
 #include "platform/profile/profilelock.h"
 #include "setup/bgmsetup.h"
@@ -42,8 +43,10 @@ int signalPipe[2] = {-1, -1};
 // way then is cut short as well.
 std::atomic<bool> endSignalled{false};
 
+// An extraction holds the loop until it returns: the archive module hears of the end at once.
 void OnSignal(int) {
   endSignalled = true;
+  lha::RequestStop();
   const char c = 1;
   [[maybe_unused]] const auto n = write(signalPipe[1], &c, 1);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The entry points of the archive module LHA.so, the stand-in for LHA.DLL. Lha and LhaGetRunning
-// take and return what LHA.DLL's do; LhaSetDrives is the loader's own: it hands the module the
-// program's drive map, through which the module's DOS paths resolve, each time it is loaded.
+// take and return what LHA.DLL's do; LhaSetDrives and LhaSetStopCheck are the loader's own: they
+// hand the module the program's drive map, through which the module's DOS paths resolve, and the
+// question whether the program is ending, each time it is loaded.
 
 #include <cstdint>
 
@@ -31,6 +32,12 @@ struct LhaDrive {
 
 // The drive map the paths of the following commands resolve through.
 [[gnu::visibility("default")]] void LhaSetDrives(const LhaDrive* drives, int count);
+
+// The question a command asks before it starts and between the pieces of an entry it extracts:
+// not 0 when the program is ending. A command that has not begun then returns kStopped; an
+// extraction under way stops, leaves nothing half-written and returns kNotExtracted. nullptr asks
+// nothing.
+[[gnu::visibility("default")]] void LhaSetStopCheck(int (*stopRequested)());
 }
 
 namespace velok::lha {
@@ -38,8 +45,9 @@ namespace velok::lha {
 using LhaGetRunningFunction = decltype(&LhaGetRunning);
 using LhaFunction = decltype(&Lha);
 using LhaSetDrivesFunction = decltype(&LhaSetDrives);
+using LhaSetStopCheckFunction = decltype(&LhaSetStopCheck);
 
 // Lha's results besides 0.
-enum : std::int16_t { kBadCommand = 1, kNotAnArchive = 2, kNotExtracted = 3 };
+enum : std::int16_t { kBadCommand = 1, kNotAnArchive = 2, kNotExtracted = 3, kStopped = 4 };
 
 }  // namespace velok::lha

@@ -41,7 +41,7 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 bool ExtractEntry(const std::string& hostArchive, const std::string& targetHostPath,
-                  const EntryChoice& choice) {
+                  const EntryChoice& choice, bool (*stopRequested)()) {
   ArchiveReader archive(hostArchive);
   // The chosen entry, counted among the listed ones as the listing counts them.
   int index = 0;  // of the header, for a second reading
@@ -64,7 +64,11 @@ bool ExtractEntry(const std::string& hostArchive, const std::string& targetHostP
   Crc16 crc;
   std::uint64_t length = 0;
   std::vector<char> chunk(kChunk);
-  while (const std::size_t n = archive.Read(chunk.data(), chunk.size())) {
+  for (;;) {
+    // An end that comes during a large entry is not kept waiting for the rest of it.
+    if (stopRequested()) return false;
+    const std::size_t n = archive.Read(chunk.data(), chunk.size());
+    if (n == 0) break;
     const std::string_view bytes(chunk.data(), n);
     crc.Update(bytes);
     length += n;

@@ -17,8 +17,9 @@ bool IsPlainFileName(const std::string& name);
 // that name (letter case aside, as DOS names go); a link there is replaced, never followed. The
 // file is readable and writable (less the umask) and never executable.
 // false, with nothing left behind, when the entry is missing or of another name, too large, of
-// an unknown method, truncated or damaged, or cannot be written.
+// an unknown method, truncated or damaged, or cannot be written, and when stopRequested says
+// yes, as it is asked before each piece is read.
 bool ExtractEntry(const std::string& hostArchive, const std::string& targetHostPath,
-                  const EntryChoice& choice);
+                  const EntryChoice& choice, bool (*stopRequested)());
 
 }  // namespace velok::lha

@@ -41,6 +41,10 @@ class Library {
   std::unique_ptr<QLibrary> library_;
 };
 
+// The program is ending: the module's running command stops at its next step, leaving nothing
+// half-written, and every later command fails at once. Safe in a signal handler.
+void RequestStop();
+
 // The host paths of the module's copies, in the order they are tried.
 std::vector<std::string> ModuleCandidates();
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -30,6 +31,12 @@ std::optional<FolderId> IdOf(const std::string& hostFolder) {
 std::optional<FolderId> IdOfDosFolder(const std::string& dosFolder) {
   const auto host = dos::ToHostPath(dos::RemoveTrailingBackslash(dos::ExpandFileName(dosFolder)));
   return host ? IdOf(*host) : std::nullopt;
+}
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+int StopRequested() {
+  return stopRequested;
 }
 
 bool IsFile(const std::string& hostPath) {
@@ -64,16 +71,24 @@ std::vector<std::string> ModuleFolders() {
   return folders;
 }
 
-// The module resolves DOS paths through the same drives as the program.
-void HandOverDrives(QLibrary& library) {
+// The module resolves DOS paths through the same drives as the program, and learns of its end.
+void HandOver(QLibrary& library) {
   const auto setDrives = reinterpret_cast<LhaSetDrivesFunction>(library.resolve("LhaSetDrives"));
   std::vector<LhaDrive> drives;
   for (const dos::DriveEntry& d : dos::DriveMap())
     drives.push_back({d.letter, d.hostRoot.c_str(), d.type, d.label.c_str()});
   setDrives(drives.data(), static_cast<int>(drives.size()));
+  // A module of an older install asks nothing, and an end waits for its command.
+  if (const auto setStopCheck =
+          reinterpret_cast<LhaSetStopCheckFunction>(library.resolve("LhaSetStopCheck")))
+    setStopCheck(StopRequested);
 }
 
 }  // namespace
+
+void RequestStop() {
+  stopRequested = 1;
+}
 
 std::vector<std::string> ModuleCandidates() {
   std::vector<std::string> found;
@@ -112,7 +127,7 @@ Library Library::Load(const std::string& workFolder) {
       library->unload();
       continue;
     }
-    HandOverDrives(*library);
+    HandOver(*library);
     module.library_ = std::move(library);
     break;
   }

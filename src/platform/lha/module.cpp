@@ -17,6 +17,11 @@ namespace velok::lha {
 namespace {
 
 std::atomic<int> running{0};
+int (*stopCheck)() = nullptr;
+
+bool StopRequested() {
+  return stopCheck && stopCheck() != 0;
+}
 
 struct Running {
   Running() { ++running; }
@@ -49,10 +54,11 @@ std::int16_t Extract(const std::string& archive, const std::string& folder,
   const auto target = dos::ToHostPath(dos::WithTrailingBackslash(folder) + choice->name);
   if (!hostArchive || !hostFolder || !target || !DirectlyIn(*target, *hostFolder))
     return kNotExtracted;
-  return ExtractEntry(*hostArchive, *target, *choice) ? 0 : kNotExtracted;
+  return ExtractEntry(*hostArchive, *target, *choice, StopRequested) ? 0 : kNotExtracted;
 }
 
 std::int16_t Run(const char* command, OutputText& out) {
+  if (StopRequested()) return kStopped;
   const auto words = CommandWords(command ? command : "");
   if (!words) return kBadCommand;
   const std::vector<std::string>& w = *words;
@@ -79,6 +85,10 @@ std::int16_t Lha(const char* command, char* output, std::uint16_t outputSize) {
     // Nothing is thrown across the module's edge; a failed allocation fails the command.
     return velok::lha::kBadCommand;
   }
+}
+
+void LhaSetStopCheck(int (*stopRequested)()) {
+  velok::lha::stopCheck = stopRequested;
 }
 
 void LhaSetDrives(const LhaDrive* drives, int count) try {

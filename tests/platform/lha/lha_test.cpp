@@ -409,6 +409,57 @@ TEST_F(ArchiveModuleTest, AFullDiskLeavesNoPartialFile) {
   EXPECT_TRUE(fs::is_empty(drives.Host("c/WORK")));
 }
 
+// The module asks between pieces of an extraction whether the program is ending: asked all
+// through a large entry, it stops at the first yes, before the next piece, and leaves the work
+// folder as it was.
+TEST_F(ArchiveModuleTest, AnExtractionStopsAtTheEndsRequest) {
+  using StopCheck = int (*)();
+  const auto setStopCheck = library.Entry<void (*)(StopCheck)>("LhaSetStopCheck");
+  ASSERT_NE(setStopCheck, nullptr) << "the module takes no stop check";
+  constexpr std::size_t kMiB = 1 << 20;
+  const std::string archive = Archive("BIG.LZH", {LzhEntry("BIG.WAV", std::string(8 * kMiB, 'b'))});
+  static int asked, stopAt;
+  setStopCheck([] { return ++asked == stopAt ? 1 : 0; });
+  const auto extract = [&](int at) {
+    drives.WriteFile("c/WORK/BIG.WAV", "old");
+    asked = 0;
+    stopAt = at;
+    return Extract(archive, "BIG.WAV");
+  };
+
+  EXPECT_EQ(extract(0), 0);
+  EXPECT_EQ(Work("BIG.WAV").size(), 8 * kMiB);
+  EXPECT_GE(asked, 8) << "asked less than once a MiB";
+  const int questions = asked;
+  for (const int at : {1, 2, questions / 2, questions}) {
+    EXPECT_NE(extract(at), 0) << "stopped at question " << at;
+    EXPECT_EQ(asked, at) << "went on after the yes at question " << at;
+    EXPECT_EQ(Files().count("c/WORK/BIG.WAV"), 1u);
+    EXPECT_EQ(Work("BIG.WAV"), "old") << "stopped at question " << at;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(drives.Host("c/WORK")))
+      left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"BIG.WAV"}) << "stopped at question " << at;
+  }
+}
+
+// The program's end reaches the module through its loader: once asked, every command fails at
+// once and writes nothing. In a child, since the request is not taken back.
+TEST_F(ArchiveModuleTest, TheProgramsEndFailsEveryCommand) {
+  const std::string archive = Archive("A.LZH", {LzhEntry("A.WAV", "a")});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    lha::RequestStop();
+    _exit(Extract(archive, "A.WAV") != 0 && Run(" l " + archive + " ").code != 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a command ran after the end's request";
+  EXPECT_TRUE(fs::is_empty(drives.Host("c/WORK")));
+}
+
 // What is not an archive is refused; an archive behind a self-extractor's program, or followed
 // by junk, lists; a listing holds whole lines only, however small its buffer.
 TEST_F(ArchiveModuleTest, ListingsOfOddFiles) {
