@@ -17,6 +17,7 @@
 #include "playback/lhacommands.h"
 #include "playback/playtimers.h"
 #include "ui/listbox.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 #include "ui/windowcaption.h"
 
@@ -193,8 +194,13 @@ bool ArchivePlayer::ExtractEntry(int index) {
     return false;
   }
 
-  // Extract the entry once the library is free.
+  // Extract the entry once the library is free, unless the end came meanwhile: the extraction
+  // would hold it until the entry is whole.
   WaitWhileRunning(LhaGetRunning);
+  if (programend::Begun()) {
+    caption_.Set(Q(play_.IdleTitle));
+    return false;
+  }
   const std::int16_t result =
       Send(Lha,
            lhacommands::ExtractCommand(dos::ExpandFileName(play_.OpenArchive.str()),

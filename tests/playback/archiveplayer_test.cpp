@@ -15,6 +15,7 @@
 #include "playback/sequencer.h"
 #include "playfixture.h"
 #include "ui/listbox.h"
+#include "ui/programend.h"
 #include "ui/text.h"
 
 namespace velok::test {
@@ -322,6 +323,22 @@ TEST_F(ArchivePlayTest, ClickingTheArchiveNameStopsAndReturns) {
   EXPECT_FALSE(st().play.ArchiveMode);
   EXPECT_TRUE(ui().ComboBox2->isAncestorOf(client->childAt(onLabel)) ||
               client->childAt(onLabel) == ui().ComboBox2);
+}
+
+// The end from outside that comes while an extraction's caption is shown (an MPRIS Quit, the
+// session's end) leaves the entry where it is: no extraction starts once the end has begun.
+TEST_F(ArchivePlayTest, NoExtractionStartsOnceTheEndHasBegun) {
+  Folder({Song("B1.WAV"), Song("B2.WAV")});
+  TForm1& f = StartWith("0,0,0,0,0,1,0,0");
+  QObject::connect(&f, &QWidget::windowTitleChanged, &f, [](const QString& title) {
+    if (title.endsWith(U(" (解凍中)"))) programend::Begin();
+  });
+  ui().Button2->click();
+  const bool idle = WaitIdle();
+  programend::Reset();
+  ASSERT_TRUE(idle);
+  EXPECT_EQ(WorkFiles(), Names{});
+  EXPECT_FALSE(f.windowTitle().endsWith(U(" (解凍中)"))) << "the extraction's caption stayed";
 }
 
 }  // namespace
