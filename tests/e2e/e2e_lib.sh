@@ -129,3 +129,22 @@ shot() {
   mkdir -p "$VELOK_E2E_SHOTS"
   import -window root "$VELOK_E2E_SHOTS/$1.png" 2>/dev/null || true
 }
+
+# A stored (-lh0-) archive at $1 holding one entry named $2 of $3 zero bytes, written sparse: the
+# CRC of zeros is 0, so that a gigabyte entry costs no time and no disk until it is extracted.
+zero_lzh() {
+  local file=$1 name=$2 size=$3 bytes=() sum=0 b i
+  le32() { bytes+=($(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255))); }
+  bytes=(45 108 104 48 45)  # -lh0-
+  le32 "$size"
+  le32 "$size"
+  le32 $((0x5A210000))  # 2025-01-01 00:00
+  bytes+=(32 0 ${#name})
+  for ((i = 0; i < ${#name}; i++)); do bytes+=("$(printf '%d' "'${name:i:1}")"); done
+  bytes+=(0 0)
+  for b in "${bytes[@]}"; do sum=$((sum + b)); done
+  bytes=($((${#bytes[@]})) $((sum & 255)) "${bytes[@]}")
+  printf "$(printf '\\x%02x' "${bytes[@]}")" >"$file"
+  truncate -s $((${#bytes[@]} + size)) "$file"
+  printf '\0' >>"$file"
+}

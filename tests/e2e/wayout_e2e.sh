@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The real binary under Xvfb ended from outside in every state a user can leave it in: SIGTERM
-# (SIGHUP once, and once twice in a row) while a file plays, during a bulk registration, in the
-# middle of a drag, over a timed message box, over the number dialog and over its question, over
-# the work-folder dialog, over the notice it shows and over its folder chooser, and over the
-# set-up window; and told by a session manager that the session ends, while a file plays. Each
-# time the program ends before the box's countdown could have, the list files hold what the lists
-# held (for the bulk registration: the entries registered so far, for the play run: the file it
-# played in HIS), VELOK.INI holds the settings, and WN is released. With VELOK_BENCH_LINES set,
-# each end's time is printed as a BENCH line.
+# (SIGHUP once, and once twice in a row) while a file plays, during the extraction of a 1 GiB
+# archive entry, during a bulk registration, in the middle of a drag, over a timed message box,
+# over the number dialog and over its question, over the work-folder dialog, over the notice it
+# shows and over its folder chooser, and over the set-up window; and told by a session manager
+# that the session ends, while a file plays. Each time the program ends within the 2 s a session
+# manager gives it, the list files hold what the lists held (for the bulk registration: the
+# entries registered so far, for the play run: the file it played in HIS), VELOK.INI holds the
+# settings, WN is released, and the work folder holds no part of an entry being extracted. With
+# VELOK_BENCH_LINES set, each end's time is printed as a BENCH line.
 set -euo pipefail
 velok=$(readlink -f "$1")
 session=$(readlink -f "$2")
@@ -54,14 +55,14 @@ main_start() {
   wait_title "$title"
 }
 
-# Waits for the end after the signal: the program must be gone before a timed box would have
-# counted down (10 s).
+# Waits for the end after the signal: the program must be gone within the 2 s a session manager
+# gives it (and long before a timed box would have counted down, 10 s).
 wait_end() {
-  for _ in $(seq 1 80); do
+  for _ in $(seq 1 20); do
     kill -0 "$E2E_PID" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$E2E_PID" 2>/dev/null && fail "$1: still running 8 s after the signal"
+  kill -0 "$E2E_PID" 2>/dev/null && fail "$1: still running 2 s after the signal"
   wait "$E2E_PID" 2>/dev/null || true
 }
 # The end from outside, now, with the settings written and the copy's number released: a signal
@@ -102,6 +103,30 @@ xdotool search --name ' \(再生中\)$' >/dev/null 2>&1 || fail "play: no captio
 end_from_outside play HUP
 list_is VELOKM0.LIS "$m0" play
 list_is VELOKMH.LIS "$his"$'C:\\MUSIC\\LONG.WAV\r\n' play
+
+# During the extraction of a 1 GiB entry, which takes longer than the end may: the extraction
+# stops, and leaves nothing of the entry in the work folder. The build's archive module is found
+# in C:\WINDOWS.
+cp "$(dirname "$velok")/LHA.so" "$win/"
+work="$E2E_ROOT/c/WORK"
+mkdir -p "$work"
+zero_lzh "$music/BIG.LZH" BIG.WAV $((1 << 30))
+big=$'C:\\MUSIC\\BIG.LZH\r\n'
+M0_HOLDS=$big start_with Version=16 'TEMPLZH=C:\WORK\' 'MEMORY=0,-1,0,0,0,0,0' \
+  'SAISEIM=0,1,0,0,0,1,1,0' FILEHIS=10
+wait_title "$title"
+click_in_window "$title" 336 124
+# The entry's temporary file shows that the extraction is under way.
+for _ in $(seq 1 100); do
+  [ -n "$(ls -A "$work")" ] && break
+  sleep 0.05
+done
+[ -n "$(ls -A "$work")" ] || fail "extraction: no file in the work folder"
+end_from_outside extraction
+[ -z "$(ls -A "$work")" ] || fail "extraction: the work folder holds $(ls -A "$work")"
+list_is VELOKM0.LIS "$big" extraction
+list_is VELOKMH.LIS "$his" extraction
+rm -rf "$music/BIG.LZH" "$work" "$win/LHA.so"
 
 # At the end of the session, as the session manager tells it while a file plays.
 "$session" "$E2E_ROOT/sm.address" >"$E2E_ROOT/sm.log" 2>&1 &
