@@ -122,6 +122,8 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 [ -n "$(ls -A "$work")" ] || fail "extraction: no file in the work folder"
+xdotool search --name ' \(解凍中\)$' >/dev/null 2>&1 ||
+  fail "extraction: the caption does not end in ' (解凍中)' while the entry is extracted"
 end_from_outside extraction
 [ -z "$(ls -A "$work")" ] || fail "extraction: the work folder holds $(ls -A "$work")"
 list_is VELOKM0.LIS "$big" extraction
