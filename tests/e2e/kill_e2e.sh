@@ -78,6 +78,7 @@ if [ "$kind" = lists ]; then
   reference() {
     local n=$1 t0 f
     old_files "$n"
+    cp "$win/VELOK.INI" "$E2E_ROOT/first.VELOK.INI"
     start_velok
     wait_title "$title"
     change_list
@@ -86,7 +87,7 @@ if [ "$kind" = lists ]; then
     wait_exit "$E2E_PID"
     [ -n "$span" ] || span=$(($(now_ms) - t0))
     for f in "${files[@]}"; do cp "$win/$f" "$E2E_ROOT/new$n.$f"; done
-    cmp -s "$win/VELOK.INI" "$E2E_ROOT/songs" && fail "list $n: the close did not write VELOK.INI"
+    cmp -s "$win/VELOK.INI" "$E2E_ROOT/first.VELOK.INI" && fail "list $n: the close did not write VELOK.INI"
     [ "$(head -n 1 "$win/${lists[n]}" | tr -d '\r')" = 'C:\MUSIC\SONG0002.MID' ] ||
       fail "list $n: ${lists[n]} did not lose its first entry"
     for f in "${lists[@]}"; do
@@ -152,7 +153,9 @@ fresh_setup() {
   click_in_window "$setup_title" 356 94
   wait_windows 2 "no question after 設定"
   sleep 0.3
-  xdotool key Return
+  local box
+  box=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | grep -vx "$(window_of "$setup_title")" | head -n1)
+  xdotool windowfocus --sync "$box" key Return
 }
 # The set-up's files where they went, under the names old_or_new compares.
 gather_setup() {
@@ -210,7 +213,7 @@ start_extraction() {
   start_velok
   wait_title "$title"
   click_in_window "$title" 336 124
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 500); do
     [ -n "$(temporaries "$work")" ] && return 0
     sleep 0.02
   done
