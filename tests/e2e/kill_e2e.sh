@@ -166,6 +166,20 @@ gather_setup() {
   [ -e "$win/VELOK.INI" ] && cp "$win/VELOK.INI" "$E2E_ROOT/setup/"
   return 0
 }
+# A start after a kill removes what the killed copy left in the folders given; the window it
+# comes to (the set-up's or the main one) is then ended.
+start_removes_leftovers() {
+  start_velok
+  for _ in $(seq 1 300); do
+    [ -n "$(window_of "$title")$(window_of "$setup_title")" ] && break
+    sleep 0.1
+  done
+  kill -TERM "$E2E_PID"
+  wait_exit "$E2E_PID"
+  local left
+  left=$(temporaries "$@" || true)
+  [ -z "$left" ] || fail "the start after a kill left $left"
+}
 # The whole set-up once: the files it writes, and how long it takes from the answer to the
 # closing message.
 fresh_setup
@@ -191,10 +205,13 @@ for trial in $(seq 1 8); do
   wait "$E2E_PID" 2>/dev/null || true
   gather_setup
   outcomes+=("$(old_or_new "$E2E_ROOT/setup" "set-up trial $trial" "${setup_files[@]}")")
-  [ -n "$(temporaries "$installed" "$system")" ] && ((++setupLeft))
+  if [ -n "$(temporaries "$installed" "$system")" ]; then
+    ((++setupLeft))
+    start_removes_leftovers "$installed" "$system"
+  fi
 done
 report "${setup_files[@]}"
-echo "e2e kill: $setupLeft kills of the set-up left a temporary file in the folders it copies to"
+echo "e2e kill: $setupLeft kills of the set-up left a temporary file in the folders it copies to, which the next start removed"
 
 # The extraction of a 64 MiB entry into a work folder that holds an older file of its name:
 # "再生" (Button2 at 311,88 below the menu bar) over M0, which holds only the archive; music only
@@ -239,8 +256,11 @@ for trial in $(seq 1 6); do
   kill -KILL "$E2E_PID" 2>/dev/null || true
   wait "$E2E_PID" 2>/dev/null || true
   outcomes+=("$(old_or_new "$work" "extraction trial $trial" BIG.WAV)")
-  [ -n "$(temporaries "$work")" ] && ((++workLeft))
+  if [ -n "$(temporaries "$work")" ]; then
+    ((++workLeft))
+    start_removes_leftovers "$work"
+  fi
 done
 report BIG.WAV
-echo "e2e kill: $workLeft kills of the extraction left a temporary file in the work folder"
+echo "e2e kill: $workLeft kills of the extraction left a temporary file in the work folder, which the next start removed"
 echo "e2e kill: all checks passed"
