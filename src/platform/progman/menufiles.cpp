@@ -92,18 +92,39 @@ std::string Shown(std::string_view name) {
   return shown;
 }
 
+// U+FFFE and U+FFFF, the two characters of valid UTF-8 that XML text cannot hold.
+bool IsXmlNonCharacter(std::string_view ch) {
+  return ch == "\xEF\xBF\xBE" || ch == "\xEF\xBF\xBF";
+}
+
 // The name as the menu's <Name> of a submenu: distinct names stay distinct, and "/" (which a
-// menu name may not hold), "%", control characters and broken UTF-8 are written "%XX".
+// menu name may not hold), "%", control characters, what XML cannot hold and broken UTF-8 are
+// written "%XX" for each of their bytes.
 std::string MenuName(std::string_view name) {
   std::string out;
   EachCharacter(name, [&](std::string_view ch, bool valid) {
     const auto c = static_cast<unsigned char>(ch[0]);
-    if (valid && !IsControl(c) && c != '/' && c != '%')
+    if (valid && !IsControl(c) && c != '/' && c != '%' && !IsXmlNonCharacter(ch)) {
       out += ch;
-    else
-      out += {'%', kHex[c >> 4], kHex[c & 15]};
+      return;
+    }
+    for (const char byte : ch) {
+      const auto b = static_cast<unsigned char>(byte);
+      out += {'%', kHex[b >> 4], kHex[b & 15]};
+    }
   });
   return out;
+}
+
+// Whether a desktop entry's value can hold text exactly: it is UTF-8 and has no control
+// characters but those its escapes write.
+bool Writable(std::string_view text) {
+  bool writable = true;
+  EachCharacter(text, [&](std::string_view ch, bool valid) {
+    const auto c = static_cast<unsigned char>(ch[0]);
+    if (!valid || (IsControl(c) && c != '\t' && c != '\n' && c != '\r')) writable = false;
+  });
+  return writable;
 }
 
 std::uint64_t Fnv1a(std::string_view s) {
@@ -253,8 +274,9 @@ std::string MenuFile(std::string_view group, std::string_view directoryFile,
   return text.toStdString();
 }
 
-std::string ItemEntry(std::string_view title, std::string_view program,
-                      std::string_view categories) {
+std::optional<std::string> ItemEntry(std::string_view title, std::string_view program,
+                                     std::string_view categories) {
+  if (!Writable(program)) return std::nullopt;
   return "[Desktop Entry]\nVersion=1.0\nType=Application\nName=" + DesktopString(Shown(title)) +
          "\nExec=" + DesktopString(ExecArgument(program)) + "\nTryExec=" + DesktopString(program) +
          "\nIcon=velok\nTerminal=false\nCategories=" + std::string(categories) + "\n";

@@ -42,8 +42,10 @@ std::optional<std::string> GroupOfDirectoryEntry(std::string_view entry);
 std::string MenuFile(std::string_view group, std::string_view directoryFile,
                      std::string_view category);
 // The desktop entry of an item: title, the program it runs (a host path), its categories.
-std::string ItemEntry(std::string_view title, std::string_view program,
-                      std::string_view categories);
+// nullopt when the entry cannot name the program exactly (it is not UTF-8 or holds a control
+// character that no escape writes): a launcher would run another file or none.
+std::optional<std::string> ItemEntry(std::string_view title, std::string_view program,
+                                     std::string_view categories);
 
 // A value of type string or localestring as a desktop entry writes it.
 std::string DesktopString(std::string_view value);

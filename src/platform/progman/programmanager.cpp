@@ -128,8 +128,8 @@ bool AddItem(std::string_view argument) {
   const MenuFolders folders = Folders();
   const std::string file =
       folders.applications + "/velok-" + ActiveGroup()->id + "-" + FileId(name) + ".desktop";
-  if (!dos::ReplaceHostFile(file, ItemEntry(name, *program, ActiveGroup()->categories)))
-    return false;
+  const std::optional<std::string> entry = ItemEntry(name, *program, ActiveGroup()->categories);
+  if (!entry || !dos::ReplaceHostFile(file, *entry)) return false;
   ProvideIcon(folders);
   return true;
 }

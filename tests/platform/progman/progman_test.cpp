@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QXmlStreamReader>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -76,6 +78,29 @@ class ProgmanTest : public ::testing::Test {
   }
   static std::string Read(const std::string& path) { return dos::ReadHostFile(path).value_or(""); }
 
+  // The arguments of the entry's Exec line as the shell splits them, joined; the Desktop Entry
+  // rules quote as the shell's double quotes do, after the value's escapes and "%%" for "%".
+  std::string ExecArgument(const std::string& entryFile) const {
+    const std::string entry = Read(entryFile);
+    const std::size_t at = entry.find("\nExec=") + 6;
+    std::string exec;
+    for (std::size_t i = at; entry[i] != '\n'; ++i) {
+      if (entry[i] == '\\') {  // the value's own escapes
+        const char c = entry[++i];
+        exec += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c == 's' ? ' ' : c;
+        continue;
+      }
+      if (entry[i] == '%' && entry[i + 1] == '%') ++i;
+      exec += entry[i];
+    }
+    const std::string out = drives.Host("argument");
+    if (std::system(
+            ("sh -c 'for a in " + exec + "; do printf %s \"$a\"; done' >'" + out + "'").c_str()) !=
+        0)
+      return "Exec is no command line: " + exec;
+    return drives.ReadFile("argument");
+  }
+
   test::TempDrives drives;
   std::string home, program;
 };
@@ -83,6 +108,20 @@ class ProgmanTest : public ::testing::Test {
 constexpr const char* kMenus = "home/.config/menus/applications-merged/";
 constexpr const char* kDirectories = "home/.local/share/desktop-directories/";
 constexpr const char* kApplications = "home/.local/share/applications/";
+
+// What desktop-file-validate says of a file, its errors and warnings: empty when it takes the
+// file as it is ("rc=N" is added when it refuses it). Its hints are advice (the groups' own
+// categories are no registered ones by design).
+std::string Verdict(const std::string& file) {
+  std::string said;
+  FILE* out = ::popen(("desktop-file-validate '" + file + "' 2>&1").c_str(), "r");
+  if (!out) return "could not run desktop-file-validate";
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, out))
+    if (!std::strstr(buffer, ": hint: ")) said += buffer;
+  const int status = ::pclose(out);
+  return status == 0 ? said : said + "rc=" + std::to_string(status);
+}
 
 // The text of the first element called name in an XML file; empty when it is not well-formed.
 QString FirstInner(const std::string& xmlText, const QString& name, int skip = 0) {
@@ -118,13 +157,11 @@ TEST_F(ProgmanTest, AGroupBecomesASubmenuAndAnItemADesktopEntryThatRunsTheProgra
   EXPECT_NE(entry.find("\nExec=\"" + program + "\"\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nCategories=" + category.toStdString() + ";\n"), std::string::npos)
       << entry;
-  EXPECT_EQ(std::system(("desktop-file-validate '" + entryFile + "' >/dev/null").c_str()), 0);
-  EXPECT_EQ(
-      std::system(("desktop-file-validate '" + Only(kDirectories, ".directory") + "'").c_str()), 0);
+  EXPECT_EQ(Verdict(entryFile), "");
+  EXPECT_EQ(Verdict(Only(kDirectories, ".directory")), "");
 }
 
-// The program's path reaches Exec as one argument whatever it holds: the Desktop Entry rules
-// quote it as the shell's double quotes do, after the value's own escapes and "%%" for "%".
+// The program's path reaches Exec as one argument whatever it holds.
 TEST_F(ProgmanTest, ExecQuotesAnyProgramPathAsOneArgument) {
   const std::string odd = drives.Add('D', "odd \"$HOME\" `x` 100% back\\slash");
   const std::string oddProgram =
@@ -135,22 +172,50 @@ TEST_F(ProgmanTest, ExecQuotesAnyProgramPathAsOneArgument) {
   for (const std::string& f : Files())
     if (f.find("-odd.desktop") != std::string::npos) entryFile = drives.Host(f);
   ASSERT_FALSE(entryFile.empty());
-  EXPECT_EQ(std::system(("desktop-file-validate '" + entryFile + "' >/dev/null").c_str()), 0);
+  EXPECT_EQ(Verdict(entryFile), "");
 
-  const std::string entry = Read(entryFile);
-  const std::size_t at = entry.find("\nExec=") + 6;
-  std::string exec;
-  for (std::size_t i = at; entry[i] != '\n'; ++i) {
-    if (entry[i] == '\\' && entry[i + 1] == '\\') ++i;  // the value's escape of a backslash
-    if (entry[i] == '%' && entry[i + 1] == '%') ++i;
-    exec += entry[i];
+  EXPECT_EQ(ExecArgument(entryFile), oddProgram);
+}
+
+// A desktop entry is UTF-8 text whose values hold no control character but the escaped tab and
+// line break: a program path it cannot name exactly is refused, not written into a broken file
+// or one that runs another program; any other path runs as it is.
+TEST_F(ProgmanTest, AProgramPathTheMenuCannotNameIsRefused) {
+  struct Case {
+    const char* folder;
+    bool named;
+  };
+  const Case cases[] = {{"ctl\x01"
+                         "char",
+                         false},
+                        {"del\x7F", false},
+                        {"not utf-8 \xFF", false},
+                        {"cut \xE3\x81", false},
+                        {"cr\rin it", true},
+                        {"tab\tin it", true},
+                        {"line\nbreak", true},
+                        {"ヴェロク \xC2\x85", true}};
+  ASSERT_TRUE(CreateGroup("ZORPA SOFT"));
+  char letter = 'D';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = drives.Add(letter, c.folder);
+    const std::string path =
+        drives.WriteFile(folder.substr(drives.Root().size() + 1) + "/V.EXE", "p");
+    const std::set<std::string> before = Files();
+    // Each its own title, so each its own file.
+    EXPECT_EQ(Send(std::string("[AddItem(") + letter + ":\\V.EXE,\"" + letter + "\")]"), c.named);
+    ++letter;
+    std::vector<std::string> added;
+    for (const std::string& f : Files())
+      if (!before.count(f)) added.push_back(drives.Host(f));
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    fs::remove_all(folder);
+    ASSERT_EQ(added.size(), c.named ? 1u : 0u);
+    if (!c.named) continue;
+    EXPECT_EQ(Verdict(added[0]), "") << Read(added[0]);
+    EXPECT_EQ(ExecArgument(added[0]), path);
   }
-  const std::string out = drives.Host("argument");
-  ASSERT_EQ(
-      std::system(
-          ("sh -c 'for a in " + exec + "; do printf %s \"$a\"; done' >'" + out + "'").c_str()),
-      0);
-  EXPECT_EQ(drives.ReadFile("argument"), oddProgram);
 }
 
 TEST_F(ProgmanTest, GroupsListsTheGroupsMadeHereThenTheMainCategories) {
@@ -188,7 +253,13 @@ TEST_F(ProgmanTest, AnyGroupNameStaysInsideTheMenuFolders) {
                                           "back\\slash",
                                           std::string(255, 'L'),
                                           "ヴェロク/../..",
-                                          "$(rm -rf ~)`x`"};
+                                          "$(rm -rf ~)`x`",
+                                          "ab",
+                                          "a\xEF\xBF\xBF"
+                                          "b",
+                                          "a\xEF\xBF\xBE"
+                                          "b"};
+  std::set<QString> submenus;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::set<std::string> before = Files();
@@ -201,11 +272,13 @@ TEST_F(ProgmanTest, AnyGroupNameStaysInsideTheMenuFolders) {
       EXPECT_TRUE(inMenus) << f;
       if (f.ends_with(".menu")) {
         EXPECT_FALSE(FirstInner(Read(drives.Host(f)), QStringLiteral("Directory")).isEmpty());
+        // Submenus of one name are one submenu to the desktop's menu.
+        EXPECT_TRUE(
+            submenus.insert(FirstInner(Read(drives.Host(f)), QStringLiteral("Name"), 1)).second)
+            << Read(drives.Host(f));
       }
       if (f.ends_with(".desktop") || f.ends_with(".directory")) {
-        EXPECT_EQ(
-            std::system(("desktop-file-validate '" + drives.Host(f) + "' >/dev/null").c_str()), 0)
-            << Read(drives.Host(f));
+        EXPECT_EQ(Verdict(drives.Host(f)), "") << Read(drives.Host(f));
       }
     }
     EXPECT_EQ(Files().size(), before.size() + 3) << "a group and its item are three files";
