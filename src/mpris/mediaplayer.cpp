@@ -12,6 +12,7 @@
 
 #include "core/mainstate.h"
 #include "mpris/mprisadaptors.h"
+#include "mpris/seeking.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "playback/playbackcontrol.h"
@@ -145,18 +146,29 @@ void MediaPlayer::Previous() {
 }
 
 void MediaPlayer::Seek(qlonglong offsetUs) {
-  Later([this, offsetUs] { SeekTo(std::max<qlonglong>(0, Position() + offsetUs) / 1000); });
+  Later([this, offsetUs] {
+    if (!CanSeek()) return;
+    const SeekAction action = SeekBy(Position(), offsetUs, play_.TrackLength);
+    if (action.next)
+      Next();
+    else
+      SeekTo(action.ms);
+  });
 }
 
 void MediaPlayer::SetPosition(const QDBusObjectPath& track, qlonglong positionUs) {
   // A position for a track that is no longer playing is ignored, as the interface asks.
-  if (track != TrackId() || positionUs < 0) return;
-  Later([this, positionUs] { SeekTo(positionUs / 1000); });
+  if (track != TrackId()) return;
+  Later([this, positionUs] {
+    if (!CanSeek()) return;
+    if (const std::optional<std::int64_t> ms = PositionTarget(positionUs, play_.TrackLength))
+      SeekTo(*ms);
+  });
 }
 
 void MediaPlayer::SeekTo(qlonglong ms) {
-  if (!CanSeek()) return;
-  // Past the end is the end: the next poll then ends the file, as a drag to the right does.
+  // The bar's last step may lie past the file's end: the next poll then ends the file, as a drag
+  // to the right does.
   const qlonglong scale = std::max(play_.BarScale, 1);
   ui_.ScrollBar1->setValue(
       static_cast<int>(std::min<qlonglong>(ms / scale, ui_.ScrollBar1->maximum())));

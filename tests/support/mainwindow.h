@@ -45,6 +45,7 @@ class MainWindowTest : public ::testing::Test {
   PlaybackControl& playbackControl() { return MainWindowAccess::playbackControl(*form); }
   Sequencer& sequencer() { return MainWindowAccess::sequencer(*form); }
   PlayBar& playBar() { return MainWindowAccess::playBar(*form); }
+  MediaPlayer& mediaPlayer() { return MainWindowAccess::mediaPlayer(*form); }
   OptionMenu& optionMenu() { return MainWindowAccess::optionMenu(*form); }
 
   // Chooses item index of a list as a click does, and runs its click handlers.

@@ -27,6 +27,7 @@ struct MainWindowAccess {
   static PlaybackControl& playbackControl(TForm1& f) { return *f.playbackControl; }
   static Sequencer& sequencer(TForm1& f) { return *f.sequencer; }
   static PlayBar& playBar(TForm1& f) { return *f.playBar; }
+  static MediaPlayer& mediaPlayer(TForm1& f) { return *f.mediaPlayer; }
   static OptionMenu& optionMenu(TForm1& f) { return *f.optionMenu; }
 };
 

@@ -1,0 +1,93 @@
+// The desktop's remote control moving the play bar: Seek and SetPosition with any numbers a
+// caller sends, without a session bus.
+#include "mpris/mediaplayer.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+#include <limits>
+
+#include "platform/mci/mci.h"
+#include "playfixture.h"
+
+namespace velok::test {
+namespace {
+
+constexpr qlonglong kMost = std::numeric_limits<qlonglong>::max();
+constexpr qlonglong kLeast = std::numeric_limits<qlonglong>::min();
+
+class MediaPlayerTest : public PlayFixture {
+ protected:
+  // Plays a 100000 ms MIDI, then a short WAV, with the bar on; the polls are made by the test.
+  void StartLong() {
+    Midi("MUSIC/LONG.MID", 100000);
+    Wav("MUSIC/SHORT.WAV", 40);
+    WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\nSAISEIBAR=1\r\n");
+    Start();
+    timers().SetPollIntervals(60000, 60000);
+    ui().Button2->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !started_.empty(); }));
+    ASSERT_TRUE(mediaPlayer().CanSeek());
+  }
+  static qlonglong DevicePosition() {
+    std::string reply;
+    mci::mciSendString("status Zorpa position", &reply, 30, 0);
+    return std::stoll(reply);
+  }
+  // Runs the calls queued for the event loop.
+  static void Settle() { QTest::qWait(0); }
+  QDBusObjectPath Track() {
+    return mediaPlayer().Metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>();
+  }
+};
+
+TEST_F(MediaPlayerTest, SeekBeforeTheStartIsTheStartAndAnyOffsetWithinMovesTheBar) {
+  StartLong();
+  for (const qlonglong offset : {qlonglong{50'000'000}, -qlonglong{80'000'000}, kLeast}) {
+    SCOPED_TRACE(offset);
+    const qlonglong from = mediaPlayer().Position();
+    mediaPlayer().Seek(offset);
+    Settle();
+    const qlonglong expected = std::max<qlonglong>(0, from / 1000 + offset / 1000);
+    // The bar moves in steps of its scale, and the device counts in frames.
+    EXPECT_NEAR(DevicePosition(), expected, st().play.BarScale + 1);
+    EXPECT_EQ(started_.size(), 1u);
+  }
+  EXPECT_EQ(DevicePosition(), 0);
+}
+
+TEST_F(MediaPlayerTest, SeekPastTheEndStartsTheNextFileWhateverTheOffset) {
+  for (const qlonglong offset : {kMost, qlonglong{100'001'000}}) {
+    SCOPED_TRACE(offset);
+    started_.clear();
+    StartLong();
+    mediaPlayer().Seek(offset);
+    timers().SetPollIntervals(10, 5);  // the skip waits for the stop on the polls
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started_.size() == 2; }));
+    EXPECT_EQ(started_.back(), "SHORT.WAV");
+    ASSERT_TRUE(WaitIdle());
+  }
+}
+
+TEST_F(MediaPlayerTest, SetPositionOutsideTheFileOrForAnotherTrackDoesNothing) {
+  StartLong();
+  mediaPlayer().SetPosition(Track(), 30'000'000);
+  Settle();
+  EXPECT_NEAR(DevicePosition(), 30'000, st().play.BarScale + 1);
+  const qlonglong there = DevicePosition();
+  const QDBusObjectPath other(QStringLiteral("/org/mpris/MediaPlayer2/velok/track/99"));
+  for (const auto& [track, position] :
+       {std::pair{Track(), qlonglong{100'000'001}}, std::pair{Track(), kMost},
+        std::pair{Track(), qlonglong{-1}}, std::pair{Track(), kLeast},
+        std::pair{other, qlonglong{10'000'000}}}) {
+    SCOPED_TRACE(position);
+    mediaPlayer().SetPosition(track, position);
+    Settle();
+    EXPECT_EQ(DevicePosition(), there);
+  }
+  EXPECT_EQ(started_.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velok::test
