@@ -75,13 +75,22 @@ std::string NormalizeRoot(std::string folder) {
   return s;
 }
 
-std::optional<ParsedEntry> ParseEntry(const std::string& entry) {
+// An entry of the map, or why it is not one.
+struct Parse {
+  std::optional<ParsedEntry> entry;
+  std::string refusal;
+};
+Parse Refused(std::string why) {
+  return {std::nullopt, std::move(why)};
+}
+
+Parse ParseEntry(const std::string& entry) {
   const auto eq = entry.find('=');
-  if (eq == std::string::npos) return std::nullopt;
+  if (eq == std::string::npos) return Refused("no \"=\"");
   std::string letter = Trim(std::string_view(entry).substr(0, eq));
   if (letter.size() == 2 && letter[1] == ':') letter.pop_back();
   if (letter.size() != 1 || AsciiUpper(letter[0]) < 'A' || AsciiUpper(letter[0]) > 'Z')
-    return std::nullopt;
+    return Refused("no drive letter");
   ParsedEntry parsed;
   parsed.drive.letter = AsciiUpper(letter[0]);
   const std::string rest = entry.substr(eq + 1);
@@ -89,7 +98,7 @@ std::optional<ParsedEntry> ParseEntry(const std::string& entry) {
   std::string options;
   const auto comma = rest.find(',');
   parsed.drive.hostRoot = NormalizeRoot(Trim(rest.substr(0, comma)));
-  if (parsed.drive.hostRoot.empty()) return std::nullopt;
+  if (parsed.drive.hostRoot.empty()) return Refused("no absolute folder");
   if (comma != std::string::npos) options = rest.substr(comma + 1);
   while (!options.empty()) {
     const std::string head = Trim(options.substr(0, options.find(',')));
@@ -99,7 +108,7 @@ std::optional<ParsedEntry> ParseEntry(const std::string& entry) {
       break;
     }
     const std::string type = Lower(head);
-    if (parsed.typeGiven) return std::nullopt;
+    if (parsed.typeGiven) return Refused("more than one drive type");
     if (type == "removable") {
       parsed.drive.type = dtRemovable;
     } else if (type == "fixed") {
@@ -107,13 +116,18 @@ std::optional<ParsedEntry> ParseEntry(const std::string& entry) {
     } else if (type == "remote") {
       parsed.drive.type = dtRemote;
     } else {
-      return std::nullopt;
+      return Refused("\"" + head + "\" is no drive type");
     }
     parsed.typeGiven = true;
     const auto next = options.find(',');
     options = next == std::string::npos ? std::string() : options.substr(next + 1);
   }
-  return parsed;
+  return {std::move(parsed), {}};
+}
+
+// The person who wrote the map is told of every entry it does not take.
+void ReportIgnored(const std::string& entry, const std::string& why) {
+  std::fprintf(stderr, "velok: drive map: \"%s\" is ignored: %s\n", entry.c_str(), why.c_str());
 }
 
 std::vector<ParsedEntry> ParseEntries(const std::string& text) {
@@ -124,17 +138,19 @@ std::vector<ParsedEntry> ParseEntries(const std::string& text) {
     const std::string entry = Trim(std::string_view(text).substr(start, end - start));
     start = end + 1;
     if (entry.empty() || entry[0] == '#') continue;
-    if (auto parsed = ParseEntry(entry)) {
-      // A letter given twice keeps its first folder; the person who wrote the map is told.
-      if (std::any_of(entries.begin(), entries.end(), [&](const ParsedEntry& e) {
-            return e.drive.letter == parsed->drive.letter;
-          })) {
-        std::fprintf(stderr, "velok: drive map: \"%s\" is ignored: %c: is mapped already\n",
-                     entry.c_str(), parsed->drive.letter);
-        continue;
-      }
-      entries.push_back(std::move(*parsed));
+    Parse parse = ParseEntry(entry);
+    if (!parse.entry) {
+      ReportIgnored(entry, parse.refusal);
+      continue;
     }
+    // A letter given twice keeps its first folder.
+    const char letter = parse.entry->drive.letter;
+    if (std::any_of(entries.begin(), entries.end(),
+                    [&](const ParsedEntry& e) { return e.drive.letter == letter; })) {
+      ReportIgnored(entry, std::string(1, letter) + ": is mapped already");
+      continue;
+    }
+    entries.push_back(std::move(*parse.entry));
   }
   return entries;
 }

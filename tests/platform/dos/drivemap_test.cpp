@@ -61,6 +61,33 @@ TEST(DriveMap, ALetterGivenTwiceKeepsItsFirstFolderAndSaysWhichEntryWasIgnored) 
   EXPECT_NE(said.find("\"c=/second,label=X\" is ignored"), std::string::npos) << said;
 }
 
+// Every entry the map does not take is named on standard error with why, once, and an entry it
+// takes is not named.
+TEST(DriveMap, EveryEntryNotTakenIsReportedWithTheReason) {
+  struct Case {
+    const char* entry;
+    const char* reason;
+  };
+  const Case cases[] = {{"C/x", "no \"=\""},
+                        {"=/x", "no drive letter"},
+                        {"CD=/x", "no drive letter"},
+                        {"1=/x", "no drive letter"},
+                        {"Q=relative", "no absolute folder"},
+                        {"F=", "no absolute folder"},
+                        {"N=/srv/c,d", "\"d\" is no drive type"},
+                        {"G=/g,floppy", "\"floppy\" is no drive type"},
+                        {"H=/h,fixed,remote", "more than one drive type"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    testing::internal::CaptureStderr();
+    const auto drives = ParseDriveMap(std::string(c.entry) + "\nI=/i");
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(said,
+              std::string("velok: drive map: \"") + c.entry + "\" is ignored: " + c.reason + "\n");
+  }
+}
+
 TEST(DriveMap, TildeIsTheHomeFolder) {
   const auto drives = ParseDriveMap("M=~/music");
   ASSERT_EQ(drives.size(), 1u);
