@@ -1,5 +1,6 @@
 #pragma once
-// A window's caption, set together with the application title.
+// A window's caption, set together with the application title; one line, whatever file name
+// it holds.
 
 class QString;
 class QWidget;
