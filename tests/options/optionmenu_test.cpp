@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "browser/folderchooser.h"
 #include "browser/navigation.h"
@@ -18,6 +18,7 @@
 #include "options/optionmenu.h"
 #include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
+#include "standindesktop.h"
 #include "ui/appicon.h"
 #include "ui/listbox.h"
 
@@ -197,58 +198,44 @@ TEST_F(OptionMenuTest, VersionCommandShowsTheAboutBox) {
   EXPECT_TRUE(shown);
 }
 
-// "使い方..." with a stand-in for the desktop's opener on PATH, which records its arguments and
-// ends with the status the test gives it.
+// "使い方..." on a desktop of the test's own, whose text editor records its arguments.
 class UsageTextTest : public OptionMenuTest {
  protected:
-  void SetUp() override {
-    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    const std::string opened = drives.Host("opened");
-    const std::string opener =
-        drives.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + opened +
-                                             ".part\" && mv \"" + opened + ".part\" \"" + opened +
-                                             "\"\nexit \"${VELOK_TEST_OPEN_STATUS:-0}\"\n");
-    fs::permissions(opener, fs::perms::owner_all);
-    ::setenv("PATH", (drives.Host("bin") + ":" + oldPath_).c_str(), 1);
-  }
-  void TearDown() override {
-    ::setenv("PATH", oldPath_.c_str(), 1);
-    ::unsetenv("VELOK_TEST_OPEN_STATUS");
-  }
-  std::string oldPath_;
+  std::optional<StandInDesktop> desktop;
 };
 
 TEST_F(UsageTextTest, OpensTheUsageTextBesideTheProgramOrSaysWhyNot) {
   const QString failure = U("使い方：[ C:\\VELOK\\VELOK.TXT ]\nファイルを開けませんでした・・・");
+  enum class Editor { Ready, Broken, None };
   const struct {
     const char* what;
     bool present;
-    const char* status;
-    bool opened;
+    Editor editor;
     bool reported;
   } cases[] = {
-      {"opened", true, "0", true, false},
-      {"no application for it", true, "3", true, true},
-      {"no usage text", false, "0", false, true},
+      {"opened", true, Editor::Ready, false},
+      {"the editor cannot start", true, Editor::Broken, true},
+      {"no editor for text", true, Editor::None, true},
+      {"no usage text", false, Editor::Ready, true},
   };
   Start();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove(drives.Host("opened"));
+    desktop.reset();
+    desktop.emplace(drives);
+    if (c.editor == Editor::Broken) desktop->BreakEditor();
+    if (c.editor == Editor::None) desktop->RemoveEditor();
     fs::remove(drives.Host("c/VELOK/VELOK.TXT"));
     if (c.present) drives.WriteFile("c/VELOK/VELOK.TXT", "usage\r\n");
-    ::setenv("VELOK_TEST_OPEN_STATUS", c.status, 1);
     const int seen = static_cast<int>(messages.Texts().size());
     ui().help1->trigger();
-    if (c.opened) {
-      ASSERT_TRUE(WaitUntil([&] { return fs::exists(drives.Host("opened")); }));
-      EXPECT_EQ(drives.ReadFile("opened"), drives.Host("c/VELOK/VELOK.TXT") + "\n");
-    }
-    if (c.reported) {
+    if (!c.reported) {
+      ASSERT_TRUE(WaitUntil([&] { return fs::exists(desktop->EditorRecord()); }));
+      EXPECT_EQ(drives.ReadFile("desktop/editor-opened"), drives.Host("c/VELOK/VELOK.TXT") + "\n");
+      EXPECT_FALSE(messages.WaitFor(seen + 1, 300));
+    } else {
       ASSERT_TRUE(messages.WaitFor(seen + 1, 10000));
       EXPECT_EQ(messages.Texts()[seen], failure);
-    } else {
-      EXPECT_FALSE(messages.WaitFor(seen + 1, 300));
     }
   }
 }

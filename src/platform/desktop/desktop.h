@@ -60,7 +60,7 @@ void MarkSetupWindowOpen(const std::string& settingsHostPath);
 bool SetupWindowOpen(const std::string& settingsHostPath);
 
 // Opens a file or program as the shell does (ShellExecute "open"); false when nothing could start.
-// Windows' text viewer becomes the desktop's opener, which may find no application for the file
+// Windows' text viewer becomes the desktop's application for plain text, which may fail to start
 // only later: failed then runs on the GUI thread, unless context has gone by then.
 bool ShellOpen(const std::string& program, const std::string& parameters,
                const std::string& workingFolder, QObject* context = nullptr,

@@ -1,17 +1,16 @@
-// ShellExecute "open" on the Linux desktop: Windows' text viewer becomes the desktop's viewer for
-// the file (xdg-open); any other program is started directly with its arguments, never through a
-// shell, so that nothing in a file name can become a command.
+// ShellExecute "open" on the Linux desktop: Windows' text viewer becomes the desktop's application
+// for plain text, whatever the file holds; any other program is started directly with its
+// arguments, never through a shell, so that nothing in a file name can become a command.
 #include <sys/stat.h>
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
 #include "platform/desktop/desktop.h"
-#include "platform/desktop/spawn.h"
+#include "platform/desktop/plaintext.h"
 #include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
 
@@ -96,16 +95,14 @@ bool ShellOpen(const std::string& program, const std::string& parameters,
   if (IsTextViewer(program)) {
     const auto file = HostPathOf(Unquote(Trim(parameters)));
     if (!file || !IsKind(*file, S_IFREG)) return false;
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) return false;
-    // xdg-open ends with a status other than 0 when no application could open the file.
+    // The launch ends with a status other than 0 when the application could not be started.
     std::function<void(int)> ended;
     if (failed) {
       ended = [failed = std::move(failed)](int status) {
         if (status != 0) failed();
       };
     }
-    return SpawnDetached(opener.toStdString(), {*file}, folder, context, std::move(ended));
+    return OpenAsPlainText(*file, folder, context, std::move(ended));
   }
   const std::string name = Trim(program);
   if (name.empty()) return false;

@@ -1,4 +1,5 @@
-// Opening files and programs: real processes, with a stand-in desktop viewer on PATH.
+// Opening files and programs: real processes, and the real xdg-utils and GIO on a desktop with
+// stand-in applications.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/sjis/sjis.h"
+#include "standindesktop.h"
 #include "tempdrives.h"
 
 namespace velok::desktop {
@@ -30,65 +32,61 @@ std::string WaitForFile(const std::string& path) {
 
 class ShellOpenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    drives.MakeDir("bin");
-    const std::string viewer = drives.WriteFile(
-        "bin/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + drives.Host("opened") +
-                            ".part\" && mv \"" + drives.Host("opened") + ".part\" \"" +
-                            drives.Host("opened") + "\"\nexit \"${VELOK_TEST_OPEN_STATUS:-0}\"\n");
-    fs::permissions(viewer, fs::perms::owner_all);
-    ::setenv("PATH", (drives.Host("bin") + ":" + oldPath_).c_str(), 1);
-  }
-  void TearDown() override {
-    ::setenv("PATH", oldPath_.c_str(), 1);
-    ::unsetenv("VELOK_TEST_OPEN_STATUS");
-  }
-
   test::TempDrives drives;
-  std::string oldPath_;
+  test::StandInDesktop desktop{drives};
 };
 
-TEST_F(ShellOpenTest, NotepadOpensTheNamedFileInTheDesktopViewer) {
+TEST_F(ShellOpenTest, NotepadOpensTheNamedFileInTheDesktopsTextEditor) {
   drives.WriteFile("c/WINDOWS/使い方 1.TXT", "text");
   EXPECT_TRUE(ShellOpen("notepad.exe", J("  c:\\windows\\使い方 1.txt "), J("C:\\WINDOWS")));
-  EXPECT_EQ(WaitForFile(drives.Host("opened")), "1|" + drives.Host("c/WINDOWS/使い方 1.TXT"));
+  EXPECT_EQ(WaitForFile(desktop.EditorRecord()), drives.Host("c/WINDOWS/使い方 1.TXT") + "\n");
 }
 
-TEST_F(ShellOpenTest, AViewerThatFindsNoApplicationIsReportedLater) {
-  drives.WriteFile("c/WINDOWS/VELOK.TXT", "text");
-  // xdg-open: 0 opened, 3 no application for the file, 4 the application failed.
-  const struct {
-    const char* status;
-    bool reported;
-  } cases[] = {{"0", false}, {"3", true}, {"4", true}};
-  for (const auto& c : cases) {
-    fs::remove(drives.Host("opened"));
-    ::setenv("VELOK_TEST_OPEN_STATUS", c.status, 1);
-    QObject context;
-    bool reported = false;
-    ASSERT_TRUE(ShellOpen("notepad.exe", " C:\\WINDOWS\\VELOK.TXT", "C:\\WINDOWS", &context,
-                          [&reported] { reported = true; }));
-    EXPECT_EQ(WaitForFile(drives.Host("opened")), "1|" + drives.Host("c/WINDOWS/VELOK.TXT"));
-    // The report of a failure comes as soon as the opener has ended.
-    QElapsedTimer clock;
-    clock.start();
-    while (!reported && clock.elapsed() < (c.reported ? 10000 : 300)) QTest::qWait(5);
-    EXPECT_EQ(reported, c.reported) << "status " << c.status;
+// The text goes to the application for plain text whatever it holds: one that reads as a page
+// or a script is not given to the browser or to the scripts' handler.
+TEST_F(ShellOpenTest, NotepadOpensAnyContentAsPlainText) {
+  const char* const contents[] = {"<!DOCTYPE html>\n<html><body><p>usage</p></body></html>\n",
+                                  "#!/bin/sh\necho usage\n", "\x89PNG\r\n\x1a\n"};
+  for (const char* content : contents) {
+    SCOPED_TRACE(content);
+    fs::remove(desktop.EditorRecord());
+    fs::remove(desktop.BrowserRecord());
+    drives.WriteFile("c/WINDOWS/VELOK.TXT", content);
+    ASSERT_TRUE(ShellOpen("notepad.exe", "C:\\WINDOWS\\VELOK.TXT", "C:\\WINDOWS"));
+    EXPECT_EQ(WaitForFile(desktop.EditorRecord()), drives.Host("c/WINDOWS/VELOK.TXT") + "\n");
+    EXPECT_FALSE(fs::exists(desktop.BrowserRecord())) << WaitForFile(desktop.BrowserRecord());
   }
+}
+
+TEST_F(ShellOpenTest, AnEditorThatCannotBeLaunchedIsReportedLaterAndNoneAtOnce) {
+  drives.WriteFile("c/WINDOWS/VELOK.TXT", "text");
+  QObject context;
+  bool reported = false;
+  ASSERT_TRUE(ShellOpen("notepad.exe", " C:\\WINDOWS\\VELOK.TXT", "C:\\WINDOWS", &context,
+                        [&reported] { reported = true; }));
+  WaitForFile(desktop.EditorRecord());
+  QTest::qWait(300);
+  EXPECT_FALSE(reported);
+
+  desktop.BreakEditor();
+  ASSERT_TRUE(ShellOpen("notepad.exe", " C:\\WINDOWS\\VELOK.TXT", "C:\\WINDOWS", &context,
+                        [&reported] { reported = true; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return reported; }, 10000));
+
+  desktop.RemoveEditor();
+  EXPECT_FALSE(ShellOpen("notepad.exe", " C:\\WINDOWS\\VELOK.TXT", "C:\\WINDOWS"));
 }
 
 TEST_F(ShellOpenTest, NoReportReachesAContextThatHasGone) {
   drives.WriteFile("c/WINDOWS/VELOK.TXT", "text");
-  ::setenv("VELOK_TEST_OPEN_STATUS", "3", 1);
+  desktop.BreakEditor();
   bool reported = false;
   {
     QObject context;
     ASSERT_TRUE(ShellOpen("notepad.exe", "C:\\WINDOWS\\VELOK.TXT", "", &context,
                           [&reported] { reported = true; }));
   }
-  WaitForFile(drives.Host("opened"));
-  QTest::qWait(300);
+  QTest::qWait(1000);
   EXPECT_FALSE(reported);
 }
 
