@@ -92,19 +92,19 @@ std::string Shown(std::string_view name) {
   return shown;
 }
 
-// U+FFFE and U+FFFF, the two characters of valid UTF-8 that XML text cannot hold.
-bool IsXmlNonCharacter(std::string_view ch) {
-  return ch == "\xEF\xBF\xBE" || ch == "\xEF\xBF\xBF";
+// U+FFFE and U+FFFF, which XML text cannot hold, and U+FEFF, which the XML writer drops.
+bool IsLostInXml(std::string_view ch) {
+  return ch == "\xEF\xBF\xBE" || ch == "\xEF\xBF\xBF" || ch == "\xEF\xBB\xBF";
 }
 
 // The name as the menu's <Name> of a submenu: distinct names stay distinct, and "/" (which a
-// menu name may not hold), "%", control characters, what XML cannot hold and broken UTF-8 are
+// menu name may not hold), "%", control characters, what XML loses and broken UTF-8 are
 // written "%XX" for each of their bytes.
 std::string MenuName(std::string_view name) {
   std::string out;
   EachCharacter(name, [&](std::string_view ch, bool valid) {
     const auto c = static_cast<unsigned char>(ch[0]);
-    if (valid && !IsControl(c) && c != '/' && c != '%' && !IsXmlNonCharacter(ch)) {
+    if (valid && !IsControl(c) && c != '/' && c != '%' && !IsLostInXml(ch)) {
       out += ch;
       return;
     }

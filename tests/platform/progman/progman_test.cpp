@@ -258,7 +258,9 @@ TEST_F(ProgmanTest, AnyGroupNameStaysInsideTheMenuFolders) {
                                           "a\xEF\xBF\xBF"
                                           "b",
                                           "a\xEF\xBF\xBE"
-                                          "b"};
+                                          "b",
+                                          "\xEF\xBB\xBF"
+                                          "ab"};
   std::set<QString> submenus;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
