@@ -13,11 +13,12 @@ struct SeekAction {
   std::int64_t ms;  // else where the bar goes, 0 to the length
 };
 
-// A seek by offsetUs from positionUs: before the start is the start, past the end the next file.
-SeekAction SeekBy(std::int64_t positionUs, std::int64_t offsetUs, std::int64_t lengthMs);
+// For a file of some length (lengthMs > 0). A seek by offsetUs from positionUs: before the start is
+// the start, past the end the next file.
+SeekAction SeekBy(std::int64_t positionUs, std::int64_t offsetUs, std::int32_t lengthMs);
 
 // Where SetPosition moves to; nullopt for a position before the start or past the end, which
 // the call leaves alone.
-std::optional<std::int64_t> PositionTarget(std::int64_t positionUs, std::int64_t lengthMs);
+std::optional<std::int64_t> PositionTarget(std::int64_t positionUs, std::int32_t lengthMs);
 
 }  // namespace velok
