@@ -169,6 +169,19 @@ TEST_F(SequencerTest, RandomOrderNeverEndsByItselfAndDrawsFromTheList) {
     EXPECT_TRUE(name == "A.WAV" || name == "B.WAV" || name == "C.WAV") << name;
 }
 
+// A host file name may hold a line break or a tab; the caption that names the file stays one line.
+TEST_F(SequencerTest, TheCaptionShowsAControlCharacterOfTheFileNameAsABlank) {
+  Wav("MUSIC/LINE\nBREAK\tTAB.WAV", 40);
+  WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
+  TForm1& f = Start();
+  QStringList titles;
+  onStart_ = [&](int) { titles << f.windowTitle() << ApplicationTitle(); };
+  ui().Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  const QString shown = Q(st().play.TitlePrefix) + U("LINE BREAK TAB.WAV (再生中)");
+  EXPECT_EQ(titles, QStringList({shown, shown}));
+}
+
 TEST_F(SequencerTest, CaptionMinimizeHistoryAndSound) {
   ThreeFiles();
   WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\nFILEHIS=10\r\n");
