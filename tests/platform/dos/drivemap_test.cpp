@@ -144,6 +144,21 @@ class ScopedEnv {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// A home where VELOK has not run yet: no VELOK_DRIVES, and HOME and the XDG folders in a
+// temporary folder.
+struct FreshHome {
+  FreshHome() {
+    env.Set("VELOK_DRIVES", nullptr);
+    env.Set("XDG_CONFIG_HOME", (root + "/config").c_str());
+    env.Set("XDG_DATA_HOME", (root + "/data").c_str());
+    env.Set("HOME", (root + "/home").c_str());
+  }
+  QTemporaryDir tmp;
+  const std::string root = tmp.path().toStdString();
+  const std::string conf = root + "/config/velok/drives.conf";
+  ScopedEnv env;
+};
+
 TEST(DriveMap, EnvironmentVariableIsTheWholeMap) {
   QTemporaryDir tmp;
   const std::string root = tmp.path().toStdString();
@@ -166,15 +181,10 @@ TEST(DriveMap, EnvironmentVariableIsTheWholeMap) {
 }
 
 TEST(DriveMap, FirstRunWritesTheDefaultsAndMakesTheWindowsFolder) {
-  QTemporaryDir tmp;
-  const std::string root = tmp.path().toStdString();
-  ScopedEnv env;
-  env.Set("VELOK_DRIVES", nullptr);
-  env.Set("XDG_CONFIG_HOME", (root + "/config").c_str());
-  env.Set("XDG_DATA_HOME", (root + "/data").c_str());
-  env.Set("HOME", (root + "/home").c_str());
+  const FreshHome home;
+  const std::string& root = home.root;
+  const std::string& conf = home.conf;
   LoadDriveMap();
-  const std::string conf = root + "/config/velok/drives.conf";
   ASSERT_TRUE(fs::exists(conf));
   ASSERT_NE(FindDrive('C'), nullptr);
   EXPECT_EQ(FindDrive('C')->hostRoot, root + "/data/velok/drive_c");
@@ -199,14 +209,9 @@ TEST(DriveMap, FirstRunWritesTheDefaultsAndMakesTheWindowsFolder) {
 // A drive map that is a FIFO is not waited on: the defaults hold for this run, and the FIFO
 // stays.
 TEST(DriveMap, AMapThatIsAFifoGivesTheDefaults) {
-  QTemporaryDir tmp;
-  const std::string root = tmp.path().toStdString();
-  ScopedEnv env;
-  env.Set("VELOK_DRIVES", nullptr);
-  env.Set("XDG_CONFIG_HOME", (root + "/config").c_str());
-  env.Set("XDG_DATA_HOME", (root + "/data").c_str());
-  env.Set("HOME", (root + "/home").c_str());
-  const std::string conf = root + "/config/velok/drives.conf";
+  const FreshHome home;
+  const std::string& root = home.root;
+  const std::string& conf = home.conf;
   fs::create_directories(root + "/config/velok");
   ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0);
   LoadDriveMap();
