@@ -101,6 +101,13 @@ class SoundFontExcerptTest : public ::testing::Test {
 // A low, a middle and a high note, soft and loud.
 const std::set<mci::NoteOn> kNotes = {{36, 100}, {60, 30}, {60, 127}, {96, 100}};
 
+// Every preset of the font, with those notes.
+mci::PresetNotes EveryPreset(const mci::Presets& all) {
+  mci::PresetNotes chosen;
+  for (const auto& preset : all) chosen[preset] = kNotes;
+  return chosen;
+}
+
 TEST_F(SoundFontExcerptTest, HoldsThePresetsChosenSoundingTheirNotesAsInTheWholeFont) {
   const std::vector<std::string> fonts = Fonts();
   if (fonts.empty()) GTEST_SKIP() << "no SoundFont and no shared fixtures: skipped";
@@ -250,13 +257,8 @@ void Put16(std::string& s, std::size_t at, unsigned v) {
 TEST_F(SoundFontExcerptTest, FilesItCannotCutAreLeftToBeReadWhole) {
   const std::vector<std::string> fonts = Fonts();
   if (fonts.empty()) GTEST_SKIP() << "no SoundFont and no shared fixtures: skipped";
-  const auto every = [](const mci::Presets& all) {
-    mci::PresetNotes chosen;
-    for (const auto& preset : all) chosen[preset] = kNotes;
-    return chosen;
-  };
   const std::string font = ReadBytes(fonts.back());
-  ASSERT_TRUE(mci::SoundFontExcerpt::Cut(fonts.back(), every).has_value()) << fonts.back();
+  ASSERT_TRUE(mci::SoundFontExcerpt::Cut(fonts.back(), EveryPreset).has_value()) << fonts.back();
   struct Case {
     const char* what;
     std::string bytes;
@@ -285,7 +287,7 @@ TEST_F(SoundFontExcerptTest, FilesItCannotCutAreLeftToBeReadWhole) {
   cases.push_back({"a SoundFont 3 (compressed samples)", version});
   for (const Case& c : cases) {
     const std::string path = drives_.WriteFile("case.sf2", c.bytes);
-    EXPECT_FALSE(mci::SoundFontExcerpt::Cut(path, every).has_value()) << c.what;
+    EXPECT_FALSE(mci::SoundFontExcerpt::Cut(path, EveryPreset).has_value()) << c.what;
   }
 }
 
@@ -294,18 +296,13 @@ TEST_F(SoundFontExcerptTest, FilesItCannotCutAreLeftToBeReadWhole) {
 TEST_F(SoundFontExcerptTest, AFifoOrAnOverlargeFileIsNoFont) {
   const std::vector<std::string> fonts = Fonts();
   if (fonts.empty()) GTEST_SKIP() << "no SoundFont and no shared fixtures: skipped";
-  const auto every = [](const mci::Presets& all) {
-    mci::PresetNotes chosen;
-    for (const auto& preset : all) chosen[preset] = kNotes;
-    return chosen;
-  };
   const std::string fifo = drives_.Host("pipe.sf2");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string large = drives_.WriteFile("large.sf2", ReadBytes(fonts.back()));
-  ASSERT_TRUE(mci::SoundFontExcerpt::Cut(large, every).has_value());
+  ASSERT_TRUE(mci::SoundFontExcerpt::Cut(large, EveryPreset).has_value());
   ASSERT_EQ(::truncate(large.c_str(), static_cast<off_t>(mci::kSoundFontFileBytes + 1)), 0);
-  EXPECT_FALSE(mci::SoundFontExcerpt::Cut(fifo, every).has_value());
-  EXPECT_FALSE(mci::SoundFontExcerpt::Cut(large, every).has_value());
+  EXPECT_FALSE(mci::SoundFontExcerpt::Cut(fifo, EveryPreset).has_value());
+  EXPECT_FALSE(mci::SoundFontExcerpt::Cut(large, EveryPreset).has_value());
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
