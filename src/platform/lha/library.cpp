@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <utility>
 
 #include <QLibrary>
 
@@ -20,17 +20,16 @@ namespace fs = std::filesystem;
 
 // A folder as the disk knows it, so that two paths to one folder (another drive letter, a link,
 // another letter case) count as one.
-using FolderId = std::pair<dev_t, ino_t>;
+using FolderId = dos::FileIdentity;
 
 std::optional<FolderId> IdOf(const std::string& hostFolder) {
   struct stat st {};
   if (::stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-  return FolderId{st.st_dev, st.st_ino};
+  return FolderId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::optional<FolderId> IdOfDosFolder(const std::string& dosFolder) {
-  const auto host = dos::ToHostPath(dos::RemoveTrailingBackslash(dos::ExpandFileName(dosFolder)));
-  return host ? IdOf(*host) : std::nullopt;
+  return dos::Identity(dos::RemoveTrailingBackslash(dos::ExpandFileName(dosFolder)));
 }
 
 volatile std::sig_atomic_t stopRequested = 0;
