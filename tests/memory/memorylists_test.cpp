@@ -2,8 +2,6 @@
 // the file-name-only view, and a program folder that cannot be written.
 #include "memory/memorylists.h"
 
-#include <sys/resource.h>
-
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
@@ -12,7 +10,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -21,6 +18,7 @@
 #include "memory/transfers.h"
 #include "memoryfixture.h"
 #include "ui/listbox.h"
+#include "unwritable.h"
 
 namespace velok::test {
 namespace {
@@ -375,28 +373,6 @@ TEST_F(MemoryListsTest, AListChangedByAnotherCopyIsMergedNotOverwritten) {
   EXPECT_EQ(ReadList(10), "C:\\H2.MID\r\nC:\\Q1.MID\r\nC:\\P1.MID\r\nC:\\P2.MID\r\n");
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
 }
-
-// Files may grow no further than a few bytes while it lives: a write that passes the limit fails
-// with EFBIG as one that finds a full disk fails with ENOSPC, for root too.
-class FullDisk {
- public:
-  FullDisk() : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit small = saved_;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, handler_);
-  }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*handler_)(int);
-};
 
 // A full disk while a list is switched away from and at the close: the old list files and the
 // old settings file stay byte for byte, nothing is left beside them, and the user is told each
