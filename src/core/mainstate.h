@@ -41,8 +41,19 @@ struct RunFlags {
   bool FilterUpdating = false;
 };
 
+// The marks the play chain follows. The check box "無限@" and the option menu's items show them,
+// and their handlers change them.
+struct PlayOptions {
+  bool Endless = false;               // CheckBox1: a run goes round its list again
+  bool MinimizeOnPlay = false;        // Start2: a play start minimizes the window
+  bool FollowExtensionBoxes = false;  // KC: the play check follows the extension boxes
+  bool ExtractMusicOnly = false;      // K7: only an archive's music entries are extracted
+  bool StopAtArchiveEnd = false;      // LZHEND1: the end of an archive's entries ends the run
+};
+
 // The play sequence and the file it plays.
 struct PlayState {
+  PlayOptions Options;
   Skip SkipRequest = Skip::None;
   Step PlayStep = Step::Single;
   Wrap WrapGuard = Wrap::Clear;
