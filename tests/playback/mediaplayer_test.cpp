@@ -44,6 +44,9 @@ class MediaPlayerTest : public PlayFixture {
 
 TEST_F(MediaPlayerTest, SeekBeforeTheStartIsTheStartAndAnyOffsetWithinMovesTheBar) {
   StartLong();
+  // The device holds still, so that the position a seek starts from is the one read here, however
+  // long the call takes to come round on a busy machine.
+  mci::mciSendString("pause Zorpa wait", nullptr, 0, 0);
   for (const qlonglong offset : {qlonglong{50'000'000}, -qlonglong{80'000'000}, kLeast}) {
     SCOPED_TRACE(offset);
     const qlonglong from = mediaPlayer().Position();
