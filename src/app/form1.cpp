@@ -35,6 +35,7 @@
 #include "playback/playbackcontrol.h"
 #include "playback/playbar.h"
 #include "playback/sequencer.h"
+#include "ui/boundmark.h"
 #include "ui/fonts.h"
 #include "ui/programend.h"
 #include "ui/text.h"
@@ -261,11 +262,6 @@ TForm1::TForm1(QWidget* parent)
                         .Button3 = ui.Button3,
                         .Button5 = ui.Button5,
                         .Button10 = ui.Button10,
-                        .CheckBox1 = ui.CheckBox1,
-                        .KC = ui.KC,
-                        .K7 = ui.K7,
-                        .LZHEND1 = ui.LZHEND1,
-                        .Start2 = ui.Start2,
                         .Label6 = ui.Label6,
                         .ListBox4 = ui.ListBox4,
                         .ListBox2 = ui.ListBox2,
@@ -282,6 +278,13 @@ TForm1::TForm1(QWidget* parent)
                                                       .SAISEIBAR = ui.SAISEIBAR,
                                                       .Label4 = ui.Label4},
                                       timers, st.run, st.play, *playbackControl);
+
+  // The marks the play chain follows are the state's; the check box and the menu show them.
+  BindMark(ui.CheckBox1, st.play.Options.Endless);
+  BindMark(ui.Start2, st.play.Options.MinimizeOnPlay);
+  BindMark(ui.KC, st.play.Options.FollowExtensionBoxes);
+  BindMark(ui.K7, st.play.Options.ExtractMusicOnly);
+  BindMark(ui.LZHEND1, st.play.Options.StopAtArchiveEnd);
 
   // The option and help menus.
   optionMenu = std::make_unique<OptionMenu>(OptionMenuControls{.Start1 = ui.Start1,
@@ -405,7 +408,7 @@ void TForm1::FormCreate() {
   // The list margins from the window as it now is.
   MeasureListMargins();
 
-  if (ui.Start2->isChecked()) setWindowState(windowState() | Qt::WindowMinimized);
+  if (st.play.Options.MinimizeOnPlay) setWindowState(windowState() | Qt::WindowMinimized);
   ShowScrollBars();
   if (ui.Start1->isChecked()) timers.Timer1.start();
 }

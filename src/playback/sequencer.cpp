@@ -1,6 +1,5 @@
 #include "playback/sequencer.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -128,7 +127,7 @@ void Sequencer::NothingToPlay() {
 }
 
 bool Sequencer::GoRound() {
-  switch (playchain::GoRound(ui_.CheckBox1->isChecked(), play_.WrapGuard)) {
+  switch (playchain::GoRound(play_.Options.Endless, play_.WrapGuard)) {
     case playchain::RoundEnd::Stop:
       control_.StopPlayback();
       return false;
@@ -205,7 +204,8 @@ void Sequencer::Button2Click(QObject* sender) {
   play_.WrapGuard = Wrap::Clear;
   play_.DeviceFailures = 0;
   play_.HoldForDevice = false;
-  if (ui_.Start2->isChecked()) window->setWindowState(window->windowState() | Qt::WindowMinimized);
+  if (play_.Options.MinimizeOnPlay)
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
   timers_.Timer2.start();
 }
 
@@ -259,7 +259,7 @@ void Sequencer::Timer2Timer() {
 
   // Only files go on. An archive's entry is extracted first, unless only music is to be.
   const bool inArchive = chosen == PlayList::Archive;
-  const bool musicOnly = ui_.K7->isChecked();
+  const bool musicOnly = play_.Options.ExtractMusicOnly;
   const auto isFile = [&] {
     infoLine_.ListBox4Click(list);
     return !lists_.EntryNotFound;
@@ -282,7 +282,7 @@ void Sequencer::Timer2Timer() {
   for (std::size_t i = 0; i < boxes.size(); ++i)
     boxes[i] = ui_.ExtensionBoxes[tags[i]]->isChecked();
   playchain::RewritePlayExtensions(play_.PlayExtensions, filter_.ExtensionNames,
-                                   ui_.KC->isChecked(), boxes);
+                                   play_.Options.FollowExtensionBoxes, boxes);
   switch (playchain::CheckExtension(path, play_.PlayExtensions)) {
     case playchain::EntryKind::Music:
       break;
@@ -346,7 +346,7 @@ void Sequencer::Timer4Timer() {
     if (next.passedEnd) {
       if (play_.ArchiveMode) {
         archive_.LeaveArchive();
-        if (ui_.LZHEND1->isChecked())
+        if (play_.Options.StopAtArchiveEnd)
           control_.StopPlayback();
         else
           timers_.Timer4.start();

@@ -8,7 +8,6 @@
 #include "playback/playchain.h"
 #include "playback/playrandom.h"
 
-class QAction;
 class QCheckBox;
 class QLabel;
 class QObject;
@@ -37,13 +36,11 @@ struct SequencerControls {
   QWidget* window;                           // focus and minimizing follow the main window
   std::array<QRadioButton*, 4> RadioGroup1;  // "連続", "逆連", "単独", "ﾗﾝﾀﾞﾑ"
   QPushButton *Button2, *Button3, *Button5, *Button10;  // "再生", "BS", "中断", "Skip"
-  QCheckBox* CheckBox1;                                 // endless play
-  QAction *KC, *K7, *LZHEND1, *Start2;
-  QLabel* Label6;                 // elapsed seconds
-  TListBox* ListBox4;             // the file list
-  TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view
-  TListBox *ListBox6, *ListBox9;  // the trash and its name view
-  TListBox* ListBox3;             // the archive's entries
+  QLabel* Label6;                                       // elapsed seconds
+  TListBox* ListBox4;                                   // the file list
+  TListBox *ListBox2, *ListBox8;                        // the memory list on show and its name view
+  TListBox *ListBox6, *ListBox9;                        // the trash and its name view
+  TListBox* ListBox3;                                   // the archive's entries
   std::array<QCheckBox*, 30> ExtensionBoxes;
 };
 

@@ -81,6 +81,42 @@ TEST_F(OptionMenuTest, AClickWhileTheMenuIsBusyOrSettingsAreRestoredChangesNothi
   EXPECT_FALSE(ui().KC->isChecked());
 }
 
+// The play chain reads the marks from the state: whoever changes a mark (the settings pass, a
+// click, a click the handler refuses, the program itself), the state holds what the widget shows.
+TEST_F(OptionMenuTest, ThePlayMarksAndTheStateAgreeAfterEveryChange) {
+  Start("SAISEIM=3,1,0,1,1,0,1,1");
+  const PlayOptions& options = st().play.Options;
+  const struct {
+    const char* name;
+    QAction* item;
+    const bool& flag;
+  } marks[] = {{"Start2", ui().Start2, options.MinimizeOnPlay},
+               {"KC", ui().KC, options.FollowExtensionBoxes},
+               {"K7", ui().K7, options.ExtractMusicOnly},
+               {"LZHEND1", ui().LZHEND1, options.StopAtArchiveEnd}};
+  EXPECT_TRUE(options.Endless);
+  EXPECT_EQ(ui().CheckBox1->isChecked(), options.Endless);
+  for (const auto& m : marks) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(m.item->isChecked(), m.flag) << "after the settings pass";
+    const bool before = m.flag;
+    m.item->trigger();
+    EXPECT_NE(m.flag, before) << "a click";
+    EXPECT_EQ(m.item->isChecked(), m.flag);
+    st().run.MenuBusy = true;
+    m.item->trigger();
+    st().run.MenuBusy = false;
+    EXPECT_NE(m.flag, before) << "a refused click keeps the mark and the state";
+    EXPECT_EQ(m.item->isChecked(), m.flag);
+    m.item->setChecked(before);
+    EXPECT_EQ(m.flag, before) << "the program's own change";
+  }
+  ui().CheckBox1->click();
+  EXPECT_FALSE(options.Endless);
+  ui().CheckBox1->setChecked(true);
+  EXPECT_TRUE(options.Endless);
+}
+
 TEST_F(OptionMenuTest, HiddenFolderOptionRedrawsBothFolderViews) {
   drives.MakeDir("c/MUSIC/.secret/deep");
   drives.MakeDir("c/MUSIC/visible");

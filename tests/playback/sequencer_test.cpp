@@ -157,6 +157,19 @@ TEST_F(SequencerTest, OrdersAndWrapRules) {
   }
 }
 
+// Endless play is the state's mark: set there with the check box left alone, the run goes round.
+TEST_F(SequencerTest, TheRunGoesRoundByTheStatesEndlessMarkNotTheCheckBox) {
+  ThreeFiles();
+  WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
+  Start();
+  st().play.Options.Endless = true;
+  StopAfter(5);
+  ui().Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names({"A.WAV", "B.WAV", "C.WAV", "A.WAV", "B.WAV"}));
+  EXPECT_FALSE(ui().CheckBox1->isChecked());
+}
+
 TEST_F(SequencerTest, RandomOrderNeverEndsByItselfAndDrawsFromTheList) {
   ThreeFiles();
   WriteIni("SAISEIM=3,0,0,0,0,1,1,0\r\n");
