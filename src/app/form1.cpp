@@ -268,8 +268,7 @@ TForm1::TForm1(QWidget* parent)
                         .ListBox8 = ui.ListBox8,
                         .ListBox6 = ui.ListBox6,
                         .ListBox9 = ui.ListBox9,
-                        .ListBox3 = ui.ListBox3,
-                        .ExtensionBoxes = ExtensionBoxes},
+                        .ListBox3 = ui.ListBox3},
       timers, st.run, st.play, st.lists, st.browser, st.filter, *playbackControl, *archivePlayer,
       *infoLine, *MKBoxDlg1, caption);
   playBar = std::make_unique<PlayBar>(PlayBarControls{.ScrollBar1 = ui.ScrollBar1,

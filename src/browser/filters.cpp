@@ -44,9 +44,11 @@ Filters::Filters(const FilterControls& controls, FilterState& filter, BrowserSta
     : ui_(controls), filter_(filter), browser_(browser), run_(run), files_(files) {
   for (QCheckBox* box : ui_.AttributeBoxes)
     QObject::connect(box, &QCheckBox::toggled, box, [this] { CB1Click(); });
-  for (std::size_t t = 0; t < ui_.ExtensionBoxes.size(); ++t)
+  for (std::size_t t = 0; t < ui_.ExtensionBoxes.size(); ++t) {
+    filter_.ExtensionChecked[t] = ui_.ExtensionBoxes[t]->isChecked();
     QObject::connect(ui_.ExtensionBoxes[t], &QCheckBox::toggled, ui_.ExtensionBoxes[t],
                      [this, t] { CB6Click(static_cast<int>(t)); });
+  }
   QObject::connect(ui_.CB32, &QCheckBox::toggled, ui_.CB32, [this] { CB32Click(); });
   QObject::connect(ui_.Edit1, &QLineEdit::textChanged, ui_.Edit1, [this] { Edit1Change(); });
   QObject::connect(ui_.Button13, &QPushButton::clicked, ui_.Button13, [this] { Button13Click(); });
@@ -129,9 +131,12 @@ void Filters::UncheckExtensionBoxes() {
 }
 
 void Filters::CB6Click(int tag) {
+  // The mark is the state's whatever the box's change leads to, the program's own changes too.
+  const auto t = static_cast<std::size_t>(tag);
+  const bool checked = ui_.ExtensionBoxes.at(t)->isChecked();
+  filter_.ExtensionChecked.at(t) = checked;
   if (run_.FilterUpdating) return;
   // The names exist from the creation to the close; outside of that a box stands for nothing.
-  const auto t = static_cast<std::size_t>(tag);
   if (t >= filter_.ExtensionNames.size()) return;
   // Back to extension mode from the wildcard field.
   if (!filter_.ExtensionMode) ShowExtensionMode(true);
@@ -143,7 +148,6 @@ void Filters::CB6Click(int tag) {
     const std::string entry = "*." + filter_.ExtensionNames[t] + ";";
     std::string pattern = filter_.ExtensionPattern.str();
     const std::size_t at = pattern.find(entry);
-    const bool checked = ui_.ExtensionBoxes[t]->isChecked();
     if (checked && at == std::string::npos) pattern += entry;
     if (!checked && at != std::string::npos) pattern.erase(at, entry.size());
     filter_.ExtensionPattern = pattern;

@@ -91,6 +91,7 @@ struct BrowserState {
 // The main window's filters.
 struct FilterState {
   std::vector<std::string> ExtensionNames;  // by check-box tag
+  std::array<bool, 30> ExtensionChecked{};  // the extension boxes' marks, by tag
   ShortString ExtensionPattern;
   // Extension mode: the extension boxes choose the files (else the wildcard field does).
   bool ExtensionMode = true;

@@ -1,7 +1,6 @@
 #include "playback/sequencer.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -279,8 +278,7 @@ void Sequencer::Timer2Timer() {
   }
   const std::size_t tags[] = {playchain::kWav, playchain::kMid, playchain::kRmi, playchain::kLzh};
   std::array<bool, 4> boxes{};
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    boxes[i] = ui_.ExtensionBoxes[tags[i]]->isChecked();
+  for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i] = filter_.ExtensionChecked[tags[i]];
   playchain::RewritePlayExtensions(play_.PlayExtensions, filter_.ExtensionNames,
                                    play_.Options.FollowExtensionBoxes, boxes);
   switch (playchain::CheckExtension(path, play_.PlayExtensions)) {

@@ -8,7 +8,6 @@
 #include "playback/playchain.h"
 #include "playback/playrandom.h"
 
-class QCheckBox;
 class QLabel;
 class QObject;
 class QPushButton;
@@ -41,7 +40,6 @@ struct SequencerControls {
   TListBox *ListBox2, *ListBox8;                        // the memory list on show and its name view
   TListBox *ListBox6, *ListBox9;                        // the trash and its name view
   TListBox* ListBox3;                                   // the archive's entries
-  std::array<QCheckBox*, 30> ExtensionBoxes;
 };
 
 class Sequencer {

@@ -35,6 +35,12 @@ class FileListTest : public BrowserTest {
     return f;
   }
   void ReadOnly(const std::string& rel) { chmod(drives.Host(rel).c_str(), 0444); }
+  // The play check reads the extension boxes' marks from the state: they agree with the boxes.
+  void ExpectExtensionMarksAgree(const char* after) {
+    const auto& boxes = MainWindowAccess::ExtensionBoxes(*form);
+    for (std::size_t t = 0; t < boxes.size(); ++t)
+      EXPECT_EQ(st().filter.ExtensionChecked[t], boxes[t]->isChecked()) << after << ", tag " << t;
+  }
 };
 
 TEST_F(FileListTest, DefaultFiltersListMusicOnceSortedWithoutHiddenOrFolders) {
@@ -251,7 +257,11 @@ TEST_F(FileListTest, ExtensionBoxesAllAndTheModes) {
   for (const char* name : {"a.mid", "b.wav", "c.lzh", "d.txt"})
     drives.WriteFile(std::string("c/E/") + name, "x");
   StartIn("C:\\E");
+  EXPECT_TRUE(st().filter.ExtensionChecked[8]);
+  ExpectExtensionMarksAgree("the settings pass");
   ui().CB14->setChecked(false);
+  EXPECT_FALSE(st().filter.ExtensionChecked[8]);
+  ExpectExtensionMarksAgree("a box unchecked");
   EXPECT_EQ(st().filter.ExtensionPattern.str(), "*.WAV;*.RMI;");
   EXPECT_EQ(Items(ui().ListBox4), U({"B.WAV"}));
   ui().CB30->setChecked(true);
@@ -267,6 +277,7 @@ TEST_F(FileListTest, ExtensionBoxesAllAndTheModes) {
   EXPECT_EQ(ui().ListBox4->Count(), 4);
   // Checking an extension box gives up "ALL(*.*)" and lists by the boxes.
   ui().CB14->setChecked(true);
+  ExpectExtensionMarksAgree("a box checked under ALL");
   EXPECT_FALSE(ui().CB32->isChecked());
   EXPECT_EQ(st().browser.FilePattern.str(), "*.MID;");
   EXPECT_EQ(Items(ui().ListBox4), U({"A.MID"}));
@@ -315,6 +326,7 @@ TEST_F(FileListTest, FailuresMarkTheControlAndReportTheirCode) {
   EXPECT_EQ(messages.Texts()[4], QString::fromUtf8("フォルダーエラー発生☆☆al") + tail);
   EXPECT_EQ(messages.Texts()[5], QString::fromUtf8("フォルダーエラー発生☆☆cb") + tail);
   for (QCheckBox* box : MainWindowAccess::ExtensionBoxes(*form)) EXPECT_FALSE(box->isChecked());
+  ExpectExtensionMarksAgree("the boxes unchecked after a failure");
   EXPECT_EQ(messages.Texts().size(), 6);
 }
 

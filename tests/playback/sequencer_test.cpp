@@ -253,6 +253,22 @@ TEST_F(SequencerTest, ExtensionCheckFollowsKcAndTheBoxes) {
   }
 }
 
+// The check follows the state's marks: changed there with the boxes and the menu left alone, the
+// run plays what the state's marks choose.
+TEST_F(SequencerTest, ExtensionCheckFollowsTheStatesMarksNotTheWidgets) {
+  Wav("MUSIC/A.WAV", 40);
+  Midi("MUSIC/B.MID", 40);
+  StartWithMemoryList("0,0,0,0,0,1,1,0", "", {"C:\\MUSIC\\A.WAV", "C:\\MUSIC\\B.MID"});
+  ASSERT_TRUE(ui().CB13->isChecked());
+  st().play.Options.FollowExtensionBoxes = true;
+  st().filter.ExtensionChecked[playchain::kWav] = false;
+  ui().Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names({"B.MID"}));
+  EXPECT_FALSE(ui().KC->isChecked());
+  EXPECT_TRUE(ui().CB13->isChecked());
+}
+
 TEST_F(SequencerTest, NameOnlyTwinGivesThePlayPosition) {
   // With file names only (SSN) the user clicks in ListBox8; the paths come from ListBox2.
   ThreeFiles();
