@@ -14,6 +14,7 @@
 #include "browser/filters.h"
 #include "browser/folderviews.h"
 #include "browser/infoline.h"
+#include "browser/listboxes.h"
 #include "browser/navigation.h"
 #include "browser/viewwidths.h"
 #include "core/settings.h"
@@ -124,6 +125,7 @@ TForm1::TForm1(QWidget* parent)
       .LabelKaKo = ui.LabelKaKo,
       .Button1 = ui.Button1,
       .st = st.browser,
+      .Positions = st.lists.Positions,
       .FolderHistoryMax = st.history.FolderHistoryMax,
       .RevisitingHistory = st.history.RevisitingHistory,
       .Searching = st.run.Searching,
@@ -154,16 +156,15 @@ TForm1::TForm1(QWidget* parent)
                                                               .ListBox4 = ui.ListBox4},
                                             st.layout);
   navigation = std::make_unique<Navigation>(*browser, *folderViews, *fileList, viewWidths.get());
-  infoLine = std::make_unique<InfoLine>(InfoLineControls{.Label2 = ui.Label2,
-                                                         .Label3 = ui.Label3,
-                                                         .Label4 = ui.Label4,
-                                                         .ListBox4 = ui.ListBox4,
-                                                         .ListBox2 = ui.ListBox2,
-                                                         .ListBox8 = ui.ListBox8,
-                                                         .ListBox3 = ui.ListBox3,
-                                                         .ListBox6 = ui.ListBox6,
-                                                         .ListBox9 = ui.ListBox9},
-                                        st.lists, st.browser, st.play.WorkFolder);
+  // The lists whose positions the state keeps, by their ids.
+  const ListBoxes lists{{ListId::Files, ui.ListBox4},           {ListId::Memory, ui.ListBox2},
+                        {ListId::MemoryNames, ui.ListBox8},     {ListId::Trash, ui.ListBox6},
+                        {ListId::TrashNames, ui.ListBox9},      {ListId::Archive, ui.ListBox3},
+                        {ListId::FolderHistory, ui.ListBoxKaKo}};
+  infoLine = std::make_unique<InfoLine>(
+      InfoLineControls{
+          .Label2 = ui.Label2, .Label3 = ui.Label3, .Label4 = ui.Label4, .Lists = lists},
+      st.lists, st.browser, st.play.WorkFolder);
 
   // The memory lists, the trash, moving entries, the histories, bulk registration.
   memoryLists = std::make_unique<MemoryLists>(MemoryListControls{.ComboBox1 = ui.ComboBox1,
@@ -203,7 +204,8 @@ TForm1::TForm1(QWidget* parent)
                                                 .ListBox8 = ui.ListBox8,
                                                 .ListBox6 = ui.ListBox6,
                                                 .ListBox9 = ui.ListBox9,
-                                                .ListBoxKaKo = ui.ListBoxKaKo},
+                                                .ListBoxKaKo = ui.ListBoxKaKo,
+                                                .Lists = lists},
                                   st.lists, *memoryLists);
   transfers = std::make_unique<Transfers>(TransferControls{.window = this,
                                                            .Image1 = ui.Image1,
@@ -212,7 +214,8 @@ TForm1::TForm1(QWidget* parent)
                                                            .ListBox8 = ui.ListBox8,
                                                            .ListBox6 = ui.ListBox6,
                                                            .ListBox9 = ui.ListBox9,
-                                                           .Panel4 = ui.Panel4},
+                                                           .Panel4 = ui.Panel4,
+                                                           .Lists = lists},
                                           st.lists, st.browser, st.LowerCaseNames, *memoryLists,
                                           *trash, *MKBoxDlg1);
   histories = std::make_unique<Histories>(HistoryControls{.Label19 = ui.Label19,
@@ -247,7 +250,8 @@ TForm1::TForm1(QWidget* parent)
                                                       .Label21 = ui.Label21,
                                                       .Label22 = ui.Label22,
                                                       .K8 = ui.K8},
-                                      timers, st.run, st.play, *viewWidths, *MKBoxDlg1, caption);
+                                      timers, st.run, st.play, st.lists.Positions[ListId::Archive],
+                                      *viewWidths, *MKBoxDlg1, caption);
   playbackControl = std::make_unique<PlaybackControl>(PlaybackControls{.Label5 = ui.Label5,
                                                                        .Label6 = ui.Label6,
                                                                        .PanelBar = ui.PanelBar,
@@ -268,7 +272,8 @@ TForm1::TForm1(QWidget* parent)
                         .ListBox8 = ui.ListBox8,
                         .ListBox6 = ui.ListBox6,
                         .ListBox9 = ui.ListBox9,
-                        .ListBox3 = ui.ListBox3},
+                        .ListBox3 = ui.ListBox3,
+                        .Lists = lists},
       timers, st.run, st.play, st.lists, st.browser, st.filter, *playbackControl, *archivePlayer,
       *infoLine, *MKBoxDlg1, caption);
   playBar = std::make_unique<PlayBar>(PlayBarControls{.ScrollBar1 = ui.ScrollBar1,
@@ -353,9 +358,7 @@ void TForm1::FormCreate() {
   MeasureListMargins();
 
   // No list has a current item.
-  for (TListBox* l : {ui.ListBox4, ui.ListBox2, ui.ListBox8, ui.ListBox6, ui.ListBox9,
-                      ui.ListBoxKaKo, ui.ListBox3})
-    l->SetTag(-1);
+  st.lists.Positions = ListPositions{};
 
   // The four string lists.
   st.startup.InitState = Startup::MakingLists;

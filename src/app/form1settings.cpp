@@ -199,19 +199,19 @@ void TForm1::ReadWindowPosition() {
 
 void TForm1::ReadPlayPositions() {
   const auto index = settings::ReadNumbers("INDEX", "0,0", 2, "0,0");
-  st.lists.ActiveList = st.lists.MemoryMode ? ui.ListBox2 : ui.ListBox4;
-  const auto apply = [](TListBox* list, int position) {
+  st.lists.ActiveList = st.lists.MemoryMode ? ListId::Memory : ListId::Files;
+  const auto apply = [this](ListId id, TListBox* list, int position) {
     if (position == -1) {
-      list->SetTag(-1);
+      st.lists.Positions[id] = -1;
     } else if (position >= 0 && position < list->Count()) {
-      list->SetTag(position);
+      st.lists.Positions[id] = position;
       list->SetItemIndex(position);
       list->SetSelected(position, true);
     }
   };
-  apply(ui.ListBox2, index[0]);
-  apply(ui.ListBox4, index[1]);
-  if (st.lists.FileNamesOnly) apply(ui.ListBox8, index[0]);
+  apply(ListId::Memory, ui.ListBox2, index[0]);
+  apply(ListId::Files, ui.ListBox4, index[1]);
+  if (st.lists.FileNamesOnly) apply(ListId::MemoryNames, ui.ListBox8, index[0]);
 }
 
 void TForm1::KeyRead(const char* key) {
@@ -255,7 +255,8 @@ std::vector<std::pair<std::string, std::string>> TForm1::SettingsAsTheyStand() c
                        .musicOnly = st.play.Options.ExtractMusicOnly,
                        .deleteExtracted = ui.K8->isChecked(),
                        .stopAtArchiveEnd = st.play.Options.StopAtArchiveEnd}))},
-      {"INDEX", settings::JoinNumbers({ui.ListBox2->Tag(), ui.ListBox4->Tag()})},
+      {"INDEX", settings::JoinNumbers(
+                    {st.lists.Positions[ListId::Memory], st.lists.Positions[ListId::Files]})},
       {"FOLDERHIS", std::to_string(st.history.FolderHistoryMax)},
       {"FILEHIS", std::to_string(st.history.FileHistoryMax)},
       {"Lower", std::to_string(st.LowerCaseNames)},

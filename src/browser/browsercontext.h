@@ -55,6 +55,7 @@ struct BrowserContext {
 
   // State, owned by the window.
   BrowserState& st;
+  ListPositions& Positions;  // the file list's and the folder history's entries
   const std::uint16_t& FolderHistoryMax;
   const bool& RevisitingHistory;
   const bool& Searching;  // folder clicks only beep while a bulk registration runs

@@ -60,7 +60,7 @@ void FileList::ListFiles(std::string_view path) {
                                        ? CollectMainWindowFiles(searched)
                                        : CollectChooserFiles(searched);
   c_.ListBox4->SetItems(std::move(names));
-  c_.ListBox4->SetTag(-1);
+  c_.Positions[ListId::Files] = -1;
   c_.Label1->setText(Q(" " + CountText(c_.ListBox4->Count())));
 }
 
@@ -139,7 +139,7 @@ void FileList::RecordFolderHistory(const std::string& folder) {
   const auto count = static_cast<std::size_t>(history->Count());
   if (count > c_.FolderHistoryMax || count > kHistoryLimit) history->Delete(history->Count() - 1);
   history->ClearSelection();
-  history->SetTag(0);
+  c_.Positions[ListId::FolderHistory] = 0;
   history->SetItemIndex(0);
   history->SetSelected(0, true);
   if (c_.LabelKaKo) c_.LabelKaKo->setText(Q(CountText(history->Count())));

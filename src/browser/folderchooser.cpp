@@ -52,6 +52,7 @@ TDIRVIEWForm::TDIRVIEWForm(QWidget* parent) : QDialog(parent) {
       .LabelKaKo = nullptr,
       .Button1 = nullptr,
       .st = st,
+      .Positions = positions_,
       .FolderHistoryMax = noHistory_,
       .RevisitingHistory = notRevisiting_,
       .Searching = notSearching_,

@@ -52,7 +52,8 @@ class TDIRVIEWForm : public QDialog {
   const std::uint16_t noHistory_ = 0;
   const bool notRevisiting_ = false;
   const bool notSearching_ = false;
-  std::string chosen_;  // the bytes shown in Label2
+  ListPositions positions_;  // its file list's, which nothing plays
+  std::string chosen_;       // the bytes shown in Label2
   std::unique_ptr<BrowserContext> ctx_;
   std::unique_ptr<FolderViews> folderViews_;
   std::unique_ptr<FileList> fileList_;

@@ -30,9 +30,10 @@ InfoLine::InfoLine(const InfoLineControls& controls, ListState& lists, const Bro
       browser_(browser),
       workFolder_(workFolder),
       nameHint_(ui_.Label2->toolTip()) {
-  for (TListBox* list :
-       {ui_.ListBox4, ui_.ListBox2, ui_.ListBox8, ui_.ListBox3, ui_.ListBox6, ui_.ListBox9}) {
-    connect(list, &TListBox::Click, this, [this, list] { ListBox4Click(list); });
+  for (const ListId id : {ListId::Files, ListId::Memory, ListId::MemoryNames, ListId::Archive,
+                          ListId::Trash, ListId::TrashNames}) {
+    TListBox* list = ui_.Lists[id];
+    connect(list, &TListBox::Click, this, [this, id] { ListBox4Click(id); });
     // A left press on these lists starts the automatic dragging of entries and never reaches
     // the mouse handlers; the other buttons do.
     connect(list, &TListBox::MouseDown, this, [this](Qt::MouseButton button) {
@@ -65,22 +66,23 @@ std::string InfoLine::AttributeText(std::uint8_t attr) {
           attr & dos::faHidden ? 'h' : ' ', attr & dos::faArchive ? 'a' : ' '};
 }
 
-void InfoLine::ListBox4Click(TListBox* list) {
+void InfoLine::ListBox4Click(ListId list) {
   lists_.ActiveList = list;
-  const int i = list->ItemIndex();
+  const int i = ui_.Lists[list]->ItemIndex();
 
   // The entry becomes the current one of the list and of its name view.
-  TListBox* worked = list;
-  if (list == ui_.ListBox2 || list == ui_.ListBox8) {
-    worked = ui_.ListBox2;
-    ui_.ListBox2->SetTag(i);
-    if (lists_.FileNamesOnly) ui_.ListBox8->SetTag(i);
-  } else if (list == ui_.ListBox6 || list == ui_.ListBox9) {
-    worked = ui_.ListBox6;
-    ui_.ListBox6->SetTag(i);
-    if (lists_.FileNamesOnly) ui_.ListBox9->SetTag(i);
+  ListPositions& positions = lists_.Positions;
+  ListId worked = list;
+  if (list == ListId::Memory || list == ListId::MemoryNames) {
+    worked = ListId::Memory;
+    positions[ListId::Memory] = i;
+    if (lists_.FileNamesOnly) positions[ListId::MemoryNames] = i;
+  } else if (list == ListId::Trash || list == ListId::TrashNames) {
+    worked = ListId::Trash;
+    positions[ListId::Trash] = i;
+    if (lists_.FileNamesOnly) positions[ListId::TrashNames] = i;
   } else {
-    list->SetTag(i);
+    positions[list] = i;
   }
 
   // The click that ends a right-button press shows nothing.
@@ -93,17 +95,18 @@ void InfoLine::ListBox4Click(TListBox* list) {
   lists_.EntryNotFound = true;
   ui_.Label3->setText(QStringLiteral("----------"));
   ui_.Label4->setText(QStringLiteral(" yy/mm/dd day hh:mm:ss ----"));
-  const int marker = worked->Tag();
-  if (marker < 0 || marker >= worked->Count()) return;
+  const TListBox* box = ui_.Lists[worked];
+  const int marker = positions[worked];
+  if (marker < 0 || marker >= box->Count()) return;
 
   // The entry's name, and its full path: the archive's entries lie in the work folder, the file
   // list's in the listed folder, the other lists hold full paths.
-  const std::string& item = worked->Item(marker);
+  const std::string& item = box->Item(marker);
   std::string name, path;
-  if (worked == ui_.ListBox3) {
+  if (worked == ListId::Archive) {
     name = item;
     path = dos::WithTrailingBackslash(workFolder_.str()) + item;
-  } else if (worked == ui_.ListBox4) {
+  } else if (worked == ListId::Files) {
     name = item;
     path = dos::WithTrailingBackslash(browser_.ListFolder.str()) + item;
   } else {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "browser/listboxes.h"
 #include "platform/sjis/sjis.h"
 
 class QDateTime;
@@ -18,13 +19,12 @@ namespace velok {
 
 struct BrowserState;
 struct ListState;
-class TListBox;
 
 struct InfoLineControls {
   QLabel *Label2, *Label3, *Label4;
   // The file list, the memory list and its name view, the archive's entries, the trash and its
-  // name view.
-  TListBox *ListBox4, *ListBox2, *ListBox8, *ListBox3, *ListBox6, *ListBox9;
+  // name view are the lists it shows the entries of.
+  ListBoxes Lists;
 };
 
 class InfoLine : public QObject {
@@ -32,8 +32,9 @@ class InfoLine : public QObject {
   InfoLine(const InfoLineControls& controls, ListState& lists, const BrowserState& browser,
            const ShortString& workFolder);
 
-  // Shows the current entry of list; EntryNotFound tells when it names no file.
-  void ListBox4Click(TListBox* list);
+  // The list becomes the active one, its current item its position (and its name view's), and
+  // the line shows that entry; EntryNotFound tells when it names no file.
+  void ListBox4Click(ListId list);
   void ListBox4MouseDown();
   void ListBox4MouseUp();
 

@@ -10,11 +10,7 @@
 
 #include "platform/sjis/sjis.h"
 
-class QCheckBox;
-
 namespace velok {
-
-class TListBox;
 
 // The play order's step: one entry on, one back, the same entry again, a random one.
 enum class Step : std::int16_t { Reverse = -1, Single = 0, Sequential = 1, Random = 2 };
@@ -27,6 +23,30 @@ enum class Wrap : std::uint8_t { Clear = 0, FileStarted = 1, WrappedEmpty = 2, W
 enum class Startup : std::uint16_t { Complete = 0, MakingLists = 1, Creating = 2 };
 // The folder view on show. The settings may hold another number, which is kept as it is.
 enum class FolderView : std::uint8_t { List = 0, Tree = 1 };
+
+// The lists whose current entry the program keeps: the file list, the memory list on show and its
+// name view, the trash and its name view, the archive's entries, the folder history.
+enum class ListId : std::uint8_t {
+  Files,
+  Memory,
+  MemoryNames,
+  Trash,
+  TrashNames,
+  Archive,
+  FolderHistory
+};
+inline constexpr std::size_t kListIds = 7;
+
+// Each list's position: the entry it plays next or last had clicked, -1 for none. A name view
+// keeps its own, as its list may be refreshed without it.
+class ListPositions {
+ public:
+  int& operator[](ListId list) { return at_[static_cast<std::size_t>(list)]; }
+  int operator[](ListId list) const { return at_[static_cast<std::size_t>(list)]; }
+
+ private:
+  std::array<int, kListIds> at_{-1, -1, -1, -1, -1, -1, -1};
+};
 
 // Flags that the running sequence, its waits and the searches poll, and the guards of handlers
 // that must not run while the program itself changes their controls.
@@ -106,7 +126,8 @@ struct ListState {
   bool FileNamesOnly = false;  // the name views ListBox8 / ListBox9 stand for the lists
   bool MemoryCountsDone = false;
   std::uint16_t TrashClearFirst = 0;
-  TListBox* ActiveList = nullptr;  // the list last clicked
+  ListPositions Positions;
+  ListId ActiveList = ListId::Files;  // the list last clicked
   bool IgnoreNextClick = false;
   bool ListMousePressed = false;
   bool EntryNotFound = false;  // the information line found no file for its entry

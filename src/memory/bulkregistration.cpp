@@ -31,9 +31,9 @@ using sjis::J;
 const std::string kGroupEnd = "@";
 constexpr int kRefreshMs = 100;
 
-// A memory list shows its last entry (its Tag), a browser list its current item.
-void ScrollToCurrent(TListBox* list) {
-  const int at = list->Tag() >= 0 ? list->Tag() : list->ItemIndex();
+// A memory list shows its last entry (its position), a browser list its current item.
+void ScrollToCurrent(TListBox* list, int position) {
+  const int at = position >= 0 ? position : list->ItemIndex();
   if (at >= 0 && at < list->Count()) list->scrollTo(list->model()->index(at, 0));
 }
 
@@ -61,7 +61,7 @@ class BulkRegistration::UpdatesHeld {
 };
 
 BulkRegistration::BulkRegistration(const BulkRegistrationControls& controls,
-                                   BrowserContext& browser, RunFlags& run, const ListState& lists,
+                                   BrowserContext& browser, RunFlags& run, ListState& lists,
                                    FolderViews& folderViews, FileList& fileList, InfoLine& infoLine,
                                    MemoryLists& memoryLists, dialogs::TMKBoxDlg& messages)
     : ui_(controls),
@@ -116,8 +116,10 @@ void BulkRegistration::Button7Click() {
   }
   if (passed_.Any()) messages_.ShowMsg(PassedOverMessage(passed_));
   // The last registered entry is the current one, as a click on it would leave it.
-  for (TListBox* l : {ui_.ListBox2, lists_.FileNamesOnly ? ui_.ListBox8 : nullptr})
-    if (l != nullptr && l->Tag() >= 0) l->SelectOnly(l->Tag());
+  const ListPositions& positions = lists_.Positions;
+  if (positions[ListId::Memory] >= 0) ui_.ListBox2->SelectOnly(positions[ListId::Memory]);
+  if (lists_.FileNamesOnly && positions[ListId::MemoryNames] >= 0)
+    ui_.ListBox8->SelectOnly(positions[ListId::MemoryNames]);
   run_.Busy = 0;
   stack_.clear();
   // The browser goes back to the start folder.
@@ -129,7 +131,7 @@ void BulkRegistration::Button7Click() {
   }
   ShowSearching(false);
   // The last registered entry shows in the information line.
-  infoLine_.ListBox4Click(ui_.ListBox2);
+  infoLine_.ListBox4Click(ListId::Memory);
 }
 
 void BulkRegistration::SearchTree(const std::string& start) {
@@ -218,10 +220,13 @@ std::vector<TListBox*> BulkRegistration::Lists() const {
 
 void BulkRegistration::ShowProgress() {
   if (shown_.elapsed() < kRefreshMs) return;
-  for (TListBox* l : Lists()) {
-    l->ReleaseLayout();
-    ScrollToCurrent(l);
-  }
+  for (TListBox* l : Lists()) l->ReleaseLayout();
+  // The folder list keeps no position.
+  const ListPositions& positions = lists_.Positions;
+  ScrollToCurrent(browser_.ListBox1, -1);
+  ScrollToCurrent(browser_.ListBox4, positions[ListId::Files]);
+  ScrollToCurrent(ui_.ListBox2, positions[ListId::Memory]);
+  ScrollToCurrent(ui_.ListBox8, positions[ListId::MemoryNames]);
   for (QWidget* w : Views()) {
     w->setUpdatesEnabled(true);
     w->repaint();
@@ -274,12 +279,12 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
       for (const std::string& e : entries) names.push_back(dos::FileNamePart(e));
     ui_.ListBox2->InsertItems(ui_.ListBox2->Count(), std::move(entries));
     const int last = ui_.ListBox2->Count() - 1;
-    ui_.ListBox2->SetTag(last);
+    lists_.Positions[ListId::Memory] = last;
     ui_.ListBox2->ClearSelection();
     ui_.ListBox2->SetSelected(last, true);
     if (ssn) {
       ui_.ListBox8->InsertItems(ui_.ListBox8->Count(), std::move(names));
-      ui_.ListBox8->SetTag(ui_.ListBox8->Count() - 1);
+      lists_.Positions[ListId::MemoryNames] = ui_.ListBox8->Count() - 1;
       ui_.ListBox8->ClearSelection();
       ui_.ListBox8->SetSelected(ui_.ListBox8->Count() - 1, true);
     }

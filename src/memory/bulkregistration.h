@@ -49,7 +49,7 @@ class BulkRegistration {
 
   // browser: the main window's browsing engine, whose views show each folder as it is searched.
   BulkRegistration(const BulkRegistrationControls& controls, BrowserContext& browser, RunFlags& run,
-                   const ListState& lists, FolderViews& folderViews, FileList& fileList,
+                   ListState& lists, FolderViews& folderViews, FileList& fileList,
                    InfoLine& infoLine, MemoryLists& memoryLists, dialogs::TMKBoxDlg& messages);
   ~BulkRegistration();
 
@@ -76,7 +76,7 @@ class BulkRegistration {
   BulkRegistrationControls ui_;
   BrowserContext& browser_;
   RunFlags& run_;
-  const ListState& lists_;
+  ListState& lists_;
   FolderViews& folderViews_;
   FileList& fileList_;
   InfoLine& infoLine_;

@@ -114,19 +114,20 @@ void Histories::GoTo(const std::string& folder) {
 
 void Histories::ListBoxKaKoClick() {
   auto* list = ui_.ListBoxKaKo;
-  list->SetTag(list->ItemIndex());
+  int& position = lists_.Positions[ListId::FolderHistory];
+  position = list->ItemIndex();
   // The click that ends a right-button press does nothing more.
   if (lists_.IgnoreNextClick) {
     lists_.IgnoreNextClick = false;
     return;
   }
-  if (list->Tag() < 0) {
+  if (position < 0) {
     desktop::MessageBeep();
     return;
   }
   // This visit leaves the history's order alone.
   history_.RevisitingHistory = true;
-  GoTo(list->Item(list->Tag()));
+  GoTo(list->Item(position));
   history_.RevisitingHistory = false;
 }
 
@@ -148,7 +149,7 @@ void Histories::ButtonKaKoOKClick() {
       list->Delete(static_cast<int>(it - items.begin()));
     list->Insert(0, folder);
   }
-  list->SetTag(0);
+  lists_.Positions[ListId::FolderHistory] = 0;
   list->SelectOnly(0);
   ShowFolderCount();
 }
@@ -160,7 +161,7 @@ void Histories::ButtonKaKoRESETClick() {
 void Histories::ButtonKaKoALLCUTClick() {
   WaitCursor wait;
   ui_.ListBoxKaKo->Clear();
-  ui_.ListBoxKaKo->SetTag(-1);
+  lists_.Positions[ListId::FolderHistory] = -1;
   ShowFolderCount();
 }
 

@@ -34,13 +34,13 @@ std::vector<std::string> NameParts(const std::vector<std::string>& paths, bool l
   return names;
 }
 
-// The current item of from, bounded by the entries of to, becomes to's current item and only
-// selected entry.
-void TakeCurrentItem(TListBox* from, TListBox* to) {
-  int i = from->Tag();
-  if (i >= to->Count()) i = -1;
-  to->SetTag(i);
-  to->SelectOnly(i);
+// The position of from, bounded by the entries of to, becomes to's position and only selected
+// entry.
+void TakeCurrentItem(ListPositions& positions, ListId from, ListId to, TListBox* toBox) {
+  int i = positions[from];
+  if (i >= toBox->Count()) i = -1;
+  positions[to] = i;
+  toBox->SelectOnly(i);
 }
 
 // How many entries list n keeps at most when another copy's entries are merged into it: HIS
@@ -156,8 +156,8 @@ void MemoryLists::ComboBox1Click() {
   else
     ui_.ListBox2->SetItems(Fetch(chosen));
   Relabel(chosen, ui_.ListBox2->Count());
-  ui_.ListBox2->SetTag(-1);
-  ui_.ListBox8->SetTag(-1);
+  lists_.Positions[ListId::Memory] = -1;
+  lists_.Positions[ListId::MemoryNames] = -1;
   ui_.ComboBox1->setCurrentIndex(lists_.CurrentMemory);
   RefreshMemoryNameView();
   ui_.Panel4->hide();
@@ -204,7 +204,7 @@ void MemoryLists::MemoryModeOn() {
   ui_.Panel1->hide();
   // The list on show, or its name view.
   if (lists_.FileNamesOnly) {
-    lists_.ActiveList = ui_.ListBox8;
+    lists_.ActiveList = ListId::MemoryNames;
     ui_.ListBox8->show();
     ui_.ListBox9->show();
     if (!run_.RestoringSettings) {
@@ -212,7 +212,7 @@ void MemoryLists::MemoryModeOn() {
       RefreshTrashNameView();
     }
   } else {
-    lists_.ActiveList = ui_.ListBox2;
+    lists_.ActiveList = ListId::Memory;
     ui_.ListBox2->show();
     ui_.ListBox9->hide();
   }
@@ -232,30 +232,32 @@ void MemoryLists::MemoryModeOff() {
   QCoreApplication::processEvents();
   ui_.Button9->show();
   // The memory pane's area shows the extension boxes.
-  lists_.ActiveList = ui_.ListBox4;
+  lists_.ActiveList = ListId::Files;
   ui_.ListBox2->hide();
   ui_.ListBox8->hide();
   ui_.ComboBox1->hide();
   ui_.Panel1->show();
 }
 
-void MemoryLists::RefreshNameView(TListBox* full, TListBox* names) {
+void MemoryLists::RefreshNameView(ListId fullList, TListBox* full, ListId nameView,
+                                  TListBox* names) {
   WaitCursor wait;
   if (!lists_.FileNamesOnly) return;
   ui_.Panel4->show();
   QCoreApplication::processEvents();
   names->SetItems(NameParts(full->Items(), lowerCaseNames_ != 0));
-  names->SetTag(full->Tag());
-  if (names->Tag() >= 0) names->SelectOnly(names->Tag());
+  const int position = lists_.Positions[fullList];
+  lists_.Positions[nameView] = position;
+  if (position >= 0) names->SelectOnly(position);
   ui_.Panel4->hide();
 }
 
 void MemoryLists::RefreshMemoryNameView() {
-  RefreshNameView(ui_.ListBox2, ui_.ListBox8);
+  RefreshNameView(ListId::Memory, ui_.ListBox2, ListId::MemoryNames, ui_.ListBox8);
 }
 
 void MemoryLists::RefreshTrashNameView() {
-  RefreshNameView(ui_.ListBox6, ui_.ListBox9);
+  RefreshNameView(ListId::Trash, ui_.ListBox6, ListId::TrashNames, ui_.ListBox9);
 }
 
 void MemoryLists::RestoreFileNamesOnly(bool fileNamesOnly) {
@@ -273,16 +275,16 @@ void MemoryLists::SSNClick() {
     // The name views are made and take the lists' current entries.
     RefreshMemoryNameView();
     RefreshTrashNameView();
-    TakeCurrentItem(ui_.ListBox2, ui_.ListBox8);
-    TakeCurrentItem(ui_.ListBox6, ui_.ListBox9);
+    TakeCurrentItem(lists_.Positions, ListId::Memory, ListId::MemoryNames, ui_.ListBox8);
+    TakeCurrentItem(lists_.Positions, ListId::Trash, ListId::TrashNames, ui_.ListBox9);
     if (lists_.MemoryMode) {
       ui_.ListBox8->show();
       ui_.ListBox9->show();
     }
   } else {
     // The full lists take the name views' current entries back.
-    TakeCurrentItem(ui_.ListBox8, ui_.ListBox2);
-    TakeCurrentItem(ui_.ListBox9, ui_.ListBox6);
+    TakeCurrentItem(lists_.Positions, ListId::MemoryNames, ListId::Memory, ui_.ListBox2);
+    TakeCurrentItem(lists_.Positions, ListId::TrashNames, ListId::Trash, ui_.ListBox6);
     if (lists_.MemoryMode) {
       ui_.ListBox2->show();
       ui_.ListBox8->hide();

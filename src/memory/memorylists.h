@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mainstate.h"
 #include "ui/eventhook.h"
 
 class QAction;
@@ -74,8 +75,8 @@ class MemoryLists {
   void SaveLists();
 
  private:
-  // names shows the file names of the entries of full, at the same current entry.
-  void RefreshNameView(TListBox* full, TListBox* names);
+  // The name view shows the file names of the entries of the full list, at its position.
+  void RefreshNameView(ListId fullList, TListBox* full, ListId nameView, TListBox* names);
   // Saves list n; on failure the entries stay held in memory for the rest of the run and the
   // user is told once. true when saved.
   bool Store(int n, const std::vector<std::string>& entries);

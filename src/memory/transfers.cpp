@@ -142,12 +142,16 @@ void Transfers::StartIconDrag() {
   drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
 
+int& Transfers::PositionOf(const TListBox* list) {
+  return ui_.Lists.PositionOf(lists_.Positions, list);
+}
+
 void Transfers::MarkInsertionPoint(TListBox* over, QPoint pos, TListBox* list, TListBox* twin) {
   const int at = over->ItemAt(pos);
-  list->SetTag(at);
+  PositionOf(list) = at;
   list->SelectOnly(at);
   if (lists_.FileNamesOnly) {
-    twin->SetTag(at);
+    PositionOf(twin) = at;
     twin->SelectOnly(at);
   }
 }
@@ -206,26 +210,26 @@ void Transfers::P0Click(QAction* item) {
   if (DragSource == ui_.Image1) {
     DragSource = ui_.ListBox6;
     for (TListBox* l : {ui_.ListBox6, ui_.ListBox9}) {
-      l->SetTag(-1);
+      PositionOf(l) = -1;
       l->SelectAll();
     }
   } else if (all) {
     auto* source = qobject_cast<TListBox*>(DragSource);
     if (source == nullptr) return;
-    source->SetTag(-1);
+    PositionOf(source) = -1;
     source->SelectAll();
   }
   if (DropTarget != ui_.Image1) {
     // Into a list: before the entry the drop marked.
     auto* target = qobject_cast<TListBox*>(DropTarget);
     if (target == nullptr) return;
-    TransferEntries(target->Tag());
+    TransferEntries(PositionOf(target));
   } else {
     // Onto the icon: appended to the trash, emptied first in the "clear first" mode.
     if (lists_.TrashClearFirst == 1) {
       for (TListBox* l : {ui_.ListBox6, ui_.ListBox9}) {
         l->Clear();
-        l->SetTag(-1);
+        PositionOf(l) = -1;
       }
     }
     DropTarget = ui_.ListBox6;
@@ -307,10 +311,10 @@ void Transfers::TransferEntries(int a) {
             static_cast<int>(std::lower_bound(removed.begin(), removed.end(), a) - removed.begin());
       a = std::clamp(a, 0, target->Count());
       target->InsertItems(a, std::move(texts));
-      target->SetTag(a + static_cast<int>(n));
+      PositionOf(target) = a + static_cast<int>(n);
       if (ssn) {
         targetTwin->InsertItems(a, std::move(twins));
-        targetTwin->SetTag(a + static_cast<int>(n));
+        PositionOf(targetTwin) = a + static_cast<int>(n);
       }
     }
   }
@@ -320,7 +324,7 @@ void Transfers::TransferEntries(int a) {
     for (TListBox* l : {text, ssn ? twin : nullptr}) {
       if (l == nullptr) continue;
       const int current = removed.front() < l->Count() ? removed.front() : -1;
-      l->SetTag(current);
+      PositionOf(l) = current;
       if (current >= 0) l->SetSelected(current, true);
     }
   }

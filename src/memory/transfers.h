@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <cstdint>
 
+#include "browser/listboxes.h"
 #include "ui/eventhook.h"
 
 class QAction;
@@ -32,6 +33,7 @@ struct TransferControls {
   TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view
   TListBox *ListBox6, *ListBox9;  // the trash and its name view
   QWidget* Panel4;                // "ﾒﾓﾘｰ設定中"
+  ListBoxes Lists;                // the same lists by their ids, whose positions a move sets
 };
 
 class Transfers {
@@ -63,6 +65,7 @@ class Transfers {
   // Drags come only from this window's lists and icon (not from another copy of the program).
   bool FromHere(QObject* source) const;
   void MarkInsertionPoint(TListBox* over, QPoint pos, TListBox* list, TListBox* twin);
+  int& PositionOf(const TListBox* list);
   void StartIconDrag();
 
   TransferControls ui_;

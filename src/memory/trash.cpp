@@ -46,15 +46,15 @@ void Trash::Image1MouseDown(Qt::MouseButton button) {
 
 void Trash::ButtonGomiOFFClick() {
   ui_.PanelGomi->hide();
-  lists_.ActiveList = lists_.FileNamesOnly ? ui_.ListBox8 : ui_.ListBox2;
+  lists_.ActiveList = lists_.FileNamesOnly ? ListId::MemoryNames : ListId::Memory;
 }
 
 void Trash::Button17Click() {
   WaitCursor wait;
   ui_.ListBox6->Clear();
   ui_.ListBox9->Clear();
-  ui_.ListBox6->SetTag(-1);
-  ui_.ListBox9->SetTag(-1);
+  lists_.Positions[ListId::Trash] = -1;
+  lists_.Positions[ListId::TrashNames] = -1;
   ui_.Image1->setPixmap(ui_.Image2->pixmap());
   const QString text = Q(" " + CountText(ui_.ListBox6->Count()));
   ui_.Label7->setText(text);
@@ -88,7 +88,7 @@ void Trash::ButtonGomiCUTClick(QObject* sender) {
   for (TListBox* list : {full, twin}) {
     if (list == nullptr) continue;
     const int current = position < list->Count() ? position : -1;
-    list->SetTag(current);
+    ui_.Lists.PositionOf(lists_.Positions, list) = current;
     list->SelectOnly(current);
   }
   // Every count that may have changed.

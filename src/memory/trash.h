@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "browser/listboxes.h"
 #include "ui/eventhook.h"
 
 class QCheckBox;
@@ -31,6 +32,7 @@ struct TrashControls {
   QCheckBox* CheckBoxGomi;
   QLabel *Label7, *LabelGomiKosu2, *LabelKaKo;
   TListBox *ListBox2, *ListBox8, *ListBox6, *ListBox9, *ListBoxKaKo;
+  ListBoxes Lists;  // the same lists by their ids, whose positions a deletion sets
 };
 
 class Trash {

@@ -73,12 +73,13 @@ std::int16_t Send(lha::LhaFunction Lha, const std::optional<std::string>& text, 
 }  // namespace
 
 ArchivePlayer::ArchivePlayer(const ArchiveControls& controls, PlayTimers& timers, RunFlags& run,
-                             PlayState& play, ViewWidths& viewWidths, dialogs::TMKBoxDlg& messages,
-                             WindowCaption& caption)
+                             PlayState& play, int& position, ViewWidths& viewWidths,
+                             dialogs::TMKBoxDlg& messages, WindowCaption& caption)
     : ui_(controls),
       timers_(timers),
       run_(run),
       play_(play),
+      position_(position),
       viewWidths_(viewWidths),
       messages_(messages),
       caption_(caption) {
@@ -136,7 +137,7 @@ void ArchivePlayer::Timer5Timer() {
 
   // The entry lines of the listing fill ListBox3.
   ui_.ListBox3->Clear();
-  ui_.ListBox3->SetTag(-1);
+  position_ = -1;
   std::vector<std::string> names = lhacommands::EntryNames(buffers.output, kListOutput);
   for (std::string& name : names) name = ShortString(name).str();
   ui_.ListBox3->SetItems(std::move(names));
@@ -151,7 +152,7 @@ void ArchivePlayer::Timer5Timer() {
   }
 
   // The reverse order plays the archive from its last entry.
-  if (play_.PlayStep == Step::Reverse) ui_.ListBox3->SetTag(count - 1);
+  if (play_.PlayStep == Step::Reverse) position_ = count - 1;
 
   // The archive view takes the drive combo's place.
   play_.ArchiveMode = true;

@@ -34,8 +34,10 @@ struct ArchiveControls {
 
 class ArchivePlayer {
  public:
+  // position: the play position of the archive's entries, which a listing starts anew.
   ArchivePlayer(const ArchiveControls& controls, PlayTimers& timers, RunFlags& run, PlayState& play,
-                ViewWidths& viewWidths, dialogs::TMKBoxDlg& messages, WindowCaption& caption);
+                int& position, ViewWidths& viewWidths, dialogs::TMKBoxDlg& messages,
+                WindowCaption& caption);
 
   // Lists PendingArchive: the run goes on in the archive (Timer2), or past it (Timer4).
   void Timer5Timer();
@@ -57,6 +59,7 @@ class ArchivePlayer {
   PlayTimers& timers_;
   RunFlags& run_;
   PlayState& play_;
+  int& position_;
   ViewWidths& viewWidths_;
   dialogs::TMKBoxDlg& messages_;
   WindowCaption& caption_;

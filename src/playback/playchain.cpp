@@ -4,6 +4,37 @@
 
 namespace velok::playchain {
 
+ListId ListOf(PlayList list) {
+  switch (list) {
+    case PlayList::Memory:
+      return ListId::Memory;
+    case PlayList::Trash:
+      return ListId::Trash;
+    case PlayList::Archive:
+      return ListId::Archive;
+    case PlayList::Files:
+      break;
+  }
+  return ListId::Files;
+}
+
+PlayList PlayListOf(ListId clicked) {
+  switch (clicked) {
+    case ListId::Memory:
+    case ListId::MemoryNames:
+      return PlayList::Memory;
+    case ListId::Trash:
+    case ListId::TrashNames:
+      return PlayList::Trash;
+    case ListId::Archive:
+      return PlayList::Archive;
+    case ListId::Files:
+    case ListId::FolderHistory:
+      break;
+  }
+  return PlayList::Files;
+}
+
 PlayList ChoosePlayList(bool archiveMode, bool memoryMode, Step step, PlayList clicked) {
   if (step == Step::Single) {
     if (clicked == PlayList::Archive) return archiveMode ? PlayList::Archive : PlayList::Files;
@@ -13,9 +44,9 @@ PlayList ChoosePlayList(bool archiveMode, bool memoryMode, Step step, PlayList c
   return memoryMode ? PlayList::Memory : PlayList::Files;
 }
 
-NextPosition StepFrom(int tag, int count, Step step, Skip skip) {
+NextPosition StepFrom(int position, int count, Step step, Skip skip) {
   const int steps = skip == Skip::Forward ? 1 : static_cast<int>(skip);
-  const int b = tag + static_cast<int>(step) * steps;
+  const int b = position + static_cast<int>(step) * steps;
   if (b < 0) return {count - 1, true};
   if (b > count - 1) return {0, true};
   return {b, false};

@@ -16,19 +16,24 @@ namespace velok::playchain {
 // listed folder, an archive's in the work folder.
 enum class PlayList { Files, Memory, Trash, Archive };
 
+// The list whose position a play list plays from, and the play list a clicked list stands for
+// (a name view for its list; the folder history, which plays nothing, for the file list).
+ListId ListOf(PlayList list);
+PlayList PlayListOf(ListId clicked);
+
 // The list Timer2 takes: the archive while one is open, else the memory list in memory mode and
 // the file list otherwise; the single order plays from the list last clicked (the archive's entry
 // list while the archive is open: a double click on one of its entries plays that entry).
 PlayList ChoosePlayList(bool archiveMode, bool memoryMode, Step step, PlayList clicked);
 
-// One step of the sequential or reverse order from the play position tag of a list of count
+// One step of the sequential or reverse order from the play position of a list of count
 // entries: a skip counts as one step, "BS" as one step against the order. Past either end the
 // position wraps to the other end and passedEnd is set.
 struct NextPosition {
   int position;
   bool passedEnd;
 };
-NextPosition StepFrom(int tag, int count, Step step, Skip skip);
+NextPosition StepFrom(int position, int count, Step step, Skip skip);
 
 // At the end of the list, or of a single entry: a run goes round again only with endless play,
 // and not a second time round while no file has started.

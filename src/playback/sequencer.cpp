@@ -92,17 +92,11 @@ void Sequencer::RadioGroup1Click() {
 }
 
 TListBox* Sequencer::ListOf(PlayList list) const {
-  switch (list) {
-    case PlayList::Memory:
-      return ui_.ListBox2;
-    case PlayList::Trash:
-      return ui_.ListBox6;
-    case PlayList::Archive:
-      return ui_.ListBox3;
-    case PlayList::Files:
-      break;
-  }
-  return ui_.ListBox4;
+  return ui_.Lists[playchain::ListOf(list)];
+}
+
+int& Sequencer::PositionOf(PlayList list) {
+  return lists_.Positions[playchain::ListOf(list)];
 }
 
 ShortString Sequencer::FolderOf(PlayList list) const {
@@ -112,11 +106,7 @@ ShortString Sequencer::FolderOf(PlayList list) const {
 }
 
 PlayList Sequencer::ClickedList() const {
-  const TListBox* clicked = lists_.ActiveList;
-  if (clicked == ui_.ListBox2 || clicked == ui_.ListBox8) return PlayList::Memory;
-  if (clicked == ui_.ListBox6 || clicked == ui_.ListBox9) return PlayList::Trash;
-  if (clicked == ui_.ListBox3) return PlayList::Archive;
-  return PlayList::Files;
+  return playchain::PlayListOf(lists_.ActiveList);
 }
 
 void Sequencer::NothingToPlay() {
@@ -147,7 +137,8 @@ void Sequencer::Timer1Timer() {
 void Sequencer::Button2Click(QObject* sender) {
   random_.SeedFromTimeOfDay(QTime::currentTime());
   // A double-clicked entry becomes the play position.
-  if (auto* list = qobject_cast<TListBox*>(sender)) list->SetTag(list->ItemIndex());
+  if (const auto list = ui_.Lists.Of(sender))
+    lists_.Positions[*list] = ui_.Lists[*list]->ItemIndex();
   // Another play start, the close or a bulk registration is waiting.
   if (run_.Busy != 0) {
     desktop::MessageBeep();
@@ -220,10 +211,12 @@ void Sequencer::Timer2Timer() {
   const PlayList chosen = playchain::ChoosePlayList(play_.ArchiveMode, lists_.MemoryMode,
                                                     play_.PlayStep, ClickedList());
   TListBox* list = ListOf(chosen);
+  int& position = PositionOf(chosen);
   ShortString path = FolderOf(chosen);
   const bool names = lists_.FileNamesOnly;
-  if (names && chosen == PlayList::Memory) ui_.ListBox2->SetTag(ui_.ListBox8->Tag());
-  if (names && chosen == PlayList::Trash) ui_.ListBox6->SetTag(ui_.ListBox9->Tag());
+  ListPositions& positions = lists_.Positions;
+  if (names && chosen == PlayList::Memory) position = positions[ListId::MemoryNames];
+  if (names && chosen == PlayList::Trash) position = positions[ListId::TrashNames];
 
   // An empty list ends the run, or the archive.
   const int count = list->Count();
@@ -239,10 +232,10 @@ void Sequencer::Timer2Timer() {
   play_.PlayingMemoryList = chosen == PlayList::Memory;
 
   // The play position, drawn anew in random order.
-  int tag = std::clamp(list->Tag(), 0, count - 1);
+  int tag = std::clamp(position, 0, count - 1);
   if (play_.PlayStep == Step::Random)
     tag = static_cast<int>(random_.Below(static_cast<std::uint32_t>(count)));
-  list->SetTag(tag);
+  position = tag;
 
   // The entry becomes the list's one selected, current item, in its name view too.
   list->ClearSelection();
@@ -252,7 +245,7 @@ void Sequencer::Timer2Timer() {
     ui_.ListBox8->ClearSelection();
     ui_.ListBox8->SetItemIndex(tag);
     ui_.ListBox8->SetSelected(tag, true);
-    ui_.ListBox8->SetTag(tag);
+    positions[ListId::MemoryNames] = tag;
   }
   path += list->Item(tag);
 
@@ -260,7 +253,7 @@ void Sequencer::Timer2Timer() {
   const bool inArchive = chosen == PlayList::Archive;
   const bool musicOnly = play_.Options.ExtractMusicOnly;
   const auto isFile = [&] {
-    infoLine_.ListBox4Click(list);
+    infoLine_.ListBox4Click(playchain::ListOf(chosen));
     return !lists_.EntryNotFound;
   };
   if (inArchive && !musicOnly) archive_.ExtractEntry(tag);
@@ -336,10 +329,10 @@ void Sequencer::Timer4Timer() {
   const PlayList played = play_.ArchiveMode   ? PlayList::Archive
                           : lists_.MemoryMode ? PlayList::Memory
                                               : PlayList::Files;
-  TListBox* list = ListOf(played);
+  int& position = PositionOf(played);
   if (play_.PlayStep == Step::Sequential || play_.PlayStep == Step::Reverse) {
     const playchain::NextPosition next =
-        playchain::StepFrom(list->Tag(), list->Count(), play_.PlayStep, play_.SkipRequest);
+        playchain::StepFrom(position, ListOf(played)->Count(), play_.PlayStep, play_.SkipRequest);
     play_.SkipRequest = Skip::EndOfFile;
     if (next.passedEnd) {
       if (play_.ArchiveMode) {
@@ -352,8 +345,9 @@ void Sequencer::Timer4Timer() {
       }
       if (!GoRound()) return;
     }
-    list->SetTag(next.position);
-    if (lists_.FileNamesOnly && played == PlayList::Memory) ui_.ListBox8->SetTag(next.position);
+    position = next.position;
+    if (lists_.FileNamesOnly && played == PlayList::Memory)
+      lists_.Positions[ListId::MemoryNames] = next.position;
   }
   play_.SkipRequest = Skip::EndOfFile;
 

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <array>
 
+#include "browser/listboxes.h"
 #include "playback/playchain.h"
 #include "playback/playrandom.h"
 
@@ -40,6 +41,7 @@ struct SequencerControls {
   TListBox *ListBox2, *ListBox8;                        // the memory list on show and its name view
   TListBox *ListBox6, *ListBox9;                        // the trash and its name view
   TListBox* ListBox3;                                   // the archive's entries
+  ListBoxes Lists;  // every list by its id: whose position a double click sets
 };
 
 class Sequencer {
@@ -67,8 +69,10 @@ class Sequencer {
   void Timer4Timer();
 
  private:
-  // The list box of a play list, and the folder its entries lie in ("" for full paths).
+  // The list box of a play list, its play position, and the folder its entries lie in ("" for
+  // full paths).
   TListBox* ListOf(playchain::PlayList list) const;
+  int& PositionOf(playchain::PlayList list);
   ShortString FolderOf(playchain::PlayList list) const;
   playchain::PlayList ClickedList() const;
   // At the end of a pass or a single entry: false when the run has ended.

@@ -1,8 +1,8 @@
 #pragma once
 // The program's list box: items are CP932 byte strings kept as they are (the view converts them
-// only to paint), a Tag holding the list's current or playing position, multi-selection, and the
-// click / double-click / mouse notifications the handlers are written against. Backed by a model
-// of our own so that lists of 32,700 entries stay fast.
+// only to paint), multi-selection, and the click / double-click / mouse notifications the
+// handlers are written against. A list's play position is the program's state, not the box's.
+// Backed by a model of our own so that lists of 32,700 entries stay fast.
 
 #include <QListView>
 #include <functional>
@@ -16,14 +16,10 @@ class ByteListModel;
 
 class TListBox : public QListView {
   Q_OBJECT
-  Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 
  public:
   explicit TListBox(QWidget* parent = nullptr);
   ~TListBox() override;
-
-  int Tag() const { return tag_; }
-  void SetTag(int tag) { tag_ = tag; }
 
   int Count() const;
   const std::string& Item(int index) const;
@@ -110,7 +106,6 @@ class TListBox : public QListView {
   void LayOutHeldRows() const;
   ByteListModel* model_;
   Delegate* delegate_;
-  int tag_ = -1;
   int itemHeight_ = 0;
   bool pressedOnItem_ = false;
   bool autoDrag_ = false;

@@ -358,7 +358,7 @@ TEST_F(Form1Test, AnUnwritableHomeShowsEverySettingAndListAndKeepsTheFiles) {
       EXPECT_EQ(told().toStdString(), "");
       EXPECT_EQ(Items(ui().ListBox2), U({"C:\\A.MID", "C:\\B.MID"}));
       EXPECT_EQ(ui().ComboBox1->currentIndex(), 2);
-      EXPECT_EQ(ui().ListBox2->Tag(), 1);
+      EXPECT_EQ(st().lists.Positions[ListId::Memory], 1);
       EXPECT_EQ(st().lists.HisList, std::vector<std::string>{"C:\\H.MID"});
       EXPECT_EQ(sequencer().PlayOrder(), 1);
       EXPECT_EQ(form->windowTitle(), U("ヴェロク B-G-M 1"));

@@ -339,7 +339,7 @@ TEST_F(FileListTest, ListingRecordsTheFolderHistory) {
   navigation().GoToPath("c:\\a");
   EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\A", "C:\\WINDOWS", "C:\\B"}));
   EXPECT_EQ(ui().LabelKaKo->text(), QString::fromUtf8("3ｺ"));
-  EXPECT_EQ(ui().ListBoxKaKo->Tag(), 0);
+  EXPECT_EQ(st().lists.Positions[ListId::FolderHistory], 0);
   EXPECT_TRUE(ui().ListBoxKaKo->Selected(0));
   navigation().GoToPath("C:\\");
   EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\", "C:\\A", "C:\\WINDOWS"}));

@@ -155,12 +155,12 @@ TEST_F(BrowserTest, TreeListsEveryLevelWithItsSiblingsAndExpandsOnClick) {
   st().browser.TreeBuilding = 0;
 
   // The toggle switches to the list without listing the files again.
-  ui().ListBox4->SetTag(0);
+  st().lists.Positions[ListId::Files] = 0;
   ui().Button1->click();
   EXPECT_EQ(st().browser.FolderViewMode, FolderView::List);
   EXPECT_TRUE(ui().ListBox1->isVisibleTo(&f));
   EXPECT_EQ(Items(ui().ListBox1), U({"C:\\", "B", ".DOT", "Z"})) << "hidden folders shown (K6)";
-  EXPECT_EQ(ui().ListBox4->Tag(), 0);
+  EXPECT_EQ(st().lists.Positions[ListId::Files], 0);
 
   // A toggle on a folder that has gone reports and keeps running.
   fs::remove_all(drives.Host("c/B"));

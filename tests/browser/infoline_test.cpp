@@ -56,8 +56,8 @@ TEST_F(BrowserTest, ClickOnTheFileListShowsNameSizeDateAndAttributes) {
   Start("DirNo=0\nCPATH=C:\\I");
   ASSERT_EQ(Items(ui().ListBox4), U({"LOCKED.MID", "PLAIN.MID"}));
   ClickItem(ui().ListBox4, 0);
-  EXPECT_EQ(st().lists.ActiveList, ui().ListBox4);
-  EXPECT_EQ(ui().ListBox4->Tag(), 0);
+  EXPECT_EQ(st().lists.ActiveList, ListId::Files);
+  EXPECT_EQ(st().lists.Positions[ListId::Files], 0);
   EXPECT_EQ(ui().Label2->text(), QStringLiteral("LOCKED.MID"));
   EXPECT_EQ(ui().Label3->text(), QStringLiteral("1234"));
   EXPECT_EQ(ui().Label4->text(), QStringLiteral(" 95/07/14 Fri 21:05:30 r  a"));
@@ -73,8 +73,8 @@ TEST_F(BrowserTest, ClickOnTheFileListShowsNameSizeDateAndAttributes) {
   ClickItem(ui().ListBox4, 0);
   ui().CB14->setChecked(false);
   ui().CB14->setChecked(true);
-  EXPECT_EQ(ui().ListBox4->Tag(), -1);
-  infoLine().ListBox4Click(ui().ListBox4);
+  EXPECT_EQ(st().lists.Positions[ListId::Files], -1);
+  infoLine().ListBox4Click(ListId::Files);
   EXPECT_EQ(ui().Label2->text(), QStringLiteral("LOCKED.MID"));
   EXPECT_EQ(ui().Label3->text(), QStringLiteral("----------"));
 }
@@ -113,9 +113,9 @@ TEST_F(BrowserTest, MemoryListsShowTheirFullPathsAndTheOneShotFlagSkipsOneClick)
   ui().ListBox8->SetItems({"ONE.WAV", "TWO.WAV"});
   ui().SSN->setChecked(true);
   ClickItem(ui().ListBox8, 1);
-  EXPECT_EQ(st().lists.ActiveList, ui().ListBox8);
-  EXPECT_EQ(ui().ListBox2->Tag(), 1);
-  EXPECT_EQ(ui().ListBox8->Tag(), 1);
+  EXPECT_EQ(st().lists.ActiveList, ListId::MemoryNames);
+  EXPECT_EQ(st().lists.Positions[ListId::Memory], 1);
+  EXPECT_EQ(st().lists.Positions[ListId::MemoryNames], 1);
   EXPECT_EQ(ui().Label2->text(), QStringLiteral("TWO.WAV"));
   EXPECT_EQ(ui().Label3->text(), QStringLiteral("2"));
 
@@ -128,8 +128,8 @@ TEST_F(BrowserTest, MemoryListsShowTheirFullPathsAndTheOneShotFlagSkipsOneClick)
   QCoreApplication::sendEvent(ui().ListBox2->viewport(), &release);
   EXPECT_EQ(st().lists.IgnoreNextClick, 1);
   ClickItem(ui().ListBox2, 0);
-  EXPECT_EQ(st().lists.ActiveList, ui().ListBox2);
-  EXPECT_EQ(ui().ListBox2->Tag(), 0);
+  EXPECT_EQ(st().lists.ActiveList, ListId::Memory);
+  EXPECT_EQ(st().lists.Positions[ListId::Memory], 0);
   EXPECT_EQ(ui().Label2->text(), QStringLiteral("TWO.WAV"));
   EXPECT_EQ(st().lists.IgnoreNextClick, 0);
   ClickItem(ui().ListBox2, 0);

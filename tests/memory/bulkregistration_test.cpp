@@ -33,9 +33,9 @@ TEST_F(BulkTest, RegistersPreOrderSortedFilesAndFoldersWithoutHiddenOnes) {
   EXPECT_EQ(Items(ui().ListBox2),
             U({"C:\\BEFORE.MID", "C:\\MUSIC\\A.MID", "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\ALPHA\\Z.WAV",
                "C:\\MUSIC\\BETA\\X.MID", "C:\\MUSIC\\BETA\\DEEP\\Y.RMI"}));
-  EXPECT_EQ(ui().ListBox2->Tag(), 5);  // the last registered entry
+  EXPECT_EQ(st().lists.Positions[ListId::Memory], 5);  // the last registered entry
   EXPECT_EQ(ui().ListBox2->SelectedIndexes(), std::vector<int>{5});
-  EXPECT_EQ(st().lists.ActiveList, ui().ListBox2);
+  EXPECT_EQ(st().lists.ActiveList, ListId::Memory);
   EXPECT_EQ(ui().Label2->text(), U("Y.RMI"));
   EXPECT_EQ(Label(0), U("M0 : 6ｺ"));
   // Every visited folder entered the folder history, newest first; the start folder is on top
@@ -61,7 +61,7 @@ TEST_F(BulkTest, HiddenFoldersAreSearchedWithTheOptionOnAndNameViewFollows) {
   EXPECT_EQ(ui().ListBox2->Count(), 6);
   EXPECT_EQ(Items(ui().ListBox8).mid(0, 3), U({"A.MID", "B.WAV", "H.MID"}));
   EXPECT_EQ(ui().ListBox8->Count(), 6);
-  EXPECT_EQ(ui().ListBox8->Tag(), 5);
+  EXPECT_EQ(st().lists.Positions[ListId::MemoryNames], 5);
 }
 
 TEST_F(BulkTest, FromADriveRootAndFromAFolderWithoutSubfolders) {

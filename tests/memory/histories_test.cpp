@@ -109,7 +109,7 @@ TEST_F(FolderHistoryTest, RevisitsMoveToTheTopAndClicksDoNotReorder) {
   histories().ButtonKaKoOKClick();  // the folder on show goes to the top
   EXPECT_TRUE(ui().PanelKaKo->isHidden());
   EXPECT_EQ(Items(ui().ListBoxKaKo), U({"C:\\A", "C:\\B", "C:\\C"}));
-  EXPECT_EQ(ui().ListBoxKaKo->Tag(), 0);
+  EXPECT_EQ(st().lists.Positions[ListId::FolderHistory], 0);
   EXPECT_EQ(ui().ListBoxKaKo->SelectedIndexes(), std::vector<int>{0});
 
   histories().ButtonKaKoALLCUTClick();

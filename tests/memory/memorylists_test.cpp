@@ -94,7 +94,7 @@ TEST_F(MemoryListsTest, EveryChangeOfTheListOnShowReachesItsFile) {
   } cases[] = {
       {"drop", 0,
        [&] {
-         ui().ListBox2->SetTag(-1);
+         st().lists.Positions[ListId::Memory] = -1;
          transfers().DragSource = ui().ListBox4;
          transfers().DropTarget = ui().ListBox2;
          transfers().P0Click(transfers().P3);
@@ -133,11 +133,11 @@ TEST_F(MemoryListsTest, SwitchingStoresTheListOnShowAndAMissingListIsEmpty) {
   WriteList(0, "C:\\A.MID\r\n");
   Start();
   ui().ListBox2->Add("C:\\B.MID");
-  ui().ListBox2->SetTag(1);
+  st().lists.Positions[ListId::Memory] = 1;
   Choose(5);
   EXPECT_EQ(st().lists.CurrentMemory, 5);
   EXPECT_EQ(ui().ListBox2->Count(), 0);
-  EXPECT_EQ(ui().ListBox2->Tag(), -1);
+  EXPECT_EQ(st().lists.Positions[ListId::Memory], -1);
   EXPECT_EQ(Label(5), U("M5 : 0ｺ"));
   EXPECT_EQ(ReadList(0), "C:\\A.MID\r\nC:\\B.MID\r\n");
   EXPECT_FALSE(std::filesystem::exists(drives.Host(ListFile(5))));
@@ -235,17 +235,17 @@ TEST_F(MemoryListsTest, NameViewFollowsTheListAndItsCurrentItemIsBounded) {
   EXPECT_EQ(Items(ui().ListBox8), U({"表.MID", "B.WAV", "NAME.RMI"}));
   EXPECT_TRUE(ui().ListBox8->isVisibleTo(&f));
 
-  ui().ListBox8->SetTag(2);
+  st().lists.Positions[ListId::MemoryNames] = 2;
   ui().ListBox2->SetItems({"C:\\ONLY.MID"});
   memoryLists().SSNClick();  // off: the current item of ListBox8 lies beyond ListBox2
   EXPECT_FALSE(ui().SSN->isChecked());
-  EXPECT_EQ(ui().ListBox2->Tag(), -1);
+  EXPECT_EQ(st().lists.Positions[ListId::Memory], -1);
   EXPECT_TRUE(ui().ListBox8->isHidden());
 
-  ui().ListBox2->SetTag(0);
+  st().lists.Positions[ListId::Memory] = 0;
   memoryLists().SSNClick();  // on again: rebuilt, same count and order
   EXPECT_EQ(Items(ui().ListBox8), U({"ONLY.MID"}));
-  EXPECT_EQ(ui().ListBox8->Tag(), 0);
+  EXPECT_EQ(st().lists.Positions[ListId::MemoryNames], 0);
   EXPECT_TRUE(ui().ListBox8->Selected(0));
 
   st().run.MenuBusy = 1;  // a menu handler is running: nothing changes
@@ -264,12 +264,12 @@ TEST_F(MemoryListsTest, MemoryModeOffAndOnSwapThePanes) {
   EXPECT_TRUE(ui().PanelGomi->isHidden());
   EXPECT_FALSE(ui().Panel1->isHidden());
   EXPECT_FALSE(ui().Button9->isHidden());
-  EXPECT_EQ(st().lists.ActiveList, ui().ListBox4);
+  EXPECT_EQ(st().lists.ActiveList, ListId::Files);
   memoryLists().Button9Click();
   EXPECT_FALSE(ui().ListBox2->isHidden());
   EXPECT_FALSE(ui().Image1->isHidden());
   EXPECT_TRUE(ui().Panel1->isHidden());
-  EXPECT_EQ(st().lists.ActiveList, ui().ListBox2);
+  EXPECT_EQ(st().lists.ActiveList, ListId::Memory);
 }
 
 // A list file that cannot be written (here a folder stands in its place, as a read-only program

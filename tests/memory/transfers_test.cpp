@@ -57,7 +57,7 @@ TEST_F(TransfersTest, FilesGoBeforeTheEntryDroppedOnInSourceOrder) {
   ui().ListBox4->SetSelected(0, true);
   ASSERT_TRUE(
       transfers().ListBox2DragOver(ui().ListBox4, ui().ListBox2, ItemPoint(ui().ListBox2, 1)));
-  EXPECT_EQ(ui().ListBox2->Tag(), 1);  // the insertion point is marked
+  EXPECT_EQ(st().lists.Positions[ListId::Memory], 1);  // the insertion point is marked
   EXPECT_EQ(ui().ListBox2->SelectedIndexes(), std::vector<int>{1});
 
   transfers().ListBox2DragDrop(ui().ListBox2, ui().ListBox4, QPoint(100, 100));
@@ -72,7 +72,7 @@ TEST_F(TransfersTest, FilesGoBeforeTheEntryDroppedOnInSourceOrder) {
   transfers().P0Click(transfers().P1);
   EXPECT_EQ(Items(ui().ListBox2),
             U({"C:\\X.MID", "C:\\MUSIC\\A.MID", "C:\\MUSIC\\C.RMI", "C:\\Y.MID"}));
-  EXPECT_EQ(ui().ListBox2->Tag(), 3);  // the entry dropped on, after the new ones
+  EXPECT_EQ(st().lists.Positions[ListId::Memory], 3);  // the entry dropped on, after the new ones
   EXPECT_EQ(Items(ui().ListBox4), U({"A.MID", "B.WAV", "C.RMI"}));
   EXPECT_EQ(Label(0), U("M0 : 4ｺ"));
 
@@ -132,7 +132,7 @@ TEST_F(TransfersTest, MovesIntoTheTrashAndClearFirstMode) {
   Drop(ui().ListBox2, ui().Image1, {}, transfers().P0);  // add mode: appended
   EXPECT_EQ(Items(ui().ListBox6), U({"OLD", "B", "C"}));
   EXPECT_EQ(Items(ui().ListBox2), U({"A", "D"}));
-  EXPECT_EQ(ui().ListBox2->Tag(), 1);  // where the first entry left
+  EXPECT_EQ(st().lists.Positions[ListId::Memory], 1);  // where the first entry left
   EXPECT_TRUE(ui().ListBox2->Selected(1));
   EXPECT_EQ(ui().Image1->pixmap().toImage(), ui().Image3->pixmap().toImage());
   EXPECT_EQ(ui().LabelGomiKosu2->text(), U("3ｺ"));
@@ -156,7 +156,7 @@ TEST_F(TransfersTest, MovesIntoTheTrashAndClearFirstMode) {
   Drop(ui().ListBox6, ui().ListBox2, ItemPoint(ui().ListBox2, 0), transfers().P0);
   EXPECT_EQ(Items(ui().ListBox2), U({"D", "A", "D"}));
   EXPECT_EQ(Items(ui().ListBox6), U({"A", "A"}));
-  EXPECT_EQ(ui().ListBox6->Tag(), 1);
+  EXPECT_EQ(st().lists.Positions[ListId::Trash], 1);
   EXPECT_EQ(ui().Label7->text(), U("2ｺ"));
 }
 
@@ -169,7 +169,7 @@ TEST_F(TransfersTest, TheNameViewsFollowAndTheLimitStopsTheTransfer) {
   Drop(ui().ListBox4, ui().ListBox8, ItemPoint(ui().ListBox8, 0), transfers().P1);
   EXPECT_EQ(Items(ui().ListBox2), U({"C:\\MUSIC\\B.WAV", "C:\\X.MID"}));
   EXPECT_EQ(Items(ui().ListBox8), U({"B.WAV", "X.MID"}));
-  EXPECT_EQ(ui().ListBox8->Tag(), 1);
+  EXPECT_EQ(st().lists.Positions[ListId::MemoryNames], 1);
 
   std::vector<std::string> many(32698, "C:\\F.MID");
   ui().ListBox2->SetItems(many);

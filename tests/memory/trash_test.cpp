@@ -24,10 +24,10 @@ TEST_F(MemoryTest, TheTwoPicturesDifferAndEmptyingSetsTheCountersAndIcon) {
   trash().ShowCounts();
   EXPECT_TRUE(Shows(ui().Image1, ui().Image3));
   EXPECT_EQ(ui().Label7->text(), U("2ｺ"));
-  ui().ListBox6->SetTag(1);
+  st().lists.Positions[ListId::Trash] = 1;
   ui().Button17->click();
   EXPECT_EQ(ui().ListBox6->Count(), 0);
-  EXPECT_EQ(ui().ListBox6->Tag(), -1);
+  EXPECT_EQ(st().lists.Positions[ListId::Trash], -1);
   EXPECT_EQ(ui().Label7->text(), U(" 0ｺ"));
   EXPECT_EQ(ui().LabelGomiKosu2->text(), U(" 0ｺ"));
   EXPECT_TRUE(Shows(ui().Image1, ui().Image2));
@@ -48,12 +48,12 @@ TEST_F(MemoryTest, DeletingSelectedEntriesLeavesTheNextOneCurrent) {
   Start();
   for (const auto& c : cases) {
     ui().ListBox6->SetItems({"A", "B", "C", "D", "E"});
-    ui().ListBox6->SetTag(c.tag);
+    st().lists.Positions[ListId::Trash] = c.tag;
     for (const int i : c.selected) ui().ListBox6->SetSelected(i, true);
     st().lists.IgnoreNextClick = 1;
     ui().ButtonGomiCUT->click();
     EXPECT_EQ(Items(ui().ListBox6), c.left);
-    EXPECT_EQ(ui().ListBox6->Tag(), c.current);
+    EXPECT_EQ(st().lists.Positions[ListId::Trash], c.current);
     EXPECT_EQ(ui().ListBox6->SelectedIndexes(),
               c.current < 0 ? std::vector<int>{} : std::vector<int>{c.current});
     EXPECT_EQ(st().lists.IgnoreNextClick, 0);
@@ -70,8 +70,8 @@ TEST_F(MemoryTest, DirectDeleteWithTheNameViewRemovesFromBothLists) {
   ui().ButtonMCUT->click();
   EXPECT_EQ(Items(ui().ListBox2), U({"C:\\A\\1.MID", "C:\\C\\3.MID"}));
   EXPECT_EQ(Items(ui().ListBox8), U({"1.MID", "3.MID"}));
-  EXPECT_EQ(ui().ListBox2->Tag(), 1);
-  EXPECT_EQ(ui().ListBox8->Tag(), 1);
+  EXPECT_EQ(st().lists.Positions[ListId::Memory], 1);
+  EXPECT_EQ(st().lists.Positions[ListId::MemoryNames], 1);
   EXPECT_EQ(Label(0), U("M0 : 2ｺ"));
 
   ui().ListBox2->Clear();
@@ -100,10 +100,10 @@ TEST_F(MemoryTest, PanelModeLabelsAndDirectDeleteTick) {
   EXPECT_TRUE(ui().PanelGomi->isHidden());
   trash().Image1MouseDown(Qt::RightButton);
   EXPECT_FALSE(ui().PanelGomi->isHidden());
-  st().lists.ActiveList = ui().ListBox6;
+  st().lists.ActiveList = ListId::Trash;
   ui().ButtonGomiOFF->click();
   EXPECT_TRUE(ui().PanelGomi->isHidden());
-  EXPECT_EQ(st().lists.ActiveList, ui().ListBox2);
+  EXPECT_EQ(st().lists.ActiveList, ListId::Memory);
 
   EXPECT_EQ(st().lists.TrashClearFirst, 0);
   trash().LabelGomiSASINClick();

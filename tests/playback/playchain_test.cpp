@@ -28,6 +28,27 @@ TEST(PlayChain, WhichListARunPlays) {
         << c.archive << c.memory << static_cast<int>(c.step);
 }
 
+// A clicked list stands for the play list whose entries it shows; a play list plays from its own
+// position, never from a name view's.
+TEST(PlayChain, TheClickedListAndThePositionAPlayListPlaysFrom) {
+  const struct {
+    ListId clicked;
+    PlayList list;
+  } cases[] = {
+      {ListId::Files, PlayList::Files},         {ListId::Memory, PlayList::Memory},
+      {ListId::MemoryNames, PlayList::Memory},  {ListId::Trash, PlayList::Trash},
+      {ListId::TrashNames, PlayList::Trash},    {ListId::Archive, PlayList::Archive},
+      {ListId::FolderHistory, PlayList::Files},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PlayListOf(c.clicked), c.list) << static_cast<int>(c.clicked);
+  for (const PlayList list :
+       {PlayList::Files, PlayList::Memory, PlayList::Trash, PlayList::Archive})
+    EXPECT_EQ(PlayListOf(ListOf(list)), list) << static_cast<int>(list);
+  EXPECT_EQ(ListOf(PlayList::Memory), ListId::Memory);
+  EXPECT_EQ(ListOf(PlayList::Trash), ListId::Trash);
+}
+
 TEST(PlayChain, StepsAndWrapsAtBothEnds) {
   const struct {
     int tag, count;

@@ -33,7 +33,7 @@ class SequencerTest : public PlayFixture {
     WriteIni("MEMORY=0,0,0,1,0,1,0\r\nSAISEIM=" + saiseim + "\r\n" + more);
     TForm1& f = Start();
     ui().ListBox2->SetItems(entries);
-    ui().ListBox2->SetTag(-1);
+    st().lists.Positions[ListId::Memory] = -1;
     return f;
   }
   // Stops the run (as "中断") once n files have started.
@@ -128,7 +128,7 @@ TEST_F(SequencerTest, OrdersAndWrapRules) {
              ",0,0,0,1,1,0\r\nINDEX=-1," + std::to_string(c.position) + "\r\n");
     TForm1& f = Start();
     ASSERT_EQ(ui().ListBox4->Count(), 3);
-    ASSERT_EQ(ui().ListBox4->Tag(), c.position);
+    ASSERT_EQ(st().lists.Positions[ListId::Files], c.position);
     onStart_ = [&](int count) {
       if (count == c.backAt) ui().Button3->click();
       if (count == c.stopAt) ui().Button5->click();
@@ -168,6 +168,19 @@ TEST_F(SequencerTest, TheRunGoesRoundByTheStatesEndlessMarkNotTheCheckBox) {
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"A.WAV", "B.WAV", "C.WAV", "A.WAV", "B.WAV"}));
   EXPECT_FALSE(ui().CheckBox1->isChecked());
+}
+
+// The play position is the state's: set there, the run starts from it and moves it on.
+TEST_F(SequencerTest, TheRunStartsFromTheStatesPositionAndMovesItOn) {
+  ThreeFiles();
+  WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
+  Start();
+  st().lists.Positions[ListId::Files] = 1;
+  ui().Button2->click();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names({"B.WAV", "C.WAV"}));
+  EXPECT_EQ(st().lists.Positions[ListId::Files], 2) << "the position moved on to the last entry";
+  EXPECT_EQ(ui().ListBox4->ItemIndex(), 2) << "the entry played is the list's current item";
 }
 
 TEST_F(SequencerTest, RandomOrderNeverEndsByItselfAndDrawsFromTheList) {
@@ -285,13 +298,13 @@ TEST_F(SequencerTest, NameOnlyTwinGivesThePlayPosition) {
   ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"B.WAV", "C.WAV"}));
-  EXPECT_EQ(ui().ListBox8->Tag(), 2);
+  EXPECT_EQ(st().lists.Positions[ListId::MemoryNames], 2);
 
   started_.clear();
   QTest::mouseDClick(ui().ListBox8->viewport(), Qt::LeftButton, {}, row(0));
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"A.WAV"}));
-  EXPECT_EQ(ui().ListBox2->Tag(), 0);
+  EXPECT_EQ(st().lists.Positions[ListId::Memory], 0);
   EXPECT_TRUE(ui().ListBox8->Selected(0));
 }
 
@@ -349,7 +362,7 @@ TEST_F(SequencerTest, AFailedSoundOutputKeepsTheRunUntilItComesBack) {
     ASSERT_TRUE(WaitUntil([&] { return tried >= 12 || Idle(); }));
     EXPECT_TRUE(st().run.Playing);
     EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
-    EXPECT_EQ(ui().ListBox4->Tag(), 2) << "the entry after the skipped one is kept";
+    EXPECT_EQ(st().lists.Positions[ListId::Files], 2) << "the entry after the skipped one is kept";
     EXPECT_EQ(started_, Names({"A.WAV"}));
 
     SoundOutputFails(false);
@@ -368,11 +381,11 @@ TEST_F(SequencerTest, SkipMovesOnFromAnEntryKeptForTheSoundOutput) {
   SoundOutputFails(true);
   ui().Button2->click();
   ASSERT_TRUE(WaitUntil([&] { return st().play.DeviceFailures >= 4; }));
-  EXPECT_EQ(ui().ListBox4->Tag(), 1);
+  EXPECT_EQ(st().lists.Positions[ListId::Files], 1);
   ui().Button10->click();
   const int failures = st().play.DeviceFailures;
   ASSERT_TRUE(WaitUntil([&] { return st().play.DeviceFailures >= failures + 3; }));
-  EXPECT_EQ(ui().ListBox4->Tag(), 2);
+  EXPECT_EQ(st().lists.Positions[ListId::Files], 2);
   StopAfter(1);
   SoundOutputFails(false);
   ASSERT_TRUE(WaitIdle());
