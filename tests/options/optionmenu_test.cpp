@@ -117,6 +117,23 @@ TEST_F(OptionMenuTest, ThePlayMarksAndTheStateAgreeAfterEveryChange) {
   EXPECT_TRUE(options.Endless);
 }
 
+// The close collects the play marks and positions from the state, whatever the widgets show.
+TEST_F(OptionMenuTest, TheCloseKeepsThePlayMarksAndPositionsAsTheStateHoldsThem) {
+  Start("SAISEIM=3,1,0,0,0,1,1,0\nINDEX=-1,-1");
+  PlayOptions& options = st().play.Options;
+  options.Endless = false;
+  options.MinimizeOnPlay = true;
+  options.FollowExtensionBoxes = true;
+  options.ExtractMusicOnly = false;
+  options.StopAtArchiveEnd = true;
+  st().lists.Positions[ListId::Memory] = 3;
+  st().lists.Positions[ListId::Files] = 2;
+  ASSERT_TRUE(ui().CheckBox1->isChecked());
+  ASSERT_TRUE(Close());
+  EXPECT_EQ(Key("SAISEIM"), "3,0,0,1,1,0,1,1");
+  EXPECT_EQ(Key("INDEX"), "3,2");
+}
+
 TEST_F(OptionMenuTest, HiddenFolderOptionRedrawsBothFolderViews) {
   drives.MakeDir("c/MUSIC/.secret/deep");
   drives.MakeDir("c/MUSIC/visible");
