@@ -232,22 +232,22 @@ void Sequencer::Timer2Timer() {
   play_.PlayingMemoryList = chosen == PlayList::Memory;
 
   // The play position, drawn anew in random order.
-  int tag = std::clamp(position, 0, count - 1);
+  int entry = std::clamp(position, 0, count - 1);
   if (play_.PlayStep == Step::Random)
-    tag = static_cast<int>(random_.Below(static_cast<std::uint32_t>(count)));
-  position = tag;
+    entry = static_cast<int>(random_.Below(static_cast<std::uint32_t>(count)));
+  position = entry;
 
   // The entry becomes the list's one selected, current item, in its name view too.
   list->ClearSelection();
-  list->SetItemIndex(tag);
-  list->SetSelected(tag, true);
+  list->SetItemIndex(entry);
+  list->SetSelected(entry, true);
   if (names && chosen == PlayList::Memory) {
     ui_.ListBox8->ClearSelection();
-    ui_.ListBox8->SetItemIndex(tag);
-    ui_.ListBox8->SetSelected(tag, true);
-    positions[ListId::MemoryNames] = tag;
+    ui_.ListBox8->SetItemIndex(entry);
+    ui_.ListBox8->SetSelected(entry, true);
+    positions[ListId::MemoryNames] = entry;
   }
-  path += list->Item(tag);
+  path += list->Item(entry);
 
   // Only files go on. An archive's entry is extracted first, unless only music is to be.
   const bool inArchive = chosen == PlayList::Archive;
@@ -256,7 +256,7 @@ void Sequencer::Timer2Timer() {
     infoLine_.ListBox4Click(playchain::ListOf(chosen));
     return !lists_.EntryNotFound;
   };
-  if (inArchive && !musicOnly) archive_.ExtractEntry(tag);
+  if (inArchive && !musicOnly) archive_.ExtractEntry(entry);
   if ((!inArchive || !musicOnly) && !isFile()) {
     timers_.Timer4.start();
     return;
@@ -288,7 +288,7 @@ void Sequencer::Timer2Timer() {
   }
 
   // Only music reaches the disk: the entry is extracted now.
-  if (inArchive && musicOnly && (!archive_.ExtractEntry(tag) || !isFile())) {
+  if (inArchive && musicOnly && (!archive_.ExtractEntry(entry) || !isFile())) {
     timers_.Timer4.start();
     return;
   }
