@@ -35,6 +35,7 @@
 #include "playback/archiveplayer.h"
 #include "playback/playbackcontrol.h"
 #include "playback/playbar.h"
+#include "playback/player.h"
 #include "playback/sequencer.h"
 #include "ui/boundmark.h"
 #include "ui/fonts.h"
@@ -257,7 +258,11 @@ TForm1::TForm1(QWidget* parent)
                                                                        .PanelBar = ui.PanelBar,
                                                                        .ScrollBar1 = ui.ScrollBar1,
                                                                        .SAISEIBAR = ui.SAISEIBAR},
-                                                      timers, st.run, st.play, *histories, caption);
+                                                      timers, st.run, st.play, caption);
+  connect(playbackControl.get(), &PlaybackControl::FileStarted, this,
+          [this](const std::string& path) { histories->AddFileToHistory(path); });
+  player = std::make_unique<Player>(timers, st.run, st.play, *playbackControl, *MKBoxDlg1,
+                                    [this] { archivePlayer->LeaveArchive(); });
   sequencer = std::make_unique<Sequencer>(
       SequencerControls{.window = this,
                         .RadioGroup1 = {ui.RadioGroup1Item0, ui.RadioGroup1Item1,
@@ -274,14 +279,14 @@ TForm1::TForm1(QWidget* parent)
                         .ListBox9 = ui.ListBox9,
                         .ListBox3 = ui.ListBox3,
                         .Lists = lists},
-      timers, st.run, st.play, st.lists, st.browser, st.filter, *playbackControl, *archivePlayer,
-      *infoLine, *MKBoxDlg1, caption);
+      timers, st.run, st.play, st.lists, st.browser, st.filter, *playbackControl, *player,
+      *archivePlayer, *infoLine, *MKBoxDlg1, caption);
   playBar = std::make_unique<PlayBar>(PlayBarControls{.ScrollBar1 = ui.ScrollBar1,
                                                       .ButtonStop2 = ui.ButtonStop2,
                                                       .Label6 = ui.Label6,
                                                       .SAISEIBAR = ui.SAISEIBAR,
                                                       .Label4 = ui.Label4},
-                                      timers, st.run, st.play, *playbackControl);
+                                      st.run, st.play, *playbackControl, *player);
 
   // The marks the play chain follows are the state's; the check box and the menu show them.
   BindMark(ui.CheckBox1, st.play.Options.Endless);
@@ -313,13 +318,7 @@ TForm1::TForm1(QWidget* parent)
   FormCreate();
 
   // The desktop's remote control, under the copy's number once the creation has taken it.
-  mediaPlayer = std::make_unique<MediaPlayer>(MediaPlayerControls{.window = this,
-                                                                  .Button2 = ui.Button2,
-                                                                  .Button3 = ui.Button3,
-                                                                  .Button10 = ui.Button10,
-                                                                  .ScrollBar1 = ui.ScrollBar1},
-                                              st.run, st.play, *sequencer, *playBar,
-                                              *playbackControl, [] { programend::End(); });
+  mediaPlayer = std::make_unique<MediaPlayer>(this, *player, [] { programend::End(); });
   if (st.startup.InitState == Startup::Complete) mediaPlayer->Register(st.startup.InstanceNumber);
 }
 

@@ -41,6 +41,7 @@ class Navigation;
 class OptionMenu;
 class PlayBar;
 class PlaybackControl;
+class Player;
 class Sequencer;
 class Transfers;
 class Trash;
@@ -115,6 +116,7 @@ class TForm1 : public QMainWindow {
 
   std::unique_ptr<ArchivePlayer> archivePlayer;
   std::unique_ptr<PlaybackControl> playbackControl;
+  std::unique_ptr<Player> player;
   std::unique_ptr<Sequencer> sequencer;
   std::unique_ptr<PlayBar> playBar;
   std::unique_ptr<MediaPlayer> mediaPlayer;

@@ -3,21 +3,15 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
-#include <QPushButton>
-#include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
-#include <algorithm>
-#include <charconv>
 
-#include "core/mainstate.h"
 #include "mpris/mprisadaptors.h"
 #include "mpris/seeking.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
-#include "playback/playbackcontrol.h"
-#include "playback/playbar.h"
-#include "playback/sequencer.h"
+#include "playback/player.h"
 #include "ui/text.h"
 
 namespace velok {
@@ -25,8 +19,6 @@ namespace {
 
 const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
-// How often the state is looked at for the desktop's player widgets.
-constexpr int kWatchMs = 250;
 
 // Whether a session bus can be there: libdbus finds it by this variable or else by the socket in
 // the user's runtime folder. Without one there is nobody to announce the player to, and asking
@@ -37,34 +29,24 @@ bool SessionBusMayExist() {
   return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
 }
 
-qlonglong Number(const MciAnswer& answer) {
-  qlonglong value = 0;
-  const char* end = answer.text.data() + answer.text.size();
-  const auto [ptr, ec] = std::from_chars(answer.text.data(), end, value);
-  return answer.result == 0 && ec == std::errc() && ptr == end ? value : -1;
-}
-
 }  // namespace
 
-MediaPlayer::MediaPlayer(const MediaPlayerControls& controls, const RunFlags& run, PlayState& play,
-                         Sequencer& sequencer, PlayBar& playBar, PlaybackControl& control,
-                         std::function<void()> quit)
-    : ui_(controls),
-      run_(run),
-      play_(play),
-      sequencer_(sequencer),
-      playBar_(playBar),
-      control_(control),
-      quit_(std::move(quit)) {
+MediaPlayer::MediaPlayer(QWidget* window, Player& player, std::function<void()> quit)
+    : window_(window), player_(player), quit_(std::move(quit)) {
   new MprisRoot(this);
   new MprisPlayer(this);
-  playBar_.Seeked = [this](std::int64_t ms) { Q_EMIT Seeked(ms * 1000); };
-  watch_.setInterval(kWatchMs);
-  connect(&watch_, &QTimer::timeout, this, &MediaPlayer::Announce);
+  lastStatus_ = PlaybackStatus();
+  lastMetadata_ = Metadata();
+  connect(&player_, &Player::Seeked, this, [this](std::int64_t ms) { Q_EMIT Seeked(ms * 1000); });
+  connect(&player_, &Player::EntryChanged, this, [this](const std::string& entry) {
+    if (!entry.empty()) ++track_;  // a new file: a new track id
+    Announce();
+  });
+  connect(&player_, &Player::StateChanged, this, &MediaPlayer::Announce);
+  connect(this, &MediaPlayer::PropertiesChanged, this, &MediaPlayer::SendOnBus);
 }
 
 MediaPlayer::~MediaPlayer() {
-  playBar_.Seeked = nullptr;
   if (busName_.isEmpty()) return;
   QDBusConnection bus = QDBusConnection::sessionBus();
   bus.unregisterObject(kObjectPath);
@@ -84,9 +66,6 @@ bool MediaPlayer::Register(int instance) {
     return false;
   }
   busName_ = name;
-  lastStatus_ = PlaybackStatus();
-  lastMetadata_ = Metadata();
-  watch_.start();
   return true;
 }
 
@@ -96,9 +75,9 @@ void MediaPlayer::Later(std::function<void()> step) {
 
 void MediaPlayer::Raise() {
   Later([this] {
-    ui_.window->showNormal();
-    ui_.window->raise();
-    ui_.window->activateWindow();
+    window_->showNormal();
+    window_->raise();
+    window_->activateWindow();
   });
 }
 
@@ -108,51 +87,48 @@ void MediaPlayer::Quit() {
 
 void MediaPlayer::PlayPause() {
   Later([this] {
-    if (!run_.Playing || DeviceHalted()) {
-      Play();
-    } else {
+    if (player_.State() == PlayerState::Playing)
       Pause();
-    }
+    else
+      Play();
   });
 }
 
 void MediaPlayer::Play() {
   Later([this] {
-    if (!run_.Playing) {
-      sequencer_.Button2Click(ui_.Button2);
-    } else if (DeviceHalted()) {
-      // As after a seek on the bar: the next position poll plays on from where it stands.
-      play_.ResumePending = true;
-    }
+    if (player_.State() == PlayerState::Stopped)
+      player_.Play();
+    else
+      player_.Resume();
   });
 }
 
 void MediaPlayer::Pause() {
   Later([this] {
-    if (run_.Playing && !DeviceHalted()) playBar_.ButtonStop2Click();
+    if (player_.State() == PlayerState::Playing) player_.Pause();
   });
 }
 
 void MediaPlayer::Stop() {
-  Later([this] { sequencer_.Button5Click(); });
+  Later([this] { player_.Stop(); });
 }
 
 void MediaPlayer::Next() {
-  Later([this] { sequencer_.Button3Click(ui_.Button10); });
+  Later([this] { player_.Next(); });
 }
 
 void MediaPlayer::Previous() {
-  Later([this] { sequencer_.Button3Click(ui_.Button3); });
+  Later([this] { player_.Previous(); });
 }
 
 void MediaPlayer::Seek(qlonglong offsetUs) {
   Later([this, offsetUs] {
     if (!CanSeek()) return;
-    const SeekAction action = SeekBy(Position(), offsetUs, play_.TrackLength);
+    const SeekAction action = SeekBy(Position(), offsetUs, player_.Length());
     if (action.next)
-      Next();
+      player_.Next();
     else
-      SeekTo(action.ms);
+      player_.SeekTo(action.ms);
   });
 }
 
@@ -161,43 +137,33 @@ void MediaPlayer::SetPosition(const QDBusObjectPath& track, qlonglong positionUs
   if (track != TrackId()) return;
   Later([this, positionUs] {
     if (!CanSeek()) return;
-    if (const std::optional<std::int64_t> ms = PositionTarget(positionUs, play_.TrackLength))
-      SeekTo(*ms);
+    if (const std::optional<std::int64_t> ms = PositionTarget(positionUs, player_.Length()))
+      player_.SeekTo(*ms);
   });
 }
 
-void MediaPlayer::SeekTo(qlonglong ms) {
-  // The bar's last step may lie past the file's end: the next poll then ends the file, as a drag
-  // to the right does.
-  const qlonglong scale = std::max(play_.BarScale, 1);
-  ui_.ScrollBar1->setValue(
-      static_cast<int>(std::min<qlonglong>(ms / scale, ui_.ScrollBar1->maximum())));
-  playBar_.ScrollBar1Scroll();
-}
-
-bool MediaPlayer::DeviceHalted() const {
-  // Stopped by "■" or paused by a seek, short of the file's end.
-  const MciAnswer mode = control_.Send("status Zorpa mode");
-  if (mode.result != 0 || mode.text == "playing") return false;
-  const qlonglong position = Number(control_.Send("status Zorpa position"));
-  return position >= 0 && position < play_.TrackLength;
-}
-
 QString MediaPlayer::PlaybackStatus() const {
-  if (!run_.Playing) return QStringLiteral("Stopped");
-  return DeviceHalted() ? QStringLiteral("Paused") : QStringLiteral("Playing");
+  switch (player_.State()) {
+    case PlayerState::Playing:
+      return QStringLiteral("Playing");
+    case PlayerState::Paused:
+      return QStringLiteral("Paused");
+    case PlayerState::Stopped:
+      break;
+  }
+  return QStringLiteral("Stopped");
 }
 
 QDBusObjectPath MediaPlayer::TrackId() const {
-  if (!run_.Playing || play_.CurrentFile.empty())
+  if (player_.State() == PlayerState::Stopped || player_.Entry().empty())
     return QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
   return QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/velok/track/%1").arg(track_));
 }
 
 QVariantMap MediaPlayer::Metadata() const {
   QVariantMap metadata{{QStringLiteral("mpris:trackid"), QVariant::fromValue(TrackId())}};
-  if (!run_.Playing || play_.CurrentFile.empty()) return metadata;
-  const std::string& path = play_.CurrentFile.str();
+  if (player_.State() == PlayerState::Stopped || player_.Entry().empty()) return metadata;
+  const std::string& path = player_.Entry();
   // The file name as the caption shows it.
   metadata.insert(QStringLiteral("xesam:title"), Q(dos::UpperCaseName(dos::FileNamePart(path))));
   if (std::optional<std::string> host = dos::ToHostPath(path)) {
@@ -205,39 +171,32 @@ QVariantMap MediaPlayer::Metadata() const {
         QStringLiteral("xesam:url"),
         QUrl::fromLocalFile(QString::fromStdString(*host)).toString(QUrl::FullyEncoded));
   }
-  // The length of the file open on the device; none while the next one is being opened.
-  if (const qlonglong ms = Number(control_.Send("status Zorpa length")); ms >= 0)
-    metadata.insert(QStringLiteral("mpris:length"), ms * 1000);
+  metadata.insert(QStringLiteral("mpris:length"), qlonglong{player_.Length()} * 1000);
   return metadata;
 }
 
 qlonglong MediaPlayer::Position() const {
-  if (!run_.Playing) return 0;
-  const qlonglong ms = Number(control_.Send("status Zorpa position"));
-  return (ms >= 0 ? ms : qlonglong{play_.TrackPosition}) * 1000;
+  if (player_.State() == PlayerState::Stopped) return 0;
+  return player_.Position() * 1000;
 }
 
 bool MediaPlayer::CanSeek() const {
-  return run_.Playing && play_.TrackLength > 0;
+  return player_.State() != PlayerState::Stopped && player_.Length() > 0;
 }
 
 void MediaPlayer::Announce() {
   QVariantMap changed;
   const QString status = PlaybackStatus();
   if (status != lastStatus_) changed.insert(QStringLiteral("PlaybackStatus"), lastStatus_ = status);
-  QVariantMap metadata = Metadata();
-  if (metadata.value(QStringLiteral("xesam:url")) !=
-          lastMetadata_.value(QStringLiteral("xesam:url")) ||
-      metadata.value(QStringLiteral("xesam:title")) !=
-          lastMetadata_.value(QStringLiteral("xesam:title"))) {
-    ++track_;  // a new file: a new track id
-    metadata = Metadata();
-  }
-  if (metadata != lastMetadata_) {
+  if (const QVariantMap metadata = Metadata(); metadata != lastMetadata_) {
     changed.insert(QStringLiteral("Metadata"), lastMetadata_ = metadata);
     changed.insert(QStringLiteral("CanSeek"), CanSeek());
   }
-  if (changed.isEmpty()) return;
+  if (!changed.isEmpty()) Q_EMIT PropertiesChanged(changed);
+}
+
+void MediaPlayer::SendOnBus(const QVariantMap& changed) const {
+  if (busName_.isEmpty()) return;
   QDBusMessage signal =
       QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                  QStringLiteral("PropertiesChanged"));

@@ -7,7 +7,6 @@
 #include <charconv>
 
 #include "core/mainstate.h"
-#include "memory/histories.h"
 #include "platform/mci/mci.h"
 #include "playback/playchain.h"
 #include "playback/playtimers.h"
@@ -31,14 +30,8 @@ std::int32_t ToNumber(const std::string& text) {
 }  // namespace
 
 PlaybackControl::PlaybackControl(const PlaybackControls& controls, PlayTimers& timers,
-                                 RunFlags& run, PlayState& play, Histories& histories,
-                                 WindowCaption& caption)
-    : ui_(controls),
-      timers_(timers),
-      run_(run),
-      play_(play),
-      histories_(histories),
-      caption_(caption) {
+                                 RunFlags& run, PlayState& play, WindowCaption& caption)
+    : ui_(controls), timers_(timers), run_(run), play_(play), caption_(caption) {
   QObject::connect(&timers_.Timer11, &QTimer::timeout, &timers_.Timer11,
                    [this] { Timer11Timer(); });
   QObject::connect(&timers_.Timer3, &QTimer::timeout, &timers_.Timer3, [this] { Timer3Timer(); });
@@ -73,6 +66,7 @@ void PlaybackControl::StopPlayback() {
   ShowBar(false);
   run_.Playing = false;
   caption_.Set(Q(play_.IdleTitle));
+  Q_EMIT RunEnded();
 }
 
 bool PlaybackControl::PollNow() {
@@ -120,9 +114,8 @@ void PlaybackControl::Timer11Timer() {
   play_.DeviceFailures = 0;
   if (ui_.SAISEIBAR->isChecked()) ShowBar(true);
   play_.WrapGuard = playchain::FileStarted(play_.WrapGuard);
-  histories_.AddFileToHistory(play_.CurrentFile.str());
   timers_.Timer3.start();
-  if (FileStarted) FileStarted(play_.CurrentFile.str());
+  Q_EMIT FileStarted(play_.CurrentFile.str());
 }
 
 void PlaybackControl::Timer3Timer() {
@@ -134,6 +127,7 @@ void PlaybackControl::Timer3Timer() {
     play_.ResumePending = false;
     Send("play ZORPA");
     timers_.Timer3.start();
+    Q_EMIT Resumed();
     return;
   }
 
@@ -148,6 +142,7 @@ void PlaybackControl::Timer3Timer() {
       ui_.Label6->setText(QString::number(play_.TrackPosition / 1000));
       ui_.ScrollBar1->setValue(play_.TrackPosition / std::max(play_.BarScale, 1));
     }
+    Q_EMIT Polled();
   }
 
   // The end of the file, reached or asked for.

@@ -3,8 +3,8 @@
 // second and ending it (Timer3), the time labels, the end of a run, and the one place the device
 // commands are sent. The one device is always the alias "Zorpa".
 
+#include <QObject>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,17 +16,16 @@ class QWidget;
 
 namespace velok {
 
-class Histories;
 struct PlayState;
 struct PlayTimers;
 struct RunFlags;
 class WindowCaption;
 
 struct PlaybackControls {
-  QLabel *Label5, *Label6;  // total and elapsed seconds
-  QWidget* PanelBar;        // the play bar
-  QScrollBar* ScrollBar1;   // its position
-  QAction* SAISEIBAR;       // "再生バーＯＮ"
+  QLabel *Label5, *Label6;  // total and elapsed seconds, set at the open and each poll
+  QWidget* PanelBar;        // the play bar, shown while a file plays when SAISEIBAR is checked
+  QScrollBar* ScrollBar1;   // its position: range and scale set at the open, moved by each poll
+  QAction* SAISEIBAR;       // "再生バーＯＮ": read at the open, whether the bar comes
 };
 
 // What the device answered to one command.
@@ -35,10 +34,12 @@ struct MciAnswer {
   std::string text;          // the return text
 };
 
-class PlaybackControl {
+class PlaybackControl : public QObject {
+  Q_OBJECT
+
  public:
   PlaybackControl(const PlaybackControls& controls, PlayTimers& timers, RunFlags& run,
-                  PlayState& play, Histories& histories, WindowCaption& caption);
+                  PlayState& play, WindowCaption& caption);
 
   void Timer11Timer();
   void Timer3Timer();
@@ -56,8 +57,15 @@ class PlaybackControl {
   // be passed as one file name (it holds a double quote, or the command would pass 255 bytes).
   static std::string OpenCommand(std::string_view path);
 
-  // Called with CurrentFile each time Timer11 has started a file (observers such as tests).
-  std::function<void(const std::string&)> FileStarted;
+ Q_SIGNALS:
+  // Timer11 has started CurrentFile (the file history and the player follow).
+  void FileStarted(const std::string& path);
+  // Timer3 has read TrackPosition.
+  void Polled();
+  // Timer3 has played on a file held by a pause or a seek.
+  void Resumed();
+  // StopPlayback ended the run.
+  void RunEnded();
 
  private:
   // Closes the device; next goes on with the chain.
@@ -67,7 +75,6 @@ class PlaybackControl {
   PlayTimers& timers_;
   RunFlags& run_;
   PlayState& play_;
-  Histories& histories_;
   WindowCaption& caption_;
 };
 

@@ -6,11 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "core/mainstate.h"
-#include "core/waitpass.h"
+#include "core/raised.h"
 #include "playback/playbackcontrol.h"
-#include "playback/playtimers.h"
+#include "playback/player.h"
 #include "ui/menuitem.h"
 
 namespace velok {
@@ -19,9 +20,9 @@ namespace velok {
 // when the action ends, with the bar where the user left it. Qt's actionTriggered is the first
 // kind (the value has not moved yet); the end is made here: when the mouse button or key that
 // drove the action is released, or at once for an action nothing holds (the wheel, a program).
-PlayBar::PlayBar(const PlayBarControls& controls, PlayTimers& timers, RunFlags& run,
-                 PlayState& play, PlaybackControl& control)
-    : ui_(controls), timers_(timers), run_(run), play_(play), control_(control) {
+PlayBar::PlayBar(const PlayBarControls& controls, RunFlags& run, PlayState& play,
+                 PlaybackControl& control, Player& player)
+    : ui_(controls), run_(run), play_(play), control_(control), player_(player) {
   endScroll_.setSingleShot(true);
   endScroll_.setInterval(0);
   QObject::connect(&endScroll_, &QTimer::timeout, this, [this] {
@@ -35,6 +36,7 @@ PlayBar::PlayBar(const PlayBarControls& controls, PlayTimers& timers, RunFlags& 
   QObject::connect(ui_.ButtonStop2, &QPushButton::clicked, this, [this] { ButtonStop2Click(); });
   ConnectMenuItem(ui_.SAISEIBAR, this, [this] { SAISEIBARClick(); });
   label4Click_ = OnClick(ui_.Label4, [this] { Label4Click(); });
+  QObject::connect(&player_, &Player::Seeked, this, [this](std::int64_t ms) { ShowSeek(ms); });
 }
 
 void PlayBar::ScrollAction() {
@@ -65,34 +67,18 @@ bool PlayBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PlayBar::ScrollBar1Scroll() {
-  // The device pauses; the next poll plays on from the new position.
-  play_.ResumePending = true;
-  control_.Send("pause ZORPA wait");
-  const int position = ui_.ScrollBar1->value();
-  const std::int64_t ms = static_cast<std::int64_t>(position) * play_.BarScale;
-  if (position == 0) {
-    control_.Send("seek Zorpa to start wait");
-    ui_.Label6->setText(QStringLiteral("0"));
-  } else {
-    control_.Send("seek Zorpa to " + std::to_string(ms) + " wait");
-    ui_.Label6->setText(QString::number(ms / 1000));
-  }
-  if (Seeked) Seeked(ms);
+  // The bar stays where the user moves it, which a step's notification has not reached yet.
+  const Raised own(ownSeek_);
+  player_.SeekTo(std::int64_t{ui_.ScrollBar1->value()} * play_.BarScale);
+}
+
+void PlayBar::ShowSeek(std::int64_t ms) {
+  if (!ownSeek_) ui_.ScrollBar1->setValue(static_cast<int>(ms / std::max(play_.BarScale, 1)));
+  ui_.Label6->setText(QString::number(ms / 1000));
 }
 
 void PlayBar::ButtonStop2Click() {
-  // Wait until a file is open and being polled. The run may end meanwhile: then there is
-  // nothing to stop.
-  QCoreApplication::processEvents();
-  while (!timers_.Timer3.isActive()) {
-    if (!run_.Playing) return;
-    WaitPass();
-  }
-  // The device stops where it is, and the next poll, soon, sees the end.
-  timers_.Timer3.stop();
-  control_.Send("stop ZORPA wait");
-  timers_.PollQuickly();
-  timers_.Timer3.start();
+  player_.Pause();
 }
 
 void PlayBar::SAISEIBARClick() {

@@ -10,16 +10,15 @@
 
 #include "browser/infoline.h"
 #include "core/mainstate.h"
-#include "core/waitpass.h"
 #include "dialogs/mkbox.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/pathtext.h"
 #include "playback/archiveplayer.h"
 #include "playback/playbackcontrol.h"
+#include "playback/player.h"
 #include "playback/playtimers.h"
 #include "ui/listbox.h"
 #include "ui/text.h"
-#include "ui/waitcursor.h"
 #include "ui/windowcaption.h"
 
 namespace velok {
@@ -28,15 +27,21 @@ namespace {
 using playchain::PlayList;
 using sjis::J;
 
-// A wait for the earlier run to stop gives up after this many passes.
-constexpr std::uint16_t kWaitPasses = 60000;
+// The play order of each of RadioGroup1's items.
+constexpr Step kSteps[] = {Step::Sequential, Step::Reverse, Step::Single, Step::Random};
+
+// The order an index of RadioGroup1 stands for; none selected is sequential.
+Step StepOf(int order) {
+  return order >= 0 && order < 4 ? kSteps[order] : Step::Sequential;
+}
 
 }  // namespace
 
 Sequencer::Sequencer(const SequencerControls& controls, PlayTimers& timers, RunFlags& run,
                      PlayState& play, ListState& lists, const BrowserState& browser,
-                     const FilterState& filter, PlaybackControl& control, ArchivePlayer& archive,
-                     InfoLine& infoLine, dialogs::TMKBoxDlg& messages, WindowCaption& caption)
+                     const FilterState& filter, PlaybackControl& control, Player& player,
+                     ArchivePlayer& archive, InfoLine& infoLine, dialogs::TMKBoxDlg& messages,
+                     WindowCaption& caption)
     : ui_(controls),
       timers_(timers),
       run_(run),
@@ -45,6 +50,7 @@ Sequencer::Sequencer(const SequencerControls& controls, PlayTimers& timers, RunF
       browser_(browser),
       filter_(filter),
       control_(control),
+      player_(player),
       archive_(archive),
       infoLine_(infoLine),
       messages_(messages),
@@ -53,14 +59,16 @@ Sequencer::Sequencer(const SequencerControls& controls, PlayTimers& timers, RunF
     group_.addButton(ui_.RadioGroup1[static_cast<std::size_t>(i)], i);
   QObject::connect(&group_, &QButtonGroup::idClicked, &group_, [this] { RadioGroup1Click(); });
 
-  QObject::connect(ui_.Button2, &QPushButton::clicked, ui_.Button2,
-                   [this] { Button2Click(ui_.Button2); });
+  QObject::connect(ui_.Button2, &QPushButton::clicked, ui_.Button2, [this] { Button2Click(); });
   for (TListBox* list :
        {ui_.ListBox2, ui_.ListBox3, ui_.ListBox4, ui_.ListBox6, ui_.ListBox8, ui_.ListBox9})
-    QObject::connect(list, &TListBox::DblClick, list, [this, list] { Button2Click(list); });
-  for (QPushButton* b : {ui_.Button3, ui_.Button10})
-    QObject::connect(b, &QPushButton::clicked, b, [this, b] { Button3Click(b); });
+    QObject::connect(list, &TListBox::DblClick, list, [this, list] { ListBoxDblClick(list); });
+  QObject::connect(ui_.Button3, &QPushButton::clicked, ui_.Button3, [this] { Button3Click(); });
+  QObject::connect(ui_.Button10, &QPushButton::clicked, ui_.Button10, [this] { Button10Click(); });
   QObject::connect(ui_.Button5, &QPushButton::clicked, ui_.Button5, [this] { Button5Click(); });
+  QObject::connect(&player_, &Player::RunStarting, &group_, [this] { RunStarting(); });
+  QObject::connect(&player_, &Player::PlayStepChanged, &group_,
+                   [this](Step step) { ShowPlayStep(step); });
   QObject::connect(&timers_.Timer1, &QTimer::timeout, &timers_.Timer1, [this] { Timer1Timer(); });
   QObject::connect(&timers_.Timer2, &QTimer::timeout, &timers_.Timer2, [this] { Timer2Timer(); });
   QObject::connect(&timers_.Timer4, &QTimer::timeout, &timers_.Timer4, [this] { Timer4Timer(); });
@@ -86,9 +94,13 @@ void Sequencer::SetPlayOrder(int index) {
 }
 
 void Sequencer::RadioGroup1Click() {
-  static constexpr Step kSteps[] = {Step::Sequential, Step::Reverse, Step::Single, Step::Random};
-  const int order = PlayOrder();
-  play_.PlayStep = order >= 0 && order < 4 ? kSteps[order] : Step::Sequential;
+  player_.SetPlayStep(StepOf(PlayOrder()));
+}
+
+void Sequencer::ShowPlayStep(Step step) {
+  if (StepOf(PlayOrder()) == step) return;
+  const auto* item = std::find(std::begin(kSteps), std::end(kSteps), step);
+  ui_.RadioGroup1[static_cast<std::size_t>(item - std::begin(kSteps))]->setChecked(true);
 }
 
 TListBox* Sequencer::ListOf(PlayList list) const {
@@ -131,52 +143,21 @@ bool Sequencer::GoRound() {
 
 void Sequencer::Timer1Timer() {
   timers_.Timer1.stop();
-  Button2Click(ui_.Button2);
+  Button2Click();
 }
 
-void Sequencer::Button2Click(QObject* sender) {
-  random_.SeedFromTimeOfDay(QTime::currentTime());
+void Sequencer::Button2Click() {
+  player_.Play();
+}
+
+void Sequencer::ListBoxDblClick(TListBox* list) {
   // A double-clicked entry becomes the play position.
-  if (const auto list = ui_.Lists.Of(sender))
-    lists_.Positions[*list] = ui_.Lists[*list]->ItemIndex();
-  // Another play start, the close or a bulk registration is waiting.
-  if (run_.Busy != 0) {
-    desktop::MessageBeep();
-    return;
-  }
-  run_.Busy = 1;
-  QCoreApplication::processEvents();
+  if (const auto id = ui_.Lists.Of(list)) lists_.Positions[*id] = list->ItemIndex();
+  player_.PlayEntry(list == ui_.ListBox3);
+}
 
-  // Wait for the earlier run to stop. "中断" clears Playing at once while the chain still has a
-  // step to go, so a step still armed counts as running too: a second chain would fight the
-  // first over the one device.
-  const auto running = [&] { return run_.Playing || timers_.ChainArmed(); };
-  if (running()) {
-    timers_.PollQuickly();
-    run_.StopRequested = true;
-    QCoreApplication::processEvents();
-  }
-  while (running()) {
-    run_.StopRequested = true;
-    WaitPass();
-    if (run_.Busy > kWaitPasses) {
-      run_.Busy = 0;
-      desktop::MessageBeep();
-      messages_.ShowMsg(J("中断ボタンを押して下さい。\n完全に停止してから再生してね☆"));
-      return;
-    }
-    ++run_.Busy;
-  }
-  run_.Busy = 0;
-  timers_.PollNormally();
-
-  // A double click plays just that entry, outside the archive unless it is one of its entries.
-  if (sender != ui_.Button2) {
-    ui_.RadioGroup1[2]->setChecked(true);
-    play_.PlayStep = Step::Single;
-    if (sender != ui_.ListBox3) archive_.LeaveArchive();
-  }
-
+void Sequencer::RunStarting() {
+  random_.SeedFromTimeOfDay(QTime::currentTime());
   // The focus goes to the list that will be played.
   QWidget* window = ui_.window;
   if (window->isVisible() && (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized |
@@ -186,17 +167,8 @@ void Sequencer::Button2Click(QObject* sender) {
     else
       ui_.ListBox4->setFocus();
   }
-
-  // The run begins.
-  play_.SkipRequest = Skip::EndOfFile;
-  run_.Playing = true;
-  run_.StopRequested = false;
-  play_.WrapGuard = Wrap::Clear;
-  play_.DeviceFailures = 0;
-  play_.HoldForDevice = false;
   if (play_.Options.MinimizeOnPlay)
     window->setWindowState(window->windowState() | Qt::WindowMinimized);
-  timers_.Timer2.start();
 }
 
 void Sequencer::Timer2Timer() {
@@ -357,15 +329,16 @@ void Sequencer::Timer4Timer() {
   timers_.Timer2.start();
 }
 
-void Sequencer::Button3Click(QObject* sender) {
-  play_.SkipRequest = sender == ui_.Button3 ? Skip::Back : Skip::Forward;
-  if (!run_.Playing) Button2Click(ui_.Button2);
+void Sequencer::Button3Click() {
+  player_.Previous();
+}
+
+void Sequencer::Button10Click() {
+  player_.Next();
 }
 
 void Sequencer::Button5Click() {
-  const WaitCursor wait;
-  run_.StopRequested = true;
-  run_.Playing = false;
+  player_.Stop();
 }
 
 }  // namespace velok

@@ -1,6 +1,7 @@
 #pragma once
-// The play sequencer: the play buttons and orders, and the chain steps that choose and check the
-// next entry of the list being played (Timer2) and move the play position on (Timer4).
+// The play sequencer: the play buttons and orders, which call the player, and the chain steps
+// that choose and check the next entry of the list being played (Timer2) and move the play
+// position on (Timer4).
 
 #include <QButtonGroup>
 #include <array>
@@ -10,7 +11,6 @@
 #include "playback/playrandom.h"
 
 class QLabel;
-class QObject;
 class QPushButton;
 class QRadioButton;
 class QWidget;
@@ -26,6 +26,7 @@ struct FilterState;
 class InfoLine;
 struct ListState;
 class PlaybackControl;
+class Player;
 struct PlayState;
 struct PlayTimers;
 struct RunFlags;
@@ -33,22 +34,22 @@ class TListBox;
 class WindowCaption;
 
 struct SequencerControls {
-  QWidget* window;                           // focus and minimizing follow the main window
-  std::array<QRadioButton*, 4> RadioGroup1;  // "連続", "逆連", "単独", "ﾗﾝﾀﾞﾑ"
-  QPushButton *Button2, *Button3, *Button5, *Button10;  // "再生", "BS", "中断", "Skip"
-  QLabel* Label6;                                       // elapsed seconds
-  TListBox* ListBox4;                                   // the file list
-  TListBox *ListBox2, *ListBox8;                        // the memory list on show and its name view
-  TListBox *ListBox6, *ListBox9;                        // the trash and its name view
-  TListBox* ListBox3;                                   // the archive's entries
-  ListBoxes Lists;  // every list by its id: whose position a double click sets
+  QWidget* window;  // a run's start gives the focus to the list and may minimize the window
+  std::array<QRadioButton*, 4> RadioGroup1;  // "連続", "逆連", "単独", "ﾗﾝﾀﾞﾑ": the play order
+  QPushButton *Button2, *Button3, *Button5, *Button10;  // "再生", "BS", "中断", "Skip": the player
+  QLabel* Label6;                 // elapsed seconds, 0 at each entry chosen
+  TListBox* ListBox4;             // the file list: played, and its double click plays one entry
+  TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view: likewise
+  TListBox *ListBox6, *ListBox9;  // the trash and its name view: likewise
+  TListBox* ListBox3;             // the archive's entries: likewise, inside the archive
+  ListBoxes Lists;                // every list by its id: whose position a double click sets
 };
 
 class Sequencer {
  public:
   Sequencer(const SequencerControls& controls, PlayTimers& timers, RunFlags& run, PlayState& play,
             ListState& lists, const BrowserState& browser, const FilterState& filter,
-            PlaybackControl& control, ArchivePlayer& archive, InfoLine& infoLine,
+            PlaybackControl& control, Player& player, ArchivePlayer& archive, InfoLine& infoLine,
             dialogs::TMKBoxDlg& messages, WindowCaption& caption);
 
   // RadioGroup1's selected index (0 "連続", 1 "逆連", 2 "単独", 3 "ﾗﾝﾀﾞﾑ"; -1 none).
@@ -57,10 +58,14 @@ class Sequencer {
   void SetPlayOrder(int index);
   void RadioGroup1Click();
 
-  // "再生", and the double click on the six lists (sender: the button or the list).
-  void Button2Click(QObject* sender);
-  // "Skip" (Button10) and "BS" (Button3).
-  void Button3Click(QObject* sender);
+  // "再生".
+  void Button2Click();
+  // The double click on one of the six lists: its current entry alone.
+  void ListBoxDblClick(TListBox* list);
+  // "BS".
+  void Button3Click();
+  // "Skip".
+  void Button10Click();
   // "中断".
   void Button5Click();
   // The automatic start after start-up.
@@ -78,6 +83,10 @@ class Sequencer {
   // At the end of a pass or a single entry: false when the run has ended.
   bool GoRound();
   void NothingToPlay();
+  // A run begins: the list to be played gets the focus, the window minimizes with Start2.
+  void RunStarting();
+  // RadioGroup1 shows the player's play order.
+  void ShowPlayStep(Step step);
 
   SequencerControls ui_;
   PlayTimers& timers_;
@@ -87,6 +96,7 @@ class Sequencer {
   const BrowserState& browser_;
   const FilterState& filter_;
   PlaybackControl& control_;
+  Player& player_;
   ArchivePlayer& archive_;
   InfoLine& infoLine_;
   dialogs::TMKBoxDlg& messages_;

@@ -40,10 +40,11 @@ TForm1& PlayFixture::Start() {
   for (QTimer* t : {&timers().Timer2, &timers().Timer4, &timers().Timer11, &timers().TimerRetry})
     t->setInterval(1);
   timers().SetPollIntervals(10, 5);
-  playbackControl().FileStarted = [this](const std::string& path) {
-    started_.push_back(sjis::ToHost(dos::UpperCaseName(dos::FileNamePart(path))));
-    if (onStart_) onStart_(static_cast<int>(started_.size()));
-  };
+  QObject::connect(&playbackControl(), &PlaybackControl::FileStarted, form.get(),
+                   [this](const std::string& path) {
+                     started_.push_back(sjis::ToHost(dos::UpperCaseName(dos::FileNamePart(path))));
+                     if (onStart_) onStart_(static_cast<int>(started_.size()));
+                   });
   form->show();
   return *form;
 }

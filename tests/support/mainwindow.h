@@ -43,6 +43,7 @@ class MainWindowTest : public ::testing::Test {
   Histories& histories() { return MainWindowAccess::histories(*form); }
   BulkRegistration& bulkRegistration() { return MainWindowAccess::bulkRegistration(*form); }
   PlaybackControl& playbackControl() { return MainWindowAccess::playbackControl(*form); }
+  Player& player() { return MainWindowAccess::player(*form); }
   Sequencer& sequencer() { return MainWindowAccess::sequencer(*form); }
   PlayBar& playBar() { return MainWindowAccess::playBar(*form); }
   MediaPlayer& mediaPlayer() { return MainWindowAccess::mediaPlayer(*form); }

@@ -25,6 +25,7 @@ struct MainWindowAccess {
   static BulkRegistration& bulkRegistration(TForm1& f) { return *f.bulkRegistration; }
   static ArchivePlayer& archivePlayer(TForm1& f) { return *f.archivePlayer; }
   static PlaybackControl& playbackControl(TForm1& f) { return *f.playbackControl; }
+  static Player& player(TForm1& f) { return *f.player; }
   static Sequencer& sequencer(TForm1& f) { return *f.sequencer; }
   static PlayBar& playBar(TForm1& f) { return *f.playBar; }
   static MediaPlayer& mediaPlayer(TForm1& f) { return *f.mediaPlayer; }
