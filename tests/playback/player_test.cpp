@@ -1,0 +1,206 @@
+// The player without a window: what each request of the play buttons, the play bar and the
+// desktop's remote control leads to from each state, over the real device and WAV files.
+#include "playback/player.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "playerchain.h"
+
+namespace velok::test {
+namespace {
+
+using PlayerTest = PlayerChain;
+
+const char* Name(PlayerState state) {
+  switch (state) {
+    case PlayerState::Playing:
+      return "Playing";
+    case PlayerState::Paused:
+      return "Paused";
+    case PlayerState::Stopped:
+      break;
+  }
+  return "Stopped";
+}
+
+TEST_F(PlayerTest, EachRequestLeadsToItsStateAndEntry) {
+  enum class From { Stopped, PlayingOne, PlayingTwo, PausedOne };
+  struct Case {
+    const char* request;
+    From from;
+    std::function<void()> steps;
+    PlayerState state;
+    const char* entry;
+  };
+  const auto poll = [this] { Poll(); };
+  const auto track = [this] {
+    return remote_.Metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>();
+  };
+  const QDBusObjectPath other(QStringLiteral("/org/mpris/MediaPlayer2/velok/track/99"));
+  const qlonglong pastTheEndUs = qlonglong{kWavMs + 1000} * 1000;
+  const Case cases[] = {
+      // The buttons and the play bar.
+      {"再生", From::Stopped, [&] { player_.Play(); }, PlayerState::Playing, "ONE.WAV"},
+      {"再生 while playing starts again at the play position", From::PlayingTwo,
+       [&] { player_.Play(); }, PlayerState::Playing, "TWO.WAV"},
+      {"Skip", From::PlayingOne, [&] { player_.Next(), poll(); }, PlayerState::Playing, "TWO.WAV"},
+      {"Skip without a run starts one", From::Stopped, [&] { player_.Next(); },
+       PlayerState::Playing, "ONE.WAV"},
+      {"Skip while held", From::PausedOne, [&] { player_.Next(), poll(); }, PlayerState::Playing,
+       "TWO.WAV"},
+      {"BS", From::PlayingTwo, [&] { player_.Previous(), poll(); }, PlayerState::Playing,
+       "ONE.WAV"},
+      {"中断", From::PlayingOne, [&] { player_.Stop(); }, PlayerState::Stopped, "ONE.WAV"},
+      {"中断 and the poll that ends the file", From::PlayingOne, [&] { player_.Stop(), poll(); },
+       PlayerState::Stopped, ""},
+      {"中断 while held", From::PausedOne, [&] { player_.Stop(), poll(); }, PlayerState::Stopped,
+       ""},
+      {"■", From::PlayingOne, [&] { player_.Pause(); }, PlayerState::Paused, "ONE.WAV"},
+      {"■ without a run", From::Stopped, [&] { player_.Pause(); }, PlayerState::Stopped, ""},
+      {"resume, before the poll", From::PausedOne, [&] { player_.Resume(); }, PlayerState::Paused,
+       "ONE.WAV"},
+      {"resume and the poll", From::PausedOne, [&] { player_.Resume(), poll(); },
+       PlayerState::Playing, "ONE.WAV"},
+      {"resume while playing", From::PlayingOne, [&] { player_.Resume(), poll(); },
+       PlayerState::Playing, "ONE.WAV"},
+      {"seek", From::PlayingOne, [&] { player_.SeekTo(5000); }, PlayerState::Paused, "ONE.WAV"},
+      {"seek and the poll", From::PlayingOne, [&] { player_.SeekTo(5000), poll(); },
+       PlayerState::Playing, "ONE.WAV"},
+      {"double click", From::PlayingOne, [&] { SetPlayPosition(2), player_.PlayEntry(false); },
+       PlayerState::Playing, "THREE.WAV"},
+      // The desktop's remote control.
+      {"Play", From::Stopped, [&] { remote_.Play(); }, PlayerState::Playing, "ONE.WAV"},
+      {"Play while playing", From::PlayingTwo, [&] { remote_.Play(); }, PlayerState::Playing,
+       "TWO.WAV"},
+      {"Play while paused", From::PausedOne, [&] { remote_.Play(), poll(); }, PlayerState::Playing,
+       "ONE.WAV"},
+      {"PlayPause", From::Stopped, [&] { remote_.PlayPause(); }, PlayerState::Playing, "ONE.WAV"},
+      {"PlayPause while playing", From::PlayingOne, [&] { remote_.PlayPause(); },
+       PlayerState::Paused, "ONE.WAV"},
+      {"PlayPause while paused", From::PausedOne, [&] { remote_.PlayPause(), poll(); },
+       PlayerState::Playing, "ONE.WAV"},
+      {"Pause", From::PlayingOne, [&] { remote_.Pause(); }, PlayerState::Paused, "ONE.WAV"},
+      {"Pause without a run", From::Stopped, [&] { remote_.Pause(); }, PlayerState::Stopped, ""},
+      {"Stop", From::PlayingOne, [&] { remote_.Stop(), poll(); }, PlayerState::Stopped, ""},
+      {"Next", From::PlayingOne, [&] { remote_.Next(), poll(); }, PlayerState::Playing, "TWO.WAV"},
+      {"Previous", From::PlayingTwo, [&] { remote_.Previous(), poll(); }, PlayerState::Playing,
+       "ONE.WAV"},
+      {"Seek", From::PlayingOne, [&] { remote_.Seek(3'000'000); }, PlayerState::Paused, "ONE.WAV"},
+      {"Seek past the end", From::PlayingOne, [&] { remote_.Seek(pastTheEndUs), poll(); },
+       PlayerState::Playing, "TWO.WAV"},
+      {"Seek without a run", From::Stopped, [&] { remote_.Seek(3'000'000); }, PlayerState::Stopped,
+       ""},
+      {"SetPosition", From::PlayingOne, [&] { remote_.SetPosition(track(), 2'000'000); },
+       PlayerState::Paused, "ONE.WAV"},
+      {"SetPosition of another track", From::PlayingOne,
+       [&] { remote_.SetPosition(other, 2'000'000); }, PlayerState::Playing, "ONE.WAV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    StopRun();
+    SetPlayPosition(0);
+    play_.PlayStep = Step::Sequential;
+    if (c.from != From::Stopped) {
+      ASSERT_NO_FATAL_FAILURE(StartRun());
+    }
+    if (c.from == From::PlayingTwo) {
+      player_.Next();
+      ASSERT_NO_FATAL_FAILURE(Poll());
+      ASSERT_EQ(EntryName(), "TWO.WAV");
+    }
+    if (c.from == From::PausedOne) player_.Pause();
+    ASSERT_TRUE(Settle());
+
+    c.steps();
+    ASSERT_TRUE(Settle());
+    EXPECT_STREQ(Name(player_.State()), Name(c.state));
+    EXPECT_EQ(remote_.PlaybackStatus().toStdString(), Name(c.state));
+    EXPECT_EQ(EntryName(), c.entry);
+  }
+}
+
+TEST_F(PlayerTest, ADoubleClickPlaysThatEntryAloneAndLeavesTheArchiveUnlessItIsInIt) {
+  std::vector<Step> steps;
+  const QObject watch;  // the connections end with the test's own values
+  QObject::connect(&player_, &Player::PlayStepChanged, &watch,
+                   [&](Step step) { steps.push_back(step); });
+  for (const bool inArchive : {false, true}) {
+    SCOPED_TRACE(inArchive);
+    archivesLeft_ = 0;
+    play_.PlayStep = Step::Sequential;
+    SetPlayPosition(1);
+    ASSERT_TRUE(player_.PlayEntry(inArchive));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(EntryName(), "TWO.WAV");
+    EXPECT_EQ(player_.PlayStep(), Step::Single);
+    EXPECT_EQ(archivesLeft_, inArchive ? 0 : 1);
+    // The single entry is played again, not the next one.
+    player_.Next();
+    ASSERT_NO_FATAL_FAILURE(Poll());
+    EXPECT_EQ(EntryName(), "TWO.WAV");
+    StopRun();
+  }
+  EXPECT_EQ(steps, std::vector<Step>({Step::Single, Step::Single}));
+}
+
+TEST_F(PlayerTest, ASeekHoldsTheDeviceAtTheBarsStepAndThePollPlaysOn) {
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  std::vector<std::int64_t> seeks, positions;
+  const QObject watch;
+  QObject::connect(&player_, &Player::Seeked, &watch,
+                   [&](std::int64_t ms) { seeks.push_back(ms); });
+  QObject::connect(&player_, &Player::PositionChanged, &watch,
+                   [&](std::int64_t ms) { positions.push_back(ms); });
+  const std::int64_t scale = play_.BarScale;
+  ASSERT_EQ(scale, kWavMs / 512);
+  // A place between two steps of the bar goes to the step below; past the end, the bar's last.
+  for (const auto& [to, at] : {std::pair<std::int64_t, std::int64_t>{5000, 5000 / scale * scale},
+                               {0, 0},
+                               {std::int64_t{kWavMs} * 10, 512 * scale}}) {
+    SCOPED_TRACE(to);
+    seeks.clear();
+    player_.SeekTo(to);
+    EXPECT_EQ(seeks, std::vector<std::int64_t>{at});
+    EXPECT_EQ(player_.Position(), at);
+    EXPECT_EQ(player_.State(), PlayerState::Paused);
+    EXPECT_TRUE(play_.ResumePending);
+  }
+  player_.SeekTo(5000);
+  ASSERT_NO_FATAL_FAILURE(Poll());
+  EXPECT_EQ(player_.State(), PlayerState::Playing);
+  EXPECT_FALSE(play_.ResumePending);
+  // The next poll reads the device, which plays on from the place sought.
+  positions.clear();
+  ASSERT_NO_FATAL_FAILURE(Poll());
+  ASSERT_EQ(positions.size(), 1u);
+  EXPECT_GE(positions[0], 5000 / scale * scale - 1);
+  EXPECT_EQ(player_.Position(), positions[0]);
+}
+
+TEST_F(PlayerTest, TheStateSignalsTellEachChangeOnce) {
+  std::vector<PlayerState> states;
+  std::vector<std::string> entries;
+  const QObject watch;
+  QObject::connect(&player_, &Player::StateChanged, &watch,
+                   [&](PlayerState s) { states.push_back(s); });
+  QObject::connect(&player_, &Player::EntryChanged, &watch,
+                   [&](const std::string& e) { entries.push_back(e); });
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  player_.Pause();
+  player_.Pause();
+  ASSERT_TRUE(Settle());
+  player_.Resume();
+  ASSERT_NO_FATAL_FAILURE(Poll());
+  player_.Next();
+  ASSERT_NO_FATAL_FAILURE(Poll());
+  player_.Stop();
+  ASSERT_NO_FATAL_FAILURE(Poll());
+  EXPECT_EQ(states, std::vector<PlayerState>({PlayerState::Playing, PlayerState::Paused,
+                                              PlayerState::Playing, PlayerState::Stopped}));
+  EXPECT_EQ(entries, std::vector<std::string>({entries_[0], entries_[1], ""}));
+}
+
+}  // namespace
+}  // namespace velok::test
