@@ -62,7 +62,7 @@ class MediaPlayer : public QObject {
   void Announce();
   void SendOnBus(const QVariantMap& changed) const;
 
-  QWidget* window_;
+  QWidget* window_;  // the main window: Raise shows it and brings it to the front
   Player& player_;
   std::function<void()> quit_;
   QString busName_;
