@@ -57,7 +57,9 @@ void Player::SetEntry(const std::string& entry) {
 }
 
 void Player::SetPlayStep(Step step) {
-  if (std::exchange(play_.PlayStep, step) != step) Q_EMIT PlayStepChanged(step);
+  // Told even when it stays: the radio group may show none of the orders yet.
+  play_.PlayStep = step;
+  Q_EMIT PlayStepChanged(step);
 }
 
 bool Player::StopEarlierRun() {

@@ -66,7 +66,7 @@ class Player : public QObject {
   void PositionChanged(std::int64_t ms);
   // A seek was sent: the device is at ms.
   void Seeked(std::int64_t ms);
-  // The play order changed, by SetPlayStep or a single entry's play.
+  // The play order was set, by SetPlayStep or a single entry's play.
   void PlayStepChanged(Step step);
   // A run begins (the window's focus and minimizing follow it).
   void RunStarting();
