@@ -11,6 +11,7 @@
 #include "platform/mci/mci.h"
 #include "playback/playbackcontrol.h"
 #include "playback/playbar.h"
+#include "playback/player.h"
 #include "playfixture.h"
 
 namespace velok::test {
@@ -102,6 +103,18 @@ TEST_F(PlayBarTest, DraggingTheThumbWithTheMouseSeeksWhereItIsReleased) {
   QTest::qWait(5);
   // The device counts in frames: a seek may read back one millisecond short.
   EXPECT_NEAR(std::stoi(Position()), released * 195, 1);
+}
+
+TEST_F(PlayBarTest, ASeekFromElsewhereMovesTheThumbAndTheSeconds) {
+  StartLong();
+  // The desktop's remote seeks through the player: the bar shows the step it went to.
+  player().SeekTo(30000);
+  EXPECT_EQ(ui().ScrollBar1->value(), 30000 / 195);
+  EXPECT_EQ(ui().Label6->text().toStdString(), std::to_string(30000 / 195 * 195 / 1000));
+  EXPECT_NEAR(std::stoi(Position()), 30000 / 195 * 195, 1);
+  player().SeekTo(0);
+  EXPECT_EQ(ui().ScrollBar1->value(), 0);
+  EXPECT_EQ(ui().Label6->text().toStdString(), "0");
 }
 
 TEST_F(PlayBarTest, StopButtonHoldsTheDeviceWhereItIs) {
