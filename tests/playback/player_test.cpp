@@ -33,6 +33,7 @@ TEST_F(PlayerTest, EachRequestLeadsToItsStateAndEntry) {
     std::function<void()> steps;
     PlayerState state;
     const char* entry;
+    int started;  // files started by the request: a resume plays on, a restart starts anew
   };
   const auto poll = [this] { Poll(); };
   const auto track = [this] {
@@ -42,60 +43,64 @@ TEST_F(PlayerTest, EachRequestLeadsToItsStateAndEntry) {
   const qlonglong pastTheEndUs = qlonglong{kWavMs + 1000} * 1000;
   const Case cases[] = {
       // The buttons and the play bar.
-      {"再生", From::Stopped, [&] { player_.Play(); }, PlayerState::Playing, "ONE.WAV"},
+      {"再生", From::Stopped, [&] { player_.Play(); }, PlayerState::Playing, "ONE.WAV", 1},
       {"再生 while playing starts again at the play position", From::PlayingTwo,
-       [&] { player_.Play(); }, PlayerState::Playing, "TWO.WAV"},
-      {"Skip", From::PlayingOne, [&] { player_.Next(), poll(); }, PlayerState::Playing, "TWO.WAV"},
+       [&] { player_.Play(); }, PlayerState::Playing, "TWO.WAV", 1},
+      {"Skip", From::PlayingOne, [&] { player_.Next(), poll(); }, PlayerState::Playing, "TWO.WAV",
+       1},
       {"Skip without a run starts one", From::Stopped, [&] { player_.Next(); },
-       PlayerState::Playing, "ONE.WAV"},
+       PlayerState::Playing, "ONE.WAV", 1},
       {"Skip while held", From::PausedOne, [&] { player_.Next(), poll(); }, PlayerState::Playing,
-       "TWO.WAV"},
-      {"BS", From::PlayingTwo, [&] { player_.Previous(), poll(); }, PlayerState::Playing,
-       "ONE.WAV"},
-      {"中断", From::PlayingOne, [&] { player_.Stop(); }, PlayerState::Stopped, "ONE.WAV"},
+       "TWO.WAV", 1},
+      {"BS", From::PlayingTwo, [&] { player_.Previous(), poll(); }, PlayerState::Playing, "ONE.WAV",
+       1},
+      {"中断", From::PlayingOne, [&] { player_.Stop(); }, PlayerState::Stopped, "ONE.WAV", 0},
       {"中断 and the poll that ends the file", From::PlayingOne, [&] { player_.Stop(), poll(); },
-       PlayerState::Stopped, ""},
+       PlayerState::Stopped, "", 0},
       {"中断 while held", From::PausedOne, [&] { player_.Stop(), poll(); }, PlayerState::Stopped,
-       ""},
-      {"■", From::PlayingOne, [&] { player_.Pause(); }, PlayerState::Paused, "ONE.WAV"},
-      {"■ without a run", From::Stopped, [&] { player_.Pause(); }, PlayerState::Stopped, ""},
+       "", 0},
+      {"■", From::PlayingOne, [&] { player_.Pause(); }, PlayerState::Paused, "ONE.WAV", 0},
+      {"■ without a run", From::Stopped, [&] { player_.Pause(); }, PlayerState::Stopped, "", 0},
       {"resume, before the poll", From::PausedOne, [&] { player_.Resume(); }, PlayerState::Paused,
-       "ONE.WAV"},
+       "ONE.WAV", 0},
       {"resume and the poll", From::PausedOne, [&] { player_.Resume(), poll(); },
-       PlayerState::Playing, "ONE.WAV"},
+       PlayerState::Playing, "ONE.WAV", 0},
       {"resume while playing", From::PlayingOne, [&] { player_.Resume(), poll(); },
-       PlayerState::Playing, "ONE.WAV"},
-      {"seek", From::PlayingOne, [&] { player_.SeekTo(5000); }, PlayerState::Paused, "ONE.WAV"},
+       PlayerState::Playing, "ONE.WAV", 0},
+      {"seek", From::PlayingOne, [&] { player_.SeekTo(5000); }, PlayerState::Paused, "ONE.WAV", 0},
       {"seek and the poll", From::PlayingOne, [&] { player_.SeekTo(5000), poll(); },
-       PlayerState::Playing, "ONE.WAV"},
+       PlayerState::Playing, "ONE.WAV", 0},
       {"double click", From::PlayingOne, [&] { SetPlayPosition(2), player_.PlayEntry(false); },
-       PlayerState::Playing, "THREE.WAV"},
+       PlayerState::Playing, "THREE.WAV", 1},
       // The desktop's remote control.
-      {"Play", From::Stopped, [&] { remote_.Play(); }, PlayerState::Playing, "ONE.WAV"},
+      {"Play", From::Stopped, [&] { remote_.Play(); }, PlayerState::Playing, "ONE.WAV", 1},
       {"Play while playing", From::PlayingTwo, [&] { remote_.Play(); }, PlayerState::Playing,
-       "TWO.WAV"},
+       "TWO.WAV", 0},
       {"Play while paused", From::PausedOne, [&] { remote_.Play(), poll(); }, PlayerState::Playing,
-       "ONE.WAV"},
-      {"PlayPause", From::Stopped, [&] { remote_.PlayPause(); }, PlayerState::Playing, "ONE.WAV"},
+       "ONE.WAV", 0},
+      {"PlayPause", From::Stopped, [&] { remote_.PlayPause(); }, PlayerState::Playing, "ONE.WAV",
+       1},
       {"PlayPause while playing", From::PlayingOne, [&] { remote_.PlayPause(); },
-       PlayerState::Paused, "ONE.WAV"},
+       PlayerState::Paused, "ONE.WAV", 0},
       {"PlayPause while paused", From::PausedOne, [&] { remote_.PlayPause(), poll(); },
-       PlayerState::Playing, "ONE.WAV"},
-      {"Pause", From::PlayingOne, [&] { remote_.Pause(); }, PlayerState::Paused, "ONE.WAV"},
-      {"Pause without a run", From::Stopped, [&] { remote_.Pause(); }, PlayerState::Stopped, ""},
-      {"Stop", From::PlayingOne, [&] { remote_.Stop(), poll(); }, PlayerState::Stopped, ""},
-      {"Next", From::PlayingOne, [&] { remote_.Next(), poll(); }, PlayerState::Playing, "TWO.WAV"},
+       PlayerState::Playing, "ONE.WAV", 0},
+      {"Pause", From::PlayingOne, [&] { remote_.Pause(); }, PlayerState::Paused, "ONE.WAV", 0},
+      {"Pause without a run", From::Stopped, [&] { remote_.Pause(); }, PlayerState::Stopped, "", 0},
+      {"Stop", From::PlayingOne, [&] { remote_.Stop(), poll(); }, PlayerState::Stopped, "", 0},
+      {"Next", From::PlayingOne, [&] { remote_.Next(), poll(); }, PlayerState::Playing, "TWO.WAV",
+       1},
       {"Previous", From::PlayingTwo, [&] { remote_.Previous(), poll(); }, PlayerState::Playing,
-       "ONE.WAV"},
-      {"Seek", From::PlayingOne, [&] { remote_.Seek(3'000'000); }, PlayerState::Paused, "ONE.WAV"},
+       "ONE.WAV", 1},
+      {"Seek", From::PlayingOne, [&] { remote_.Seek(3'000'000); }, PlayerState::Paused, "ONE.WAV",
+       0},
       {"Seek past the end", From::PlayingOne, [&] { remote_.Seek(pastTheEndUs), poll(); },
-       PlayerState::Playing, "TWO.WAV"},
+       PlayerState::Playing, "TWO.WAV", 1},
       {"Seek without a run", From::Stopped, [&] { remote_.Seek(3'000'000); }, PlayerState::Stopped,
-       ""},
+       "", 0},
       {"SetPosition", From::PlayingOne, [&] { remote_.SetPosition(track(), 2'000'000); },
-       PlayerState::Paused, "ONE.WAV"},
+       PlayerState::Paused, "ONE.WAV", 0},
       {"SetPosition of another track", From::PlayingOne,
-       [&] { remote_.SetPosition(other, 2'000'000); }, PlayerState::Playing, "ONE.WAV"},
+       [&] { remote_.SetPosition(other, 2'000'000); }, PlayerState::Playing, "ONE.WAV", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
@@ -113,8 +118,14 @@ TEST_F(PlayerTest, EachRequestLeadsToItsStateAndEntry) {
     if (c.from == From::PausedOne) player_.Pause();
     ASSERT_TRUE(Settle());
 
+    int started = 0;
+    const QObject watch;
+    QObject::connect(&player_, &Player::EntryChanged, &watch, [&](const std::string& entry) {
+      if (!entry.empty()) ++started;
+    });
     c.steps();
     ASSERT_TRUE(Settle());
+    EXPECT_EQ(started, c.started);
     EXPECT_STREQ(Name(player_.State()), Name(c.state));
     EXPECT_EQ(remote_.PlaybackStatus().toStdString(), Name(c.state));
     EXPECT_EQ(EntryName(), c.entry);
