@@ -41,6 +41,12 @@ PlaybackControl::PlaybackControl(const PlaybackControls& controls, PlayTimers& t
   });
 }
 
+std::optional<std::int32_t> PlaybackControl::DevicePosition() {
+  const MciAnswer position = Send("status Zorpa position");
+  if (position.result != 0) return std::nullopt;
+  return ToNumber(position.text);
+}
+
 MciAnswer PlaybackControl::Send(std::string_view command) {
   MciAnswer answer;
   answer.result = static_cast<std::uint16_t>(

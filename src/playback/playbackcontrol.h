@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,8 @@ class PlaybackControl : public QObject {
   void ShowBar(bool shown);
 
   MciAnswer Send(std::string_view command);
+  // Where the file on the device stands now, in milliseconds; nullopt when none is open.
+  std::optional<std::int32_t> DevicePosition();
 
   // "Open" + the path as one quoted file name + " alias Zorpa wait"; empty when the path cannot
   // be passed as one file name (it holds a double quote, or the command would pass 255 bytes).

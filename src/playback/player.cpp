@@ -56,6 +56,11 @@ void Player::SetEntry(const std::string& entry) {
   Q_EMIT EntryChanged(entry_);
 }
 
+std::int64_t Player::Position() const {
+  if (state_ == PlayerState::Stopped) return position_;
+  return control_.DevicePosition().value_or(position_);
+}
+
 void Player::SetPlayStep(Step step) {
   // Told even when it stays: the radio group may show none of the orders yet.
   play_.PlayStep = step;

@@ -58,7 +58,9 @@ class Player : public QObject {
   // The file on the device ("" between runs) and its length and position in milliseconds.
   const std::string& Entry() const { return entry_; }
   std::int32_t Length() const { return play_.TrackLength; }
-  std::int64_t Position() const { return position_; }
+  // Asked of the device while a file is open, so that a remote reads where the music is and not
+  // where the last poll found it; the last known position between files.
+  std::int64_t Position() const;
 
  Q_SIGNALS:
   void StateChanged(PlayerState state);

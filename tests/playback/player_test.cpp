@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <functional>
 
 #include "playerchain.h"
@@ -187,7 +189,17 @@ TEST_F(PlayerTest, ASeekHoldsTheDeviceAtTheBarsStepAndThePollPlaysOn) {
   ASSERT_NO_FATAL_FAILURE(Poll());
   ASSERT_EQ(positions.size(), 1u);
   EXPECT_GE(positions[0], 5000 / scale * scale - 1);
-  EXPECT_EQ(player_.Position(), positions[0]);
+  // Between polls the position is the device's own, which has played on since.
+  EXPECT_GE(player_.Position(), positions[0]);
+}
+
+// Between the polls, which come once a second, a remote asking where the music is hears the device.
+TEST_F(PlayerTest, ThePositionBetweenPollsIsTheDevicesOwn) {
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player_.Position() > 0; }));
+  player_.Stop();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(player_.Position(), 0);
 }
 
 TEST_F(PlayerTest, TheStateSignalsTellEachChangeOnce) {

@@ -95,11 +95,15 @@ TEST_F(RemoteTest, SeekedTellsWhereTheSeekWentAndPositionFollows) {
   EXPECT_EQ(seeked.count(), 0);  // nothing plays
 
   ASSERT_NO_FATAL_FAILURE(StartRun());
+  // The offset counts from where the music is: held still here, so that it stays there.
+  remote_.Pause();
+  ASSERT_TRUE(Settle());
+  const qlonglong from = remote_.Position() / 1000;
   remote_.Seek(5'000'000);
   ASSERT_TRUE(Settle());
   ASSERT_EQ(seeked.count(), 1);
   const qlonglong us = seeked.at(0).at(0).toLongLong();
-  EXPECT_EQ(us, qlonglong{5000 / play_.BarScale * play_.BarScale} * 1000);
+  EXPECT_EQ(us, (from + 5000) / play_.BarScale * play_.BarScale * 1000);
   EXPECT_EQ(remote_.Position(), us);
   // A seek before the start goes to the start.
   remote_.Seek(-60'000'000);
