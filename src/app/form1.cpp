@@ -19,7 +19,6 @@
 #include "browser/viewwidths.h"
 #include "core/settings.h"
 #include "core/settingskeys.h"
-#include "core/waitpass.h"
 #include "dialogs/mkbox.h"
 #include "dialogs/placement.h"
 #include "memory/bulkregistration.h"
@@ -43,6 +42,7 @@
 #include "ui/text.h"
 #include "ui/textlimit.h"
 #include "ui/waitcursor.h"
+#include "ui/waitpass.h"
 
 namespace velok {
 namespace {

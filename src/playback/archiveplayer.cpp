@@ -9,7 +9,6 @@
 
 #include "browser/viewwidths.h"
 #include "core/mainstate.h"
-#include "core/waitpass.h"
 #include "dialogs/mkbox.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
@@ -19,6 +18,7 @@
 #include "ui/listbox.h"
 #include "ui/programend.h"
 #include "ui/text.h"
+#include "ui/waitpass.h"
 #include "ui/windowcaption.h"
 
 namespace velok {

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/waitpass.h"
 #include "dialogs/mkbox.h"
 #include "platform/desktop/desktop.h"
 #include "playback/playbackcontrol.h"
 #include "playback/playtimers.h"
 #include "ui/waitcursor.h"
+#include "ui/waitpass.h"
 
 namespace velok {
 namespace {

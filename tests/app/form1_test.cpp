@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/waitpass.h"
 #include "mainwindow.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
 #include "playback/sequencer.h"
 #include "ui/applicationtitle.h"
+#include "ui/waitpass.h"
 #include "unwritable.h"
 
 namespace velok::test {

@@ -5,7 +5,6 @@
 #include <QTest>
 #include <algorithm>
 
-#include "core/waitpass.h"
 #include "messages.h"
 #include "platform/desktop/desktop.h"
 #include "platform/mci/mci.h"
@@ -13,6 +12,7 @@
 #include "playback/sequencer.h"
 #include "playfixture.h"
 #include "ui/text.h"
+#include "ui/waitpass.h"
 
 namespace velok::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/waitpass.h"
+#include "ui/waitpass.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
