@@ -11,6 +11,7 @@
 #include "browser/namesort.h"
 #include "core/counttext.h"
 #include "core/raised.h"
+#include "platform/dos/asciicase.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "ui/listbox.h"
@@ -18,13 +19,7 @@
 #include "ui/text.h"
 
 namespace velok {
-namespace {
-
-char UpperLetter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FolderViews::FolderViews(BrowserContext& ctx) : c_(ctx) {
   c_.ListBox1->SetDrawItem(
@@ -222,9 +217,9 @@ void FolderViews::ShowTreeCount() {
 void FolderViews::RememberDriveFolder(std::string_view path) {
   if (path.empty()) return;
   auto& folders = c_.st.DriveFolders;
-  const char drive = UpperLetter(path[0]);
+  const char drive = dos::AsciiUpper(path[0]);
   for (auto it = folders.begin(); it != folders.end(); ++it) {
-    if (!it->empty() && UpperLetter((*it)[0]) == drive) {
+    if (!it->empty() && dos::AsciiUpper((*it)[0]) == drive) {
       folders.erase(it);
       break;
     }

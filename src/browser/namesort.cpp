@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/dos/asciicase.h"
 #include "platform/sjis/sjis.h"
 #include "ui/text.h"
 
@@ -30,12 +31,8 @@ int CompareBytes(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   bool trail = false;
   for (std::size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(a[i]);
-    auto y = static_cast<unsigned char>(b[i]);
-    if (!trail) {
-      if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 0x20);
-      if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 0x20);
-    }
+    const auto x = static_cast<unsigned char>(trail ? a[i] : dos::AsciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(trail ? b[i] : dos::AsciiUpper(b[i]));
     if (x != y) return x < y ? -1 : 1;
     trail = !trail && sjis::IsLeadByte(x);
   }
@@ -62,7 +59,7 @@ constexpr std::array<char, 0x80> kPlainPlaces = [] {
   for (std::size_t i = 0; i < kPlainOrder.size(); ++i) {
     const char c = kPlainOrder[i];
     p[static_cast<std::size_t>(c)] = static_cast<char>(i + 1);
-    if (c >= 'A' && c <= 'Z') p[static_cast<std::size_t>(c - 'A' + 'a')] = static_cast<char>(i + 1);
+    p[static_cast<std::size_t>(dos::AsciiLower(c))] = static_cast<char>(i + 1);
   }
   return p;
 }();
@@ -92,12 +89,8 @@ bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   bool trail = false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto x = static_cast<unsigned char>(a[i]);
-    auto y = static_cast<unsigned char>(b[i]);
-    if (!trail) {
-      if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 0x20);
-      if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 0x20);
-    }
+    const auto x = static_cast<unsigned char>(trail ? a[i] : dos::AsciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(trail ? b[i] : dos::AsciiUpper(b[i]));
     if (x != y) return false;
     trail = !trail && sjis::IsLeadByte(x);
   }

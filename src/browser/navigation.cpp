@@ -13,6 +13,7 @@
 #include "browser/folderviews.h"
 #include "browser/viewwidths.h"
 #include "platform/desktop/desktop.h"
+#include "platform/dos/asciicase.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "ui/eventhook.h"
@@ -29,10 +30,6 @@ constexpr int kTypeRole = Qt::UserRole + 1;
 // Recovery calls navigation, whose own failures recover again; past this depth it gives up, so a
 // drive that fails on every try cannot recurse for ever.
 constexpr int kMaxRecoveryDepth = 4;
-
-char UpperLetter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
-}
 
 const QImage& DriveImage(int type) {
   if (type == dos::dtRemovable) return FloppyImage();
@@ -122,9 +119,9 @@ void Navigation::BuildDriveList() {
     combo->setItemData(combo->count() - 1, type, kTypeRole);
   }
   const std::string program = dos::ProgramFileName();
-  const char own = program.empty() ? '\0' : UpperLetter(program[0]);
+  const char own = program.empty() ? '\0' : dos::AsciiUpper(program[0]);
   for (int i = 0; i < combo->count(); ++i) {
-    if (UpperLetter(DriveItem(i)[0]) == own) {
+    if (dos::AsciiUpper(DriveItem(i)[0]) == own) {
       combo->setCurrentIndex(i);
       ShowVolumeLabel(own);
       return;
@@ -142,7 +139,7 @@ void Navigation::ComboBox2DrawItem(QPainter& painter, const QRect& rect, int ind
 }
 
 void Navigation::CheckDriveReady(char letter) {
-  if (dos::DiskFree(UpperLetter(letter) - 0x40) == -1) throw EDriveError();
+  if (dos::DiskFree(dos::AsciiUpper(letter) - 0x40) == -1) throw EDriveError();
 }
 
 void Navigation::ShowVolumeLabel(char letter) {
@@ -175,16 +172,16 @@ void Navigation::ChangeDrive(char letter) {
   } catch (const FolderError&) {
     c_.ShowTimedMsg(J("ドライブ・エラー発生\n元のドライブに戻します"));
     const std::string listed = c_.st.ListFolder.str();
-    if (listed.empty() || UpperLetter(letter) != UpperLetter(listed[0]))
+    if (listed.empty() || dos::AsciiUpper(letter) != dos::AsciiUpper(listed[0]))
       RecoverFolder(listed);
     else
       RecoverFolder(RecoveryRoot());
     return;
   }
-  const char drive = UpperLetter(letter);
+  const char drive = dos::AsciiUpper(letter);
   std::string target;
   for (const std::string& folder : c_.st.DriveFolders) {
-    if (!folder.empty() && UpperLetter(folder[0]) == drive) {
+    if (!folder.empty() && dos::AsciiUpper(folder[0]) == drive) {
       target = folder;
       break;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzzsupport.h"
+#include "platform/dos/asciicase.h"
 #include "platform/mci/command.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/smfwriter.h"
@@ -27,7 +28,7 @@ void CheckParse(const std::string& text) {
     FUZZ_CHECK(error != 0);
     return;
   }
-  FUZZ_CHECK(!cmd->verb.empty() && cmd->verb == mci::ToLowerAscii(cmd->verb));
+  FUZZ_CHECK(!cmd->verb.empty() && cmd->verb == dos::AsciiLower(cmd->verb));
   FUZZ_CHECK(cmd->verb != "open" || !cmd->path.empty());
 }
 
@@ -43,7 +44,7 @@ void CheckOpenPath(const std::string& path, const std::string& alias, bool wait)
   FUZZ_CHECK(quoted->args.size() == 2 && quoted->args[0] == "alias" && quoted->args[1] == alias);
   // Unquoted, the path runs up to the last " alias ": one that holds the word is read otherwise.
   if (IsBlank(path.front()) || IsBlank(path.back()) ||
-      mci::ToLowerAscii(path + " " + alias).find("alias") != std::string::npos)
+      dos::AsciiLower(path + " " + alias).find("alias") != std::string::npos)
     return;
   const auto plain = mci::ParseCommand("open " + path + tail, &error);
   FUZZ_CHECK(plain && plain->path == path && plain->args.size() == 2 && plain->args[1] == alias);

@@ -11,6 +11,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/plaintext.h"
+#include "platform/dos/asciicase.h"
 #include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
 
@@ -30,8 +31,7 @@ std::string Unquote(const std::string& s) {
 }
 
 bool LooksLikeDosPath(const std::string& s) {
-  const bool drive = s.size() >= 2 && s[1] == ':' &&
-                     ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+  const bool drive = s.size() >= 2 && s[1] == ':' && dos::IsAsciiLetter(s[0]);
   return drive || s.find('\\') != std::string::npos;
 }
 
@@ -71,10 +71,8 @@ std::vector<std::string> SplitWords(const std::string& text) {
 
 bool IsTextViewer(const std::string& program) {
   const std::size_t slash = program.find_last_of("\\:/");
-  std::string name = program.substr(slash == std::string::npos ? 0 : slash + 1);
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string name =
+      dos::AsciiLower(std::string_view(program).substr(slash == std::string::npos ? 0 : slash + 1));
   return name == "notepad.exe" || name == "notepad";
 }
 

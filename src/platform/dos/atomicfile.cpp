@@ -17,6 +17,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/dos/asciicase.h"
 #include "platform/dos/dos.h"
 
 namespace velok::dos {
@@ -81,11 +82,6 @@ std::optional<std::string> TemporaryName(const std::string& base) {
   return "." + base + ".tmp" + std::to_string(::getpid()) + "-" + suffix;
 }
 
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-  return s;
-}
-
 bool AllDigits(std::string_view s) {
   return !s.empty() && s.size() <= 9 &&
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -107,7 +103,7 @@ long MakerOf(const std::string& name, const std::set<std::string>* bases) {
   if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || tmp < 2 ||
       dash == std::string::npos || dash < tmp)
     return 0;
-  if (bases != nullptr && bases->count(Upper(name.substr(1, tmp - 1))) == 0) return 0;
+  if (bases != nullptr && bases->count(AsciiUpper(name.substr(1, tmp - 1))) == 0) return 0;
   const std::string_view pid = std::string_view(name).substr(tmp + 4, dash - tmp - 4);
   if (!AllDigits(pid) || !TemporarySuffix(std::string_view(name).substr(dash + 1))) return 0;
   return std::strtol(std::string(pid).c_str(), nullptr, 10);
@@ -194,7 +190,7 @@ void RemoveAbandonedReplacements(const std::vector<std::string>& hostPaths) {
   for (const std::string& path : hostPaths) {
     if (path.empty()) continue;
     const std::string target = FollowLinks(path);
-    basesByFolder[FolderOf(target)].insert(Upper(target.substr(target.rfind('/') + 1)));
+    basesByFolder[FolderOf(target)].insert(AsciiUpper(target.substr(target.rfind('/') + 1)));
   }
   for (const auto& [folder, bases] : basesByFolder) RemoveAbandonedIn(folder, &bases);
 }

@@ -49,13 +49,6 @@ std::vector<std::string> SplitComponents(std::string_view s) {
   return parts;
 }
 
-std::string FoldCase(std::string_view s) {
-  std::string out(s);
-  for (std::size_t i = 0; i < out.size(); i += CharLength(out, i))
-    if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
-  return out;
-}
-
 std::optional<std::string> HostComponent(const std::string& dosName) {
   if (dosName.empty()) return std::nullopt;
   std::string host = sjis::ToHost(dosName);

@@ -20,9 +20,6 @@ bool EndsWithSeparator(std::string_view s);
 // The non-empty parts between separators.
 std::vector<std::string> SplitComponents(std::string_view s);
 
-// ASCII letters upper-cased; double-byte characters untouched.
-std::string FoldCase(std::string_view s);
-
 // A DOS name as one host file name, or nullopt when it cannot be one (empty, ".", "..", or a
 // host separator or NUL after conversion).
 std::optional<std::string> HostComponent(const std::string& dosName);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/dos/asciicase.h"
 #include "platform/dos/atomicfile.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dosnames.h"
@@ -33,16 +34,6 @@ std::string Trim(std::string_view s) {
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r");
   return std::string(s.substr(first, last - first + 1));
-}
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
 }
 
 std::string HomeFolder() {
@@ -89,8 +80,7 @@ Parse ParseEntry(const std::string& entry) {
   if (eq == std::string::npos) return Refused("no \"=\"");
   std::string letter = Trim(std::string_view(entry).substr(0, eq));
   if (letter.size() == 2 && letter[1] == ':') letter.pop_back();
-  if (letter.size() != 1 || AsciiUpper(letter[0]) < 'A' || AsciiUpper(letter[0]) > 'Z')
-    return Refused("no drive letter");
+  if (letter.size() != 1 || !IsAsciiLetter(letter[0])) return Refused("no drive letter");
   ParsedEntry parsed;
   parsed.drive.letter = AsciiUpper(letter[0]);
   const std::string rest = entry.substr(eq + 1);
@@ -102,12 +92,12 @@ Parse ParseEntry(const std::string& entry) {
   if (comma != std::string::npos) options = rest.substr(comma + 1);
   while (!options.empty()) {
     const std::string head = Trim(options.substr(0, options.find(',')));
-    if (Lower(head.substr(0, 6)) == "label=") {
+    if (AsciiLower(head.substr(0, 6)) == "label=") {
       const auto at = options.find('=');
       parsed.drive.label = ShortString(sjis::FromHost(Trim(options.substr(at + 1)))).str();
       break;
     }
-    const std::string type = Lower(head);
+    const std::string type = AsciiLower(head);
     if (parsed.typeGiven) return Refused("more than one drive type");
     if (type == "removable") {
       parsed.drive.type = dtRemovable;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos/asciicase.h"
 #include "platform/dos/dosnames.h"
 #include "platform/dos/resolvecache.h"
 #include "platform/dos/visit.h"
@@ -85,10 +86,10 @@ std::optional<std::string> Look(const Listing& l, const std::string& dosName) {
   if (!l.mapped) {
     l.byFoldedName.reserve(l.entries->size());
     for (const FolderEntry& entry : *l.entries)
-      l.byFoldedName.try_emplace(FoldCase(entry.dos), entry.host);
+      l.byFoldedName.try_emplace(SjisUpper(entry.dos), entry.host);
     l.mapped = true;
   }
-  const auto found = l.byFoldedName.find(FoldCase(dosName));
+  const auto found = l.byFoldedName.find(SjisUpper(dosName));
   if (found == l.byFoldedName.end()) return std::nullopt;
   return found->second;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/dos/asciicase.h"
 #include "platform/dos/dosnames.h"
 #include "platform/dos/dosstate.h"
 #include "platform/dos/foldercache.h"
@@ -18,13 +19,6 @@
 namespace velok::dos {
 namespace detail {
 namespace {
-
-bool IsAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string JoinDos(char letter, const std::vector<std::string>& parts) {
   std::string s{letter, ':', '\\'};
@@ -61,7 +55,7 @@ FullPath Expand(const std::string& dosPath) {
     full.letter = State().currentDrive;
   }
   if (rest.empty() || !IsSeparator(rest[0])) {
-    const char drive = Upper(full.letter);
+    const char drive = AsciiUpper(full.letter);
     if (drive >= 'A' && drive <= 'Z') full.parts = State().currentFolders[drive - 'A'];
   }
   for (std::string& part : SplitComponents(rest)) {
@@ -239,7 +233,7 @@ char CurrentDrive() {
 }
 
 std::string GetCurrentDir(char drive) {
-  char letter = drive == 0 ? State().currentDrive : detail::Upper(drive);
+  char letter = drive == 0 ? State().currentDrive : AsciiUpper(drive);
   if (letter < 'A' || letter > 'Z') letter = State().currentDrive;
   return detail::JoinDos(letter, State().currentFolders[letter - 'A']);
 }

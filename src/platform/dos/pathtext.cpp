@@ -1,5 +1,6 @@
 #include "platform/dos/pathtext.h"
 
+#include "platform/dos/asciicase.h"
 #include "platform/dos/dosnames.h"
 #include "platform/sjis/sjis.h"
 
@@ -55,10 +56,8 @@ std::string ConvertLetterCase(std::string_view s, LetterCase mode) {
       // A quote ends the walk even where a trail byte would stand.
       if (i + 1 < out.size() && out[i + 1] == '"') break;
       ++i;
-    } else if (mode == LetterCase::Upper && c >= 'a' && c <= 'z') {
-      out[i] = static_cast<char>(c - 'a' + 'A');
-    } else if (mode == LetterCase::Lower && c >= 'A' && c <= 'Z') {
-      out[i] = static_cast<char>(c - 'A' + 'a');
+    } else {
+      out[i] = mode == LetterCase::Upper ? AsciiUpper(c) : AsciiLower(c);
     }
   }
   return out;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/dos/asciicase.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dosnames.h"
 
@@ -16,7 +17,7 @@ std::vector<std::string> Characters(std::string_view s) {
   std::vector<std::string> chars;
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t n = CharLength(s, i);
-    chars.push_back(FoldCase(s.substr(i, n)));
+    chars.push_back(SjisUpper(s.substr(i, n)));
     i += n;
   }
   return chars;
@@ -75,11 +76,8 @@ bool Wildcard::Matches(std::string_view nameBytes) const {
     // tells whether those bytes are the name's last dot and the characters after it.
     if (nameBytes.size() < suffix_.size()) return false;
     const std::string_view tail = nameBytes.substr(nameBytes.size() - suffix_.size());
-    for (std::size_t k = 0; k < suffix_.size(); ++k) {
-      char c = tail[k];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (c != suffix_[k]) return false;
-    }
+    for (std::size_t k = 0; k < suffix_.size(); ++k)
+      if (AsciiUpper(tail[k]) != suffix_[k]) return false;
     std::size_t dot = std::string_view::npos;
     for (std::size_t i = 0; i < nameBytes.size(); i += CharLength(nameBytes, i))
       if (nameBytes[i] == '.') dot = i;
@@ -109,9 +107,7 @@ bool Wildcard::Matches(std::string_view nameBytes) const {
     const auto [at, n] = name[j];
     if (n != text.size()) return false;
     if (n > 1) return nameBytes.compare(at, n, text) == 0;
-    char c = nameBytes[at];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return c == text[0];
+    return AsciiUpper(nameBytes[at]) == text[0];
   };
   auto match = [&](auto& self, std::size_t i, std::size_t j) -> bool {
     std::uint8_t& m = memo[i * width + j];

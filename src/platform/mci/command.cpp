@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dos/asciicase.h"
 #include "platform/mci/mci.h"
 
 namespace velok::mci {
@@ -44,7 +45,7 @@ bool SplitOpenPath(const std::string& rest, std::string* path, std::string* tail
     *tail = rest.substr(close + 1);
     return true;
   }
-  std::string lower = ToLowerAscii(rest);
+  std::string lower = dos::AsciiLower(rest);
   std::size_t at = std::string::npos;
   for (std::size_t i = 0; i + 7 <= lower.size(); ++i) {
     if (IsBlank(lower[i]) && lower.compare(i + 1, 5, "alias") == 0 && IsBlank(lower[i + 6])) {
@@ -59,7 +60,7 @@ bool SplitOpenPath(const std::string& rest, std::string* path, std::string* tail
   // No alias: trailing flag words are not part of the name.
   std::string p = TrimBlanks(rest);
   for (;;) {
-    std::string l = ToLowerAscii(p);
+    std::string l = dos::AsciiLower(p);
     std::size_t cut = l.find_last_of(" \t");
     if (cut == std::string::npos) break;
     std::string last = l.substr(cut + 1);
@@ -72,13 +73,6 @@ bool SplitOpenPath(const std::string& rest, std::string* path, std::string* tail
 }
 
 }  // namespace
-
-std::string ToLowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 std::optional<std::uint32_t> ParseNumber(const std::string& word) {
   if (word.empty() || word.size() > 10) return std::nullopt;
@@ -100,7 +94,7 @@ std::optional<Command> ParseCommand(const std::string& text, unsigned* error) {
     return std::nullopt;
   }
   Command cmd;
-  cmd.verb = ToLowerAscii(body.substr(0, verbEnd));
+  cmd.verb = dos::AsciiLower(body.substr(0, verbEnd));
   std::string rest = TrimBlanks(body.substr(verbEnd));
   std::vector<std::string> words;
   if (cmd.verb == "open") {
@@ -124,7 +118,7 @@ std::optional<Command> ParseCommand(const std::string& text, unsigned* error) {
   // everything else is a keyword or a number.
   bool aliasNext = false;
   for (std::string& w : words) {
-    std::string lower = ToLowerAscii(w);
+    std::string lower = dos::AsciiLower(w);
     if (aliasNext) {
       cmd.args.push_back(w);
       aliasNext = false;

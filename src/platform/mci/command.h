@@ -19,7 +19,6 @@ struct Command {
 // nullopt with *error set when the text has no verb, no name, or an unclosed quote.
 std::optional<Command> ParseCommand(const std::string& text, unsigned* error);
 
-std::string ToLowerAscii(std::string text);
 // A decimal number of at most 10 digits; nullopt otherwise.
 std::optional<std::uint32_t> ParseNumber(const std::string& word);
 

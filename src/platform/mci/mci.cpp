@@ -1,4 +1,5 @@
 #include "platform/mci/mci.h"
+#include "platform/dos/asciicase.h"
 
 #include <algorithm>
 #include <iterator>
@@ -36,7 +37,7 @@ Kind KindOf(const std::string& path) {
   std::size_t dot = path.find_last_of('.');
   std::size_t sep = path.find_last_of("\\/");
   if (dot == std::string::npos || (sep != std::string::npos && sep > dot)) return Kind::None;
-  std::string ext = ToLowerAscii(path.substr(dot + 1));
+  std::string ext = dos::AsciiLower(path.substr(dot + 1));
   if (ext == "wav") return Kind::WaveAudio;
   if (ext == "mid" || ext == "rmi") return Kind::Sequencer;
   return Kind::None;
@@ -51,7 +52,7 @@ unsigned Open(const Command& cmd) {
       return mciErrUnrecognizedKeyword;
     }
   }
-  std::string key = ToLowerAscii(alias);
+  std::string key = dos::AsciiLower(alias);
   if (Devices().count(key)) return mciErrDuplicateAlias;
   Kind kind = KindOf(cmd.path);
   if (kind == Kind::None) return mciErrExtensionNotFound;
@@ -125,10 +126,10 @@ unsigned SetFormat(const Command& cmd) {
 
 unsigned Close(const Command& cmd) {
   std::map<std::string, std::unique_ptr<Player>> closing;
-  if (ToLowerAscii(cmd.name) == "all") {
+  if (dos::AsciiLower(cmd.name) == "all") {
     closing.swap(Devices());
   } else {
-    auto it = Devices().find(ToLowerAscii(cmd.name));
+    auto it = Devices().find(dos::AsciiLower(cmd.name));
     if (it == Devices().end()) return mciErrInvalidDeviceName;
     closing.insert(Devices().extract(it));
   }
@@ -144,7 +145,7 @@ unsigned Run(const Command& cmd, std::string* reply) {
       std::end(kDeviceVerbs)) {
     return mciErrUnrecognizedCommand;
   }
-  auto it = Devices().find(ToLowerAscii(cmd.name));
+  auto it = Devices().find(dos::AsciiLower(cmd.name));
   if (it == Devices().end()) return mciErrInvalidDeviceName;
   Player& player = *it->second;
   if (cmd.verb == "set") return SetFormat(cmd);

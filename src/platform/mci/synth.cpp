@@ -1,4 +1,5 @@
 #include "platform/mci/synth.h"
+#include "platform/dos/asciicase.h"
 
 #include <fluidsynth.h>
 #include <malloc.h>
@@ -226,14 +227,14 @@ void AddFolderCandidates(const std::string& songHostPath, std::vector<std::strin
   const std::size_t slash = songHostPath.rfind('/');
   if (slash == std::string::npos) return;
   const std::string folder = songHostPath.substr(0, slash);
-  std::string stem = ToLowerAscii(songHostPath.substr(slash + 1));
+  std::string stem = dos::AsciiLower(songHostPath.substr(slash + 1));
   stem = stem.substr(0, stem.rfind('.'));
   DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
   if (!dir) return;
   std::vector<std::string> fonts;
   std::string sameName;
   while (const dirent* entry = readdir(dir)) {
-    const std::string lower = ToLowerAscii(entry->d_name);
+    const std::string lower = dos::AsciiLower(entry->d_name);
     if (!IsSoundFontName(lower)) continue;
     const std::string path = folder + "/" + entry->d_name;
     fonts.push_back(path);

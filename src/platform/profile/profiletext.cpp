@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/dos/asciicase.h"
 #include "platform/sjis/sjis.h"
 
 namespace velok::profile {
@@ -12,19 +13,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-std::string FoldCase(const std::string& s) {
-  std::string out = s;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto b = static_cast<unsigned char>(out[i]);
-    if (sjis::IsLeadByte(b)) {
-      ++i;
-    } else if (b >= 'a' && b <= 'z') {
-      out[i] = static_cast<char>(b - 'a' + 'A');
-    }
-  }
-  return out;
 }
 
 // The section a header line names, or nullopt when the line is no header.
@@ -65,7 +53,7 @@ std::string TrimBlanks(const std::string& s) {
 }
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && FoldCase(a) == FoldCase(b);
+  return a.size() == b.size() && dos::SjisUpper(a) == dos::SjisUpper(b);
 }
 
 bool IsValidEntry(const std::string& section, const std::string& key,
