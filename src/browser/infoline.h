@@ -21,7 +21,9 @@ struct BrowserState;
 struct ListState;
 
 struct InfoLineControls {
-  QLabel *Label2, *Label3, *Label4;
+  QLabel* Label2;  // the file's name ("選択ファイル名"), its tool tip the whole name
+  QLabel* Label3;  // its size in bytes ("ファイルサイズ")
+  QLabel* Label4;  // its date, time and "rsha" ("ファイルの日付時間　属性の表示")
   // The file list, the memory list and its name view, the archive's entries, the trash and its
   // name view are the lists it shows the entries of.
   ListBoxes Lists;

@@ -12,11 +12,13 @@ struct LayoutState;
 class TListBox;
 
 struct ViewWidthControls {
-  QPushButton *ButtonL, *ButtonM, *ButtonR;
-  TListBox* ListBox1;
-  QTreeWidget* Outline1;
-  TListBox* ListBox3;
-  TListBox* ListBox4;
+  QPushButton* ButtonL;   // ">", "フォルダー表示を広くする"
+  QPushButton* ButtonM;   // "･", "標準の位置に戻す"
+  QPushButton* ButtonR;   // "<", "ファイル名表示を広くする"
+  TListBox* ListBox1;     // the folder list, which widens and narrows
+  QTreeWidget* Outline1;  // the folder tree, as wide as the folder list
+  TListBox* ListBox3;     // the archive's entries, over the file list
+  TListBox* ListBox4;     // the file list, whose right edge never moves
 };
 
 class ViewWidths {

@@ -29,13 +29,16 @@ class Navigation;
 class TListBox;
 
 struct HistoryControls {
-  QLabel* Label19;  // the folder count, which opens the panel
-  QWidget* PanelKaKo;
-  TListBox* ListBoxKaKo;
-  QLabel* LabelKaKo;
-  QPushButton *ButtonKaKoOK, *ButtonKaKoRESET, *ButtonKaKoALLCUT;
-  QAction *FOLDERHIS, *FILEHIS;
-  QComboBox* ComboBox1;           // the memory list selector
+  QLabel* Label19;                // the folder count, which opens the panel
+  QWidget* PanelKaKo;             // the folder history panel "過去のﾌｫﾙﾀﾞｰの選択"
+  TListBox* ListBoxKaKo;          // the folders listed, newest first
+  QLabel* LabelKaKo;              // their count ("登録ﾌｫﾙﾀﾞｰ数")
+  QPushButton* ButtonKaKoOK;      // "閉じる": closes the panel
+  QPushButton* ButtonKaKoRESET;   // "戻す": back to the folder shown when the panel opened
+  QPushButton* ButtonKaKoALLCUT;  // "Clear": empties the folder history
+  QAction* FOLDERHIS;    // "フォルダーヒストリーの設定": the folder history's size
+  QAction* FILEHIS;      // "ファイルヒストリーの設定": the file history's size
+  QComboBox* ComboBox1;  // the memory list selector
   TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view
 };
 

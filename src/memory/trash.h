@@ -23,16 +23,25 @@ class MemoryLists;
 class TListBox;
 
 struct TrashControls {
-  QLabel* Image1;           // the icon
-  QLabel *Image2, *Image3;  // the empty and the full picture
-  QWidget* PanelGomi;       // the trash panel
-  QPushButton *ButtonGomiOFF, *Button17, *ButtonGomiALLCUT;
-  QPushButton *ButtonGomiCUT, *ButtonMCUT, *ButtonKaKoCUT;
-  QLabel *LabelGomiSASIN, *LabelGomiTUIKA;  // trash mode "clear first" and "add"
-  QCheckBox* CheckBoxGomi;
-  QLabel *Label7, *LabelGomiKosu2, *LabelKaKo;
-  TListBox *ListBox2, *ListBox8, *ListBox6, *ListBox9, *ListBoxKaKo;
-  ListBoxes Lists;  // the same lists by their ids, whose positions a deletion sets
+  QLabel* Image1;                 // the icon "ゴミ箱": drag source, drop target, opens the panel
+  QLabel *Image2, *Image3;        // the empty and the full picture the icon copies
+  QWidget* PanelGomi;             // the trash panel over the browser area
+  QPushButton* ButtonGomiOFF;     // "閉じる": closes the panel
+  QPushButton* Button17;          // "cls": empties the trash
+  QPushButton* ButtonGomiALLCUT;  // "Clear" on the panel: empties the trash
+  QPushButton* ButtonGomiCUT;     // "削除" on the panel: deletes the selected trash entries
+  QPushButton* ButtonMCUT;        // "削除" by the list selector: deletes from the memory list
+  QPushButton* ButtonKaKoCUT;     // "削除" of the folder history panel
+  QLabel* LabelGomiSASIN;         // "CLR": shown in the clear-first trash mode
+  QLabel* LabelGomiTUIKA;         // "add": under it, seen in the add mode
+  QCheckBox* CheckBoxGomi;        // "削除ﾎﾞﾀﾝON": shows or hides ButtonMCUT
+  QLabel* Label7;                 // the count by the icon ("ゴミ箱に捨てた数")
+  QLabel* LabelGomiKosu2;         // the count on the panel ("捨てられたファイル数")
+  QLabel* LabelKaKo;              // the folder history's count ("登録ﾌｫﾙﾀﾞｰ数")
+  TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view
+  TListBox *ListBox6, *ListBox9;  // the trash and its name view
+  TListBox* ListBoxKaKo;          // the folder history
+  ListBoxes Lists;                // the same lists by their ids, whose positions a deletion sets
 };
 
 class Trash {

@@ -23,10 +23,17 @@ class Navigation;
 
 struct OptionMenuControls {
   // The check marks of "スタート" and "オプション" that the shared handler ticks.
-  QAction *Start1, *Start2, *KC, *K7, *K8, *LZHEND1, *K6;
-  QAction* TEMPLZH1;  // "解凍先ﾌｫﾙﾀﾞｰの変更．．．"
-  QAction *help1, *help2;
-  QTimer* Timer6;  // the work-folder prompt after start-up
+  QAction* Start1;  // "自動立ち上げ": play after start-up
+  QAction* Start2;  // "最小化立ち上げ": minimize at start-up and when playing starts
+  QAction* KC;  // "再生時、拡張子ﾁｪｯｸに従う": play only the ticked music extensions
+  QAction* K7;        // "音楽ﾌｧｲﾙのみ解凍する": extract only music from archives
+  QAction* K8;        // "解凍ﾌｧｲﾙを削除する": delete the previous extracted file
+  QAction* LZHEND1;   // "LZHﾌｧｲﾙENDで停止する": stop at an archive's end
+  QAction* K6;        // "隠しフォルダー表示 ＯＮ": hidden folders in the folder views
+  QAction* TEMPLZH1;  // "解凍先ﾌｫﾙﾀﾞｰの変更．．．": choose the work folder
+  QAction* help1;     // "使い方...": the usage text
+  QAction* help2;     // "バージョン情報...": the about box
+  QTimer* Timer6;     // the work-folder prompt after start-up
 };
 
 class OptionMenu {
