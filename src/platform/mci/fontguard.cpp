@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/mci/riff.h"
+
 namespace velok::mci {
 
 namespace {
@@ -15,12 +17,6 @@ constexpr std::uint32_t kVoiceGenerators = 63;
 constexpr std::size_t kModulatorBytes = 10;
 // Modulator records checked at a time: a hydra is read in pieces, however large it claims to be.
 constexpr std::size_t kModulatorsAtOnce = 4096;
-
-std::uint32_t Le(const char* p, int bytes) {
-  std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(p[i]);
-  return v;
-}
 
 // Reads the font in order, as FluidSynth does.
 struct Reader {
@@ -36,7 +32,7 @@ struct Reader {
   bool Chunk(std::string_view id, std::uint32_t* size) {
     char head[8];
     if (!Read(head, sizeof head) || std::string_view(head, 4) != id) return false;
-    *size = Le(head + 4, 4);
+    *size = Le32(head + 4);
     return true;
   }
   // A chunk of this id whose body starts with the type: the length of the rest.
@@ -54,7 +50,7 @@ struct Reader {
       const std::size_t n = std::min<std::size_t>(bytes, records.size());
       if (!Read(records.data(), n)) return false;
       for (std::size_t r = 0; r < n; r += kModulatorBytes)
-        if (Le(records.data() + r + 2, 2) >= kVoiceGenerators) return false;
+        if (Le16(records.data() + r + 2) >= kVoiceGenerators) return false;
       bytes -= static_cast<std::uint32_t>(n);
     }
     return true;

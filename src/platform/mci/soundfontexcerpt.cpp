@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/dos/atomicfile.h"
+#include "platform/mci/riff.h"
 
 namespace velok::mci {
 
@@ -32,15 +33,6 @@ constexpr std::uint16_t kInstrumentGenerator = 41, kSampleGenerator = 53;
 constexpr std::uint16_t kRomOrCompressed = 0x8000 | 0x10;
 
 using Notes = std::set<NoteOn>;
-
-std::uint16_t U16(std::string_view s, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) |
-                                    static_cast<unsigned char>(s[at + 1]) << 8);
-}
-
-std::uint32_t U32(std::string_view s, std::size_t at) {
-  return static_cast<std::uint32_t>(U16(s, at)) | static_cast<std::uint32_t>(U16(s, at + 2)) << 16;
-}
 
 void Put16(std::string& s, std::size_t at, std::uint32_t v) {
   s[at] = static_cast<char>(v & 0xFF);
@@ -87,7 +79,7 @@ bool SplitHydra(std::string_view pdta, Hydra* h) {
   std::size_t at = 0;
   for (std::size_t i = 0; i < lists.size(); ++i) {
     if (pdta.size() - at < 8 || pdta.substr(at, 4) != lists[i].first) return false;
-    const std::uint32_t size = U32(pdta, at + 4);
+    const std::uint32_t size = Le32(pdta, at + 4);
     at += 8;
     if (size > pdta.size() - at || size % sizes[i] != 0 || size == 0) return false;
     *lists[i].second = {pdta.substr(at, size), sizes[i]};
@@ -106,9 +98,9 @@ struct Level {
   const Records& mods;
   std::uint16_t link;
 
-  std::size_t FirstBag(std::size_t item) const { return U16(items[item], bagAt); }
-  std::size_t FirstGen(std::size_t bag) const { return U16(bags[bag], 0); }
-  std::size_t FirstMod(std::size_t bag) const { return U16(bags[bag], 2); }
+  std::size_t FirstBag(std::size_t item) const { return Le16(items[item], bagAt); }
+  std::size_t FirstGen(std::size_t bag) const { return Le16(bags[bag], 0); }
+  std::size_t FirstMod(std::size_t bag) const { return Le16(bags[bag], 2); }
 
   // Every index ascends and stays inside the list it points into.
   bool Ordered() const {
@@ -124,7 +116,7 @@ struct Level {
   // do not count.
   std::optional<std::size_t> LinkOf(std::size_t bag) const {
     for (std::size_t g = FirstGen(bag); g < FirstGen(bag + 1); ++g)
-      if (U16(gens[g], 0) == link) return g;
+      if (Le16(gens[g], 0) == link) return g;
     return std::nullopt;
   }
 
@@ -134,7 +126,7 @@ struct Level {
     int keyLo = 0, keyHi = 127, velLo = 0, velHi = 127;
     bool keysSeen = false;
     for (std::size_t g = FirstGen(bag); g < FirstGen(bag + 1); ++g) {
-      const std::uint16_t oper = U16(gens[g], 0);
+      const std::uint16_t oper = Le16(gens[g], 0);
       const int lo = static_cast<unsigned char>(gens[g][2]);
       const int hi = static_cast<unsigned char>(gens[g][3]);
       if (oper == kKeyRangeGenerator && g == FirstGen(bag)) {
@@ -168,7 +160,7 @@ struct Level {
           if (Plays(b, note)) reaching.insert(note);
         (*keepBag)[b] = b == FirstBag(i) || !linkAt || !reaching.empty();
         if (!(*keepBag)[b] || !linkAt) continue;
-        const std::size_t to = U16(gens[*linkAt], 2);
+        const std::size_t to = Le16(gens[*linkAt], 2);
         if (to >= used->size()) return false;
         (*used)[to] = true;
         if (below) (*below)[to].insert(reaching.begin(), reaching.end());
@@ -198,7 +190,7 @@ struct Level {
         const std::optional<std::size_t> linkAt = LinkOf(b);
         for (std::size_t g = FirstGen(b); g < FirstGen(b + 1); ++g) {
           std::string gen(gens[g]);
-          if (g == linkAt) Put16(gen, 2, renumber[U16(gen, 2)]);
+          if (g == linkAt) Put16(gen, 2, renumber[Le16(gen, 2)]);
           outGens += gen;
         }
         for (std::size_t m = FirstMod(b); m < FirstMod(b + 1); ++m) outMods += mods[m];
@@ -237,26 +229,25 @@ bool NextList(int fd, off_t end, const char* type, off_t* at, off_t* content, st
   char head[12];
   if (end - *at < 12 || !ReadFileAt(fd, *at, head, sizeof head)) return false;
   const std::string_view h(head, sizeof head);
-  const std::uint32_t listSize = U32(h, 4);
+  const std::uint32_t listSize = Le32(h, 4);
   if (h.substr(0, 4) != "LIST" || h.substr(8, 4) != type || listSize < 4 ||
       listSize > end - *at - 8)
     return false;
   *content = *at + 12;
   *size = listSize - 4;
-  *at += 8 + static_cast<off_t>(listSize) + (listSize & 1);
+  *at = NextChunk(*at, listSize);
   return true;
 }
 
 // The major version of the SoundFont the INFO content names, or 0.
 std::uint16_t MajorVersion(std::string_view info) {
-  for (std::size_t at = 0; info.size() - at >= 8;) {
-    const std::uint32_t size = U32(info, at + 4);
-    if (info.substr(at, 4) == "ifil")
-      return size == 4 && info.size() - at >= 12 ? U16(info, at + 8) : 0;
-    if (size > info.size() - at - 8) return 0;
-    at += 8 + size + (size & 1);
-  }
-  return 0;
+  std::uint16_t version = 0;
+  ForEachChunk(info, [&](const RiffChunk& chunk) {
+    if (chunk.id != "ifil") return true;
+    if (chunk.length == 4 && chunk.body.size() == 4) version = Le16(chunk.body, 0);
+    return false;
+  });
+  return version;
 }
 
 }  // namespace
@@ -271,9 +262,9 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   char riff[12];
   if (!ReadFileAt(fd, 0, riff, sizeof riff)) return std::nullopt;
   const std::string_view r(riff, sizeof riff);
-  if (r.substr(0, 4) != "RIFF" || r.substr(8, 4) != "sfbk" || U32(r, 4) > size - 8)
+  if (r.substr(0, 4) != "RIFF" || r.substr(8, 4) != "sfbk" || Le32(r, 4) > size - 8)
     return std::nullopt;
-  const off_t end = 8 + static_cast<off_t>(U32(r, 4));
+  const off_t end = 8 + static_cast<off_t>(Le32(r, 4));
 
   // INFO, the sample data and the hydra, in the order FluidSynth reads them.
   off_t at = 12, infoAt = 0, sdtaAt = 0, pdtaAt = 0;
@@ -290,7 +281,7 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   // The sample data is one smpl chunk: no 24-bit sm24 beside it.
   char smpl[8];
   if (sdtaSize < 8 || !ReadFileAt(fd, sdtaAt, smpl, sizeof smpl)) return std::nullopt;
-  const std::uint32_t smplBytes = U32(std::string_view(smpl, 8), 4);
+  const std::uint32_t smplBytes = Le32(std::string_view(smpl, 8), 4);
   if (std::string_view(smpl, 4) != "smpl" || smplBytes % 2 != 0 || smplBytes != sdtaSize - 8)
     return std::nullopt;
   const off_t points = sdtaAt + 8;
@@ -306,7 +297,7 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   // The presets chosen, the zones of theirs that the notes play, the instruments those zones use
   // and the zones of those that the notes play, the samples of those.
   const auto key = [&h](std::size_t preset) -> std::pair<int, int> {
-    return {U16(h.phdr[preset], 22), U16(h.phdr[preset], 20)};
+    return {Le16(h.phdr[preset], 22), Le16(h.phdr[preset], 20)};
   };
   const std::size_t presetCount = h.phdr.Count() - 1, instrumentCount = h.inst.Count() - 1;
   for (std::size_t i = 0; i < presetCount; ++i) excerpt.inFile_.insert(key(i));
@@ -339,9 +330,9 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   std::vector<std::pair<Stretch, std::size_t>> stretches;
   for (std::size_t s : keptSamples) {
     const std::string_view rec = h.shdr[s];
-    const std::uint32_t start = U32(rec, 20), stop = U32(rec, 24);
-    const std::uint32_t loopStart = U32(rec, 28), loopEnd = U32(rec, 32);
-    if ((U16(rec, 44) & kRomOrCompressed) != 0 || start > stop || stop > pointCount)
+    const std::uint32_t start = Le32(rec, 20), stop = Le32(rec, 24);
+    const std::uint32_t loopStart = Le32(rec, 28), loopEnd = Le32(rec, 32);
+    if ((Le16(rec, 44) & kRomOrCompressed) != 0 || start > stop || stop > pointCount)
       return std::nullopt;
     std::uint32_t from = start, to = stop;
     for (std::uint32_t loopPoint : {loopStart, loopEnd})
@@ -379,8 +370,8 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
     std::string rec(h.shdr[sample]);
     // A loop point past the sample data stays past it: FluidSynth sets such a loop to the sample.
     for (std::size_t field : {20, 24, 28, 32})
-      if (U32(rec, field) <= pointCount)
-        Put32(rec, field, U32(rec, field) - blocks[block].from + blockBase[block]);
+      if (Le32(rec, field) <= pointCount)
+        Put32(rec, field, Le32(rec, field) - blocks[block].from + blockBase[block]);
     sampleRecords[sampleIndex[sample]] = std::move(rec);
   }
   for (const std::string& rec : sampleRecords) shdr += rec;

@@ -13,6 +13,7 @@
 #include "platform/dos/atomicfile.h"
 #include "platform/mci/audiolibraries.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/riff.h"
 
 namespace velok::mci {
 
@@ -102,11 +103,6 @@ std::vector<Downmix> DownmixMatrix(SNDFILE* file, int channels) {
   const float scale = std::max({left, right, 1.0f});
   for (Downmix& d : matrix) d = {d.left / scale, d.right / scale};
   return matrix;
-}
-
-std::uint32_t ReadLe32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 class WaveSource final : public Source {
@@ -211,13 +207,13 @@ long long WaveFactLength(int fd) {
   unsigned char chunk[8];
   // A bounded walk: a file of broken lengths cannot keep us here.
   for (int i = 0; i < 64 && readAt(at, chunk, 8); ++i) {
-    const std::uint32_t size = ReadLe32(chunk + 4);
+    const std::uint32_t size = Le32(chunk + 4);
     if (std::equal(chunk, chunk + 4, "fact")) {
       unsigned char value[4];
-      return size >= 4 && readAt(at + 8, value, 4) ? ReadLe32(value) : -1;
+      return size >= 4 && readAt(at + 8, value, 4) ? Le32(value) : -1;
     }
     if (std::equal(chunk, chunk + 4, "data")) break;
-    at += 8 + static_cast<off_t>(size) + (size & 1);
+    at = NextChunk(at, size);
   }
   return -1;
 }
