@@ -276,7 +276,8 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
     std::vector<std::string> names;
     const bool ssn = lists_.FileNamesOnly;
     if (ssn)
-      for (const std::string& e : entries) names.push_back(dos::FileNamePart(e));
+      for (const std::string& e : entries)
+        names.push_back(dos::DisplayFileName(e, browser_.LowerCase()));
     ui_.ListBox2->InsertItems(ui_.ListBox2->Count(), std::move(entries));
     const int last = ui_.ListBox2->Count() - 1;
     lists_.Positions[ListId::Memory] = last;

@@ -86,7 +86,7 @@ void Histories::AddFileToHistory(const std::string& path) {
     while (tooMany(static_cast<std::size_t>(ui_.ListBox2->Count()))) ui_.ListBox2->Delete(0);
     relabelHis(ui_.ListBox2->Count());
     if (lists_.FileNamesOnly) {
-      ui_.ListBox8->Add(dos::DisplayCase(dos::FileNamePart(path), lowerCaseNames_ != 0));
+      ui_.ListBox8->Add(dos::DisplayFileName(path, lowerCaseNames_ != 0));
       while (tooMany(static_cast<std::size_t>(ui_.ListBox8->Count()))) ui_.ListBox8->Delete(0);
     }
   }

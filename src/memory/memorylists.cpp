@@ -30,7 +30,7 @@ using sjis::J;
 std::vector<std::string> NameParts(const std::vector<std::string>& paths, bool lower) {
   std::vector<std::string> names;
   names.reserve(paths.size());
-  for (const std::string& p : paths) names.push_back(dos::DisplayCase(dos::FileNamePart(p), lower));
+  for (const std::string& p : paths) names.push_back(dos::DisplayFileName(p, lower));
   return names;
 }
 

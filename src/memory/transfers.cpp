@@ -285,9 +285,8 @@ void Transfers::TransferEntries(int a) {
       break;
     }
     if (ssn)
-      twins.push_back(p < twin->Count()
-                          ? twin->Item(p)
-                          : dos::DisplayCase(dos::FileNamePart(s), lowerCaseNames_ != 0));
+      twins.push_back(p < twin->Count() ? twin->Item(p)
+                                        : dos::DisplayFileName(s, lowerCaseNames_ != 0));
     texts.push_back(std::move(s));
     count += grows;
     if (removing) removed.push_back(p);

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "memory/memorylists.h"
 #include "memory/transfers.h"
 #include "memoryfixture.h"
 #include "platform/dos/dos.h"
@@ -62,6 +63,22 @@ TEST_F(BulkTest, HiddenFoldersAreSearchedWithTheOptionOnAndNameViewFollows) {
   EXPECT_EQ(Items(ui().ListBox8).mid(0, 3), U({"A.MID", "B.WAV", "H.MID"}));
   EXPECT_EQ(ui().ListBox8->Count(), 6);
   EXPECT_EQ(st().lists.Positions[ListId::MemoryNames], 5);
+}
+
+// The name view a run builds is the one the list's refresh builds from the same entries, in either
+// letter case; a host name's quote and colon, which would end the letter case or the file-name
+// part, come as stand-ins and are part of the name.
+TEST_F(BulkTest, TheNameViewShowsEachEntryAsTheListsRefreshDoes) {
+  drives.WriteFile("c/ODD/q\"r:s.mid", "x");
+  drives.WriteFile("c/ODD/Mixed.Mid", "x");
+  for (const auto& [lower, names] :
+       {std::pair{"0", U({"MIXED.MID", "Q\"R:S.MID"})}, {"1", U({"mixed.mid", "q\"r:s.mid"})}}) {
+    Start(std::string("CPATH=C:\\ODD\nMEMORY=0,-1,0,0,0,1,1\nLower=") + lower);
+    bulkRegistration().Button7Click();
+    EXPECT_EQ(Items(ui().ListBox8), names) << lower;
+    memoryLists().RefreshMemoryNameView();
+    EXPECT_EQ(Items(ui().ListBox8), names) << lower;
+  }
 }
 
 TEST_F(BulkTest, FromADriveRootAndFromAFolderWithoutSubfolders) {

@@ -78,4 +78,8 @@ std::string FileNamePart(std::string_view path) {
   return std::string(path.substr(start));
 }
 
+std::string DisplayFileName(std::string_view path, bool lowerCaseNames) {
+  return DisplayCase(FileNamePart(path), lowerCaseNames);
+}
+
 }  // namespace velok::dos

@@ -27,5 +27,7 @@ std::string DisplayCase(std::string_view s, bool lowerCaseNames);
 // The part after the last separator ("\" or ":") that is a character of its own: the file name of
 // a full path.
 std::string FileNamePart(std::string_view path);
+// The file name of a list entry as the lists' name views show it: FileNamePart in DisplayCase.
+std::string DisplayFileName(std::string_view path, bool lowerCaseNames);
 
 }  // namespace velok::dos

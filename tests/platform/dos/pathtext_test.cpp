@@ -75,5 +75,22 @@ TEST(Paths, FileNamePart) {
   EXPECT_EQ(dos::FileNamePart("NAME"), "NAME");
 }
 
+// The name views' text of an entry: its file name in the window's letter case, split only at a
+// separator of its own.
+TEST(Paths, DisplayFileName) {
+  struct Case {
+    std::string path;
+    bool lower;
+    std::string name;
+  } cases[] = {
+      {"C:\\Music\\Song.Mid", false, "SONG.MID"},
+      {"C:\\Music\\Song.Mid", true, "song.mid"},
+      {"C:Song.Mid", false, "SONG.MID"},
+      {"C:\\" + kHyo + "a.mid", false, kHyo + "A.MID"},
+      {"C:\\" + kNichi + "\\" + kHyo + "A.MID", true, kHyo + "a.mid"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::DisplayFileName(c.path, c.lower), c.name) << c.path;
+}
+
 }  // namespace
 }  // namespace velok
