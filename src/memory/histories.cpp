@@ -13,6 +13,7 @@
 #include "core/counttext.h"
 #include "core/listlimits.h"
 #include "core/mainstate.h"
+#include "core/raised.h"
 #include "dialogs/mkbox.h"
 #include "memory/memorylists.h"
 #include "platform/desktop/desktop.h"
@@ -167,7 +168,7 @@ void Histories::ButtonKaKoALLCUTClick() {
 
 bool Histories::SetHistorySize(std::uint16_t& size, const char* line, const char* subject) {
   if (run_.MenuBusy) return false;
-  run_.MenuBusy = true;
+  const Raised busy(run_.MenuBusy);
   QCoreApplication::processEvents();
   // The dialog starts from the size as it is.
   TmSETBoxDlg1.TCount = static_cast<std::int16_t>(size);
@@ -180,7 +181,6 @@ bool Histories::SetHistorySize(std::uint16_t& size, const char* line, const char
     size = static_cast<std::uint16_t>(TmSETBoxDlg1.TCount);
   else
     messages_.ShowTimedMsg(sjis::J("中止しました。"));
-  run_.MenuBusy = false;
   return confirmed;
 }
 

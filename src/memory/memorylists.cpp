@@ -12,6 +12,7 @@
 #include "core/counttext.h"
 #include "core/listlimits.h"
 #include "core/mainstate.h"
+#include "core/raised.h"
 #include "dialogs/mkbox.h"
 #include "memory/listfile.h"
 #include "platform/dos/atomicfile.h"
@@ -269,7 +270,7 @@ void MemoryLists::SSNClick() {
   if (run_.MenuBusy) return;
   lists_.FileNamesOnly = !lists_.FileNamesOnly;
   ui_.SSN->setChecked(lists_.FileNamesOnly);
-  run_.MenuBusy = true;
+  const Raised busy(run_.MenuBusy);
   QCoreApplication::processEvents();
   if (lists_.FileNamesOnly) {
     // The name views are made and take the lists' current entries.
@@ -291,7 +292,6 @@ void MemoryLists::SSNClick() {
       ui_.ListBox9->hide();
     }
   }
-  run_.MenuBusy = false;
 }
 
 void MemoryLists::LoadLists() {

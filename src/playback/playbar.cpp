@@ -84,10 +84,9 @@ void PlayBar::ButtonStop2Click() {
 void PlayBar::SAISEIBARClick() {
   if (run_.MenuBusy) return;
   ui_.SAISEIBAR->setChecked(!ui_.SAISEIBAR->isChecked());
-  run_.MenuBusy = true;
+  const Raised busy(run_.MenuBusy);
   QCoreApplication::processEvents();
   if (run_.Playing) control_.ShowBar(ui_.SAISEIBAR->isChecked());
-  run_.MenuBusy = false;
 }
 
 void PlayBar::Label4Click() {
