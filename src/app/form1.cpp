@@ -249,15 +249,13 @@ TForm1::TForm1(QWidget* parent)
       std::make_unique<ArchivePlayer>(ArchiveControls{.ComboBox2 = ui.ComboBox2,
                                                       .ListBox3 = ui.ListBox3,
                                                       .Label21 = ui.Label21,
-                                                      .Label22 = ui.Label22,
-                                                      .K8 = ui.K8},
+                                                      .Label22 = ui.Label22},
                                       timers, st.run, st.play, st.lists.Positions[ListId::Archive],
                                       *viewWidths, *MKBoxDlg1, caption);
   playbackControl = std::make_unique<PlaybackControl>(PlaybackControls{.Label5 = ui.Label5,
                                                                        .Label6 = ui.Label6,
                                                                        .PanelBar = ui.PanelBar,
-                                                                       .ScrollBar1 = ui.ScrollBar1,
-                                                                       .SAISEIBAR = ui.SAISEIBAR},
+                                                                       .ScrollBar1 = ui.ScrollBar1},
                                                       timers, st.run, st.play, caption);
   connect(playbackControl.get(), &PlaybackControl::FileStarted, this,
           [this](const std::string& path) { histories->AddFileToHistory(path); });
@@ -294,6 +292,8 @@ TForm1::TForm1(QWidget* parent)
   BindMark(ui.KC, st.play.Options.FollowExtensionBoxes);
   BindMark(ui.K7, st.play.Options.ExtractMusicOnly);
   BindMark(ui.LZHEND1, st.play.Options.StopAtArchiveEnd);
+  BindMark(ui.K8, st.play.Options.DeleteExtracted);
+  BindMark(ui.SAISEIBAR, st.play.Options.ShowPlayBar);
 
   // The option and help menus.
   optionMenu = std::make_unique<OptionMenu>(OptionMenuControls{.Start1 = ui.Start1,
@@ -549,7 +549,7 @@ bool TForm1::FormCloseQuery() {
     QCoreApplication::processEvents();
   }
 
-  // The last extracted file goes when K8 says so.
+  // The last extracted file goes when the options say so.
   archivePlayer->DeleteLastExtractedFile();
 
   // Wait for the sequence to stop; the end from outside waits a second at most. A file that

@@ -69,6 +69,8 @@ struct PlayOptions {
   bool FollowExtensionBoxes = false;  // KC: the play check follows the extension boxes
   bool ExtractMusicOnly = false;      // K7: only an archive's music entries are extracted
   bool StopAtArchiveEnd = false;      // LZHEND1: the end of an archive's entries ends the run
+  bool DeleteExtracted = false;       // K8: only the last extracted file is kept, until the end
+  bool ShowPlayBar = false;           // SAISEIBAR: the play bar comes while a file plays
 };
 
 // The play sequence and the file it plays.

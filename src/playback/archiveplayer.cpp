@@ -1,6 +1,5 @@
 #include "playback/archiveplayer.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -248,7 +247,7 @@ void ArchivePlayer::Label21Click() {
 }
 
 void ArchivePlayer::DeleteLastExtractedFile() {
-  if (!ui_.K8->isChecked()) return;
+  if (!play_.Options.DeleteExtracted) return;
   const std::string& file = play_.LastExtractedFile.str();
   while (dos::FileExists(file)) {
     if (!dos::DeleteFile(file)) break;  // a file that cannot go is left, and not waited for

@@ -7,7 +7,6 @@
 
 #include "ui/eventhook.h"
 
-class QAction;
 class QComboBox;
 class QLabel;
 
@@ -29,7 +28,6 @@ struct ArchiveControls {
   TListBox* ListBox3;    // the archive's entries
   QLabel* Label21;       // the archive's name
   QLabel* Label22;       // its entry count
-  QAction* K8;           // "解凍ﾌｧｲﾙを削除する"
 };
 
 class ArchivePlayer {

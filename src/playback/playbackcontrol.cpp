@@ -1,6 +1,5 @@
 #include "playback/playbackcontrol.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QScrollBar>
 #include <algorithm>
@@ -118,7 +117,7 @@ void PlaybackControl::Timer11Timer() {
     return;
   }
   play_.DeviceFailures = 0;
-  if (ui_.SAISEIBAR->isChecked()) ShowBar(true);
+  if (play_.Options.ShowPlayBar) ShowBar(true);
   play_.WrapGuard = playchain::FileStarted(play_.WrapGuard);
   timers_.Timer3.start();
   Q_EMIT FileStarted(play_.CurrentFile.str());

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-class QAction;
 class QLabel;
 class QScrollBar;
 class QTimer;
@@ -24,9 +23,8 @@ class WindowCaption;
 
 struct PlaybackControls {
   QLabel *Label5, *Label6;  // total and elapsed seconds, set at the open and each poll
-  QWidget* PanelBar;        // the play bar, shown while a file plays when SAISEIBAR is checked
+  QWidget* PanelBar;        // the play bar, shown while a file plays when the options say so
   QScrollBar* ScrollBar1;   // its position: range and scale set at the open, moved by each poll
-  QAction* SAISEIBAR;       // "再生バーＯＮ": read at the open, whether the bar comes
 };
 
 // What the device answered to one command.

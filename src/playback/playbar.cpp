@@ -86,7 +86,7 @@ void PlayBar::SAISEIBARClick() {
   ui_.SAISEIBAR->setChecked(!ui_.SAISEIBAR->isChecked());
   const Raised busy(run_.MenuBusy);
   QCoreApplication::processEvents();
-  if (run_.Playing) control_.ShowBar(ui_.SAISEIBAR->isChecked());
+  if (run_.Playing) control_.ShowBar(play_.Options.ShowPlayBar);
 }
 
 void PlayBar::Label4Click() {

@@ -84,7 +84,7 @@ TEST_F(OptionMenuTest, AClickWhileTheMenuIsBusyOrSettingsAreRestoredChangesNothi
 // The play chain reads the marks from the state: whoever changes a mark (the settings pass, a
 // click, a click the handler refuses, the program itself), the state holds what the widget shows.
 TEST_F(OptionMenuTest, ThePlayMarksAndTheStateAgreeAfterEveryChange) {
-  Start("SAISEIM=3,1,0,1,1,0,1,1");
+  Start("SAISEIM=3,1,0,1,1,0,1,1\nSAISEIBAR=1");
   const PlayOptions& options = st().play.Options;
   const struct {
     const char* name;
@@ -93,7 +93,9 @@ TEST_F(OptionMenuTest, ThePlayMarksAndTheStateAgreeAfterEveryChange) {
   } marks[] = {{"Start2", ui().Start2, options.MinimizeOnPlay},
                {"KC", ui().KC, options.FollowExtensionBoxes},
                {"K7", ui().K7, options.ExtractMusicOnly},
-               {"LZHEND1", ui().LZHEND1, options.StopAtArchiveEnd}};
+               {"LZHEND1", ui().LZHEND1, options.StopAtArchiveEnd},
+               {"K8", ui().K8, options.DeleteExtracted},
+               {"SAISEIBAR", ui().SAISEIBAR, options.ShowPlayBar}};
   EXPECT_TRUE(options.Endless);
   EXPECT_EQ(ui().CheckBox1->isChecked(), options.Endless);
   for (const auto& m : marks) {

@@ -28,8 +28,7 @@ PlayerChain::PlayerChain()
       control_(PlaybackControls{.Label5 = &label5_,
                                 .Label6 = &label6_,
                                 .PanelBar = panelBar_,
-                                .ScrollBar1 = &scrollBar1_,
-                                .SAISEIBAR = &saiseibar_},
+                                .ScrollBar1 = &scrollBar1_},
                timers_, run_, play_, caption_),
       player_(timers_, run_, play_, control_, messages_, [this] { ++archivesLeft_; }),
       remote_(&window_, player_, [this] { ++quits_; }) {

@@ -6,7 +6,6 @@
 // for one, or at once while a stop is awaited, so every state holds until a request changes it.
 
 #include <gtest/gtest.h>
-#include <QAction>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -57,7 +56,6 @@ class PlayerChain : public ::testing::Test {
   QLabel label5_, label6_;
   QWidget* panelBar_;
   QScrollBar scrollBar1_;
-  QAction saiseibar_;
   WindowCaption caption_{window_};
   dialogs::TMKBoxDlg messages_;
   PlaybackControl control_;
