@@ -28,6 +28,12 @@ std::int32_t ToNumber(const std::string& text) {
 
 }  // namespace
 
+std::string DeviceCommand(std::string_view verb, std::string_view rest) {
+  std::string command = std::string(verb) + " " + std::string(kDeviceAlias);
+  if (!rest.empty()) command += " " + std::string(rest);
+  return command;
+}
+
 PlaybackControl::PlaybackControl(const PlaybackControls& controls, PlayTimers& timers,
                                  RunFlags& run, PlayState& play, WindowCaption& caption)
     : ui_(controls), timers_(timers), run_(run), play_(play), caption_(caption) {
@@ -41,7 +47,7 @@ PlaybackControl::PlaybackControl(const PlaybackControls& controls, PlayTimers& t
 }
 
 std::optional<std::int32_t> PlaybackControl::DevicePosition() {
-  const MciAnswer position = Send("status Zorpa position");
+  const MciAnswer position = Send(DeviceCommand("status", "position"));
   if (position.result != 0) return std::nullopt;
   return ToNumber(position.text);
 }
@@ -57,7 +63,8 @@ std::string PlaybackControl::OpenCommand(std::string_view path) {
   // The quotes keep blanks and words such as "alias" inside the one file name; a quote of its
   // own would end the name early, so such a path is not sent at all.
   if (path.find('"') != std::string_view::npos) return {};
-  std::string command = "Open \"" + std::string(path) + "\" alias Zorpa wait";
+  std::string command =
+      "Open \"" + std::string(path) + "\" alias " + std::string(kDeviceAlias) + " wait";
   if (command.size() > ShortString::kMax) return {};
   return command;
 }
@@ -81,7 +88,7 @@ bool PlaybackControl::PollNow() {
 }
 
 void PlaybackControl::GiveUpFile(QTimer& next) {
-  Send("Close Zorpa wait");
+  Send(DeviceCommand("Close", "wait"));
   next.start();
 }
 
@@ -96,8 +103,8 @@ void PlaybackControl::Timer11Timer() {
   }
 
   // The length in milliseconds, shown in seconds.
-  Send("Set Zorpa time format ms wait");
-  play_.TrackLength = ToNumber(Send("status Zorpa length wait").text);
+  Send(DeviceCommand("Set", "time format ms wait"));
+  play_.TrackLength = ToNumber(Send(DeviceCommand("status", "length wait")).text);
   ui_.Label5->setText(QString::number(play_.TrackLength / 1000));
   ui_.Label6->setText(QStringLiteral("0"));
 
@@ -110,7 +117,7 @@ void PlaybackControl::Timer11Timer() {
 
   // Start. Without a sound output the file is given up after a pause; the first such file is
   // skipped as any other, the next one is kept until the output comes back.
-  if (const MciAnswer played = Send("play Zorpa"); played.result != 0) {
+  if (const MciAnswer played = Send(DeviceCommand("play")); played.result != 0) {
     const bool noOutput = played.result == mci::mciErrHardware;
     if (noOutput) play_.HoldForDevice = ++play_.DeviceFailures > 1;
     GiveUpFile(noOutput ? timers_.TimerRetry : timers_.Timer4);
@@ -130,14 +137,14 @@ void PlaybackControl::Timer3Timer() {
   // Resume after a seek on the play bar.
   if (play_.ResumePending) {
     play_.ResumePending = false;
-    Send("play ZORPA");
+    Send(DeviceCommand("play"));
     timers_.Timer3.start();
     Q_EMIT Resumed();
     return;
   }
 
   // The position, shown in seconds and on the bar.
-  const MciAnswer position = Send("status Zorpa position");
+  const MciAnswer position = Send(DeviceCommand("status", "position"));
   if (position.result == 0) {
     play_.TrackPosition = ToNumber(position.text);
     if (play_.TrackPosition == 0) {
@@ -155,9 +162,9 @@ void PlaybackControl::Timer3Timer() {
       play_.SkipRequest != Skip::EndOfFile || position.result != 0) {
     ShowBar(false);
     ui_.PanelBar->parentWidget()->repaint(ui_.PanelBar->geometry());
-    Send("Stop Zorpa wait");
-    Send("seek Zorpa to start wait");
-    Send("Close Zorpa wait");
+    Send(DeviceCommand("Stop", "wait"));
+    Send(DeviceCommand("seek", "to start wait"));
+    Send(DeviceCommand("Close", "wait"));
     if (run_.StopRequested)
       StopPlayback();
     else

@@ -1,7 +1,7 @@
 #pragma once
 // Playback control: opening and starting the chosen file (Timer11), polling its position once a
 // second and ending it (Timer3), the time labels, the end of a run, and the one place the device
-// commands are sent. The one device is always the alias "Zorpa".
+// commands are sent. The one device is always the alias kDeviceAlias.
 
 #include <QObject>
 #include <cstdint>
@@ -20,6 +20,11 @@ struct PlayState;
 struct PlayTimers;
 struct RunFlags;
 class WindowCaption;
+
+// The alias of the one device every command names.
+inline constexpr std::string_view kDeviceAlias = "Zorpa";
+// "verb Zorpa rest": a command to the device (rest empty: the verb and the alias alone).
+std::string DeviceCommand(std::string_view verb, std::string_view rest = {});
 
 struct PlaybackControls {
   QLabel *Label5, *Label6;  // total and elapsed seconds, set at the open and each poll

@@ -136,7 +136,7 @@ void Player::Pause() {
   }
   // The device stops where it is, and the next poll comes soon.
   timers_.Timer3.stop();
-  control_.Send("stop ZORPA wait");
+  control_.Send(DeviceCommand("stop", "wait"));
   timers_.PollQuickly();
   timers_.Timer3.start();
   SetState(PlayerState::Paused);
@@ -172,11 +172,11 @@ void Player::SeekTo(std::int64_t ms) {
   const std::int64_t at = step * scale;
   // The device pauses; the next poll plays on from the new position.
   play_.ResumePending = true;
-  control_.Send("pause ZORPA wait");
+  control_.Send(DeviceCommand("pause", "wait"));
   if (step == 0)
-    control_.Send("seek Zorpa to start wait");
+    control_.Send(DeviceCommand("seek", "to start wait"));
   else
-    control_.Send("seek Zorpa to " + std::to_string(at) + " wait");
+    control_.Send(DeviceCommand("seek", "to " + std::to_string(at) + " wait"));
   if (run_.Playing) SetState(PlayerState::Paused);
   SetPosition(at);
   Q_EMIT Seeked(at);
