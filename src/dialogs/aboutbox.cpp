@@ -6,6 +6,7 @@
 #include "dialogs/placement.h"
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
+#include "ui/modalresult.h"
 #include "ui/programend.h"
 #include "ui/text.h"
 
@@ -24,7 +25,7 @@ TAboutBox::TAboutBox() {
   ApplyDialogTraits(this);
   ApplyDialogColors(this);
   setWindowIcon(QApplication::windowIcon());
-  connect(ui.Button1, &QPushButton::clicked, this, [this] { done(1); });
+  connect(ui.Button1, &QPushButton::clicked, this, [this] { done(mrOk); });
   ui.Button1->setFocus();
 }
 
@@ -68,7 +69,7 @@ bool TAboutBoxDlg::Execute() {
   SetDialogCaption(form.get(), title + sjis::J(" バージョン情報"));
   ui.ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(kIconSize, kIconSize));
 
-  return programend::RunModal(*form) == 1;
+  return programend::RunModal(*form) == mrOk;
 }
 
 }  // namespace velok::dialogs

@@ -12,6 +12,7 @@
 #include "platform/lha/lha.h"
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
+#include "ui/modalresult.h"
 #include "ui/programend.h"
 #include "ui/text.h"
 
@@ -114,7 +115,7 @@ void TDIRSETForm::Button4Click() {
     const std::string folder = dos::RemoveTrailingBackslash(prefix);
     if (dos::ChDir(folder)) continue;
     if (!asked) {
-      if (YesNoBoxDlg1.Ask(p + "\n" + J("フォルダーを作成します")) != 6) return;
+      if (YesNoBoxDlg1.Ask(p + "\n" + J("フォルダーを作成します")) != mrYes) return;
       asked = true;
     }
     if (!dos::MkDir(folder)) {
@@ -138,7 +139,7 @@ void TDIRSETForm::Button4Click() {
 }
 
 void TDIRSETForm::Leave() {
-  if (FormCloseQuery()) done(1);
+  if (FormCloseQuery()) done(mrOk);
 }
 
 bool TDIRSETForm::FormCloseQuery() {
@@ -152,7 +153,7 @@ bool TDIRSETForm::FormCloseQuery() {
 void TDIRSETForm::closeEvent(QCloseEvent* event) {
   // The window's close command: only the close check, without the notice of "中止".
   event->ignore();
-  if (FormCloseQuery()) done(2);
+  if (FormCloseQuery()) done(mrCancel);
 }
 
 void TDIRSETForm::paintEvent(QPaintEvent* event) {

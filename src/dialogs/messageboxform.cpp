@@ -10,6 +10,7 @@
 #include "dialogs/placement.h"
 #include "platform/sjis/sjis.h"
 #include "ui/fonts.h"
+#include "ui/modalresult.h"
 #include "ui/programend.h"
 #include "ui_messageboxform.h"
 
@@ -114,7 +115,7 @@ void MessageBoxForm::Timer1Timer() {
 }
 
 void MessageBoxForm::Button1Click() {
-  done(1);
+  done(mrOk);
 }
 
 void MessageBoxForm::Button2Click() {
@@ -143,7 +144,7 @@ void MessageBoxForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void MessageBoxForm::reject() {
-  done(2);
+  done(mrCancel);
 }
 
 int RunMessageBox(const QString& formName, std::string_view message, std::string_view title,
@@ -151,7 +152,7 @@ int RunMessageBox(const QString& formName, std::string_view message, std::string
   // Once the program is ending no one reads a box: what it says goes to standard error.
   if (programend::Begun()) {
     std::fprintf(stderr, "velok: %s\n", sjis::ToHost(message).c_str());
-    return 2;
+    return mrCancel;
   }
   const auto form = std::make_unique<MessageBoxForm>(formName, countdownOn, secondsLeft);
   form->SetMessage(message);

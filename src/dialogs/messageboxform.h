@@ -9,6 +9,8 @@
 #include <memory>
 #include <string_view>
 
+#include "ui/modalresult.h"
+
 namespace Ui {
 class MessageBoxForm;
 }
@@ -33,7 +35,7 @@ class MessageBoxForm : public QDialog {
   // Interval of Timer1 for boxes created afterwards (1000 ms); tests shorten it.
   static void SetCountdownInterval(int milliseconds);
 
-  // The window's close command ends the run with 2.
+  // The window's close command ends the run with mrCancel.
   void reject() override;
 
  public Q_SLOTS:
@@ -56,8 +58,9 @@ class MessageBoxForm : public QDialog {
 };
 
 // Runs one box: builds the named form, lays it out, places it over source, captions it by the
-// title rule, shows it modally and destroys it. Returns 1 (OK) or 2 (closed or timed out). While
-// the program is ending it shows nothing, writes the message to standard error and returns 2.
+// title rule, shows it modally and destroys it. Returns mrOk or mrCancel (closed or timed out).
+// While the program is ending it shows nothing, writes the message to standard error and returns
+// mrCancel.
 int RunMessageBox(const QString& formName, std::string_view message, std::string_view title,
                   QWidget* source, bool countdownOn, std::int16_t secondsLeft);
 

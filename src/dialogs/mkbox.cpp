@@ -35,7 +35,7 @@ int TMKBoxDlg::Show(std::string_view msg, bool timed) {
     Busy(k) = false;
     return result;
   }
-  return 0;
+  return mrNone;
 }
 
 }  // namespace velok::dialogs

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/sjis/sjis.h"
+#include "ui/modalresult.h"
 
 namespace velok::dialogs {
 
@@ -20,9 +21,10 @@ class TMKBoxDlg {
   std::int16_t TimerCount = 10;    // seconds of the countdown
   bool B0 = false, B1 = false, B2 = false, B3 = false, B4 = false;  // form k in use
 
-  // 1 = OK, 2 = closed, 0 = all five forms busy (nothing shown).
+  // mrOk, mrCancel (closed), or mrNone when all five forms are busy (nothing shown).
   int ShowMsg(std::string_view msg);
-  // As ShowMsg, counting down TimerCount seconds when Timer is set; 2 when the count runs out.
+  // As ShowMsg, counting down TimerCount seconds when Timer is set; mrCancel when the count runs
+  // out.
   int ShowTimedMsg(std::string_view msg);
 
  private:

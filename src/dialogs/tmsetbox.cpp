@@ -9,6 +9,7 @@
 
 #include "dialogs/placement.h"
 #include "ui/fonts.h"
+#include "ui/modalresult.h"
 #include "ui/programend.h"
 #include "ui/text.h"
 #include "ui_tmsetbox.h"
@@ -52,7 +53,7 @@ TTMSETBox::TTMSETBox() : ui_(std::make_unique<Ui::TTMSETBox>()) {
   for (QWidget* w : std::initializer_list<QWidget*>{this, ui_->Button1, ui_->Button4})
     hooks_.push_back(std::make_unique<EventHook>(w, [this](QEvent* e) { return SpinKey(e); }));
   connect(ui_->Button1, &QPushButton::clicked, this, &TTMSETBox::Button1Click);
-  connect(ui_->Button4, &QPushButton::clicked, this, [this] { done(2); });
+  connect(ui_->Button4, &QPushButton::clicked, this, [this] { done(mrCancel); });
   ui_->Button1->setDefault(true);
   ui_->Button1->setFocus();
 }
@@ -124,11 +125,11 @@ void TTMSETBox::Button1Click() {
   YesNoBoxDlg1.SourceHandle = this;
   const int answer = YesNoBoxDlg1.Ask(subject_ + sjis::J("を、") + "\n" + std::to_string(value_) +
                                       Unit() + sjis::J("に、設定します"));
-  if (answer == 6) done(1);
+  if (answer == mrYes) done(mrOk);
 }
 
 void TTMSETBox::reject() {
-  done(2);
+  done(mrCancel);
 }
 
 QToolButton* TTMSETBox::SpinArrow(int button, bool up) const {
@@ -153,7 +154,7 @@ int TTmSETBoxDlg::Execute(std::string_view subject) {
   form->SetValue(TCount, MinCount, subject);
   // The value set is taken only when confirmed.
   const int result = programend::RunModal(*form);
-  if (result == 1) TCount = form->Value();
+  if (result == mrOk) TCount = form->Value();
   return result;
 }
 

@@ -13,6 +13,7 @@
 #include "dialogs/yesnobox.h"
 #include "platform/sjis/sjis.h"
 #include "ui/eventhook.h"
+#include "ui/modalresult.h"
 
 class QToolButton;
 
@@ -66,7 +67,7 @@ class TTmSETBoxDlg {
   ShortString Title;               // caption; empty = the application's title
   QPointer<QWidget> SourceHandle;  // window to centre over; nullptr = the main window
 
-  // 1 = confirmed (TCount holds the value), 2 = "中 止", Esc or closed.
+  // mrOk: confirmed (TCount holds the value); mrCancel: "中 止", Esc or closed.
   int Execute(std::string_view subject);
 };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/sjis/sjis.h"
+#include "ui/modalresult.h"
 
 namespace velok::dialogs {
 
@@ -14,7 +15,7 @@ class TYesNoBoxDlg {
   ShortString Title;               // caption; empty = the application's title
   QPointer<QWidget> SourceHandle;  // window to centre over; nullptr = the main window
 
-  // 6 = "はい" (Enter), 7 = "いいえ" (Esc), 2 = closed.
+  // mrYes: "はい" (Enter); mrNo: "いいえ" (Esc); mrCancel: closed.
   int Ask(std::string_view question);
 };
 

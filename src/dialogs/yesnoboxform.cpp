@@ -8,6 +8,7 @@
 #include "dialogs/placement.h"
 #include "platform/sjis/sjis.h"
 #include "ui/fonts.h"
+#include "ui/modalresult.h"
 #include "ui_yesnoboxform.h"
 
 namespace velok::dialogs {
@@ -55,15 +56,15 @@ void TYesNoBox::LayOut() {
 }
 
 void TYesNoBox::Button1Click() {
-  done(6);
+  done(mrYes);
 }
 
 void TYesNoBox::Button2Click() {
-  done(7);
+  done(mrNo);
 }
 
 void TYesNoBox::reject() {
-  done(2);
+  done(mrCancel);
 }
 
 void TYesNoBox::paintEvent(QPaintEvent* event) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/sjis/sjis.h"
+#include "ui/modalresult.h"
 
 namespace velok::dialogs {
 
@@ -18,9 +19,10 @@ class TZorpaBoxDlg {
   bool Timer = true;               // ShowTimedMsg counts down only when set
   std::int16_t TimerCount = 10;    // seconds of the countdown
 
-  // 1 = OK, 2 = closed.
+  // mrOk, or mrCancel (closed).
   int ShowMsg(std::string_view msg);
-  // As ShowMsg, counting down TimerCount seconds when Timer is set; 2 when the count runs out.
+  // As ShowMsg, counting down TimerCount seconds when Timer is set; mrCancel when the count runs
+  // out.
   int ShowTimedMsg(std::string_view msg);
 };
 

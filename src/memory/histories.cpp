@@ -19,6 +19,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/dos/pathtext.h"
 #include "ui/listbox.h"
+#include "ui/modalresult.h"
 #include "ui/text.h"
 #include "ui/waitcursor.h"
 
@@ -176,7 +177,7 @@ bool Histories::SetHistorySize(std::uint16_t& size, const char* line, const char
   TmSETBoxDlg1.Msg0 = "";
   TmSETBoxDlg1.Msg1 = sjis::J(line);
   TmSETBoxDlg1.Msg2 = "";
-  const bool confirmed = TmSETBoxDlg1.Execute(sjis::J(subject)) == 1;
+  const bool confirmed = TmSETBoxDlg1.Execute(sjis::J(subject)) == mrOk;
   if (confirmed)
     size = static_cast<std::uint16_t>(TmSETBoxDlg1.TCount);
   else

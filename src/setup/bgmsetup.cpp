@@ -17,6 +17,7 @@
 #include "setup/installsources.h"
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
+#include "ui/modalresult.h"
 #include "ui/programend.h"
 #include "ui/text.h"
 
@@ -178,7 +179,7 @@ void TBGMSETUPForm::Button3Click() {
     if (dos::ChDir(level)) continue;
     if (!asked) {
       asked = true;
-      if (YesNoBoxDlg1.Ask(folder + "\n" + J("フォルダーを作成します")) != 6) {
+      if (YesNoBoxDlg1.Ask(folder + "\n" + J("フォルダーを作成します")) != mrYes) {
         Ready();
         return;
       }

@@ -1,4 +1,5 @@
 #include "ui/programend.h"
+#include "ui/modalresult.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -7,7 +8,6 @@ namespace velok::programend {
 namespace {
 
 // The modal result of a dialog the end closed: "closed".
-constexpr int kClosed = 2;
 
 bool begun = false;
 
@@ -24,7 +24,7 @@ void Begin() {
     if (modal == last) break;  // a window that does not go when asked
     last = modal;
     if (auto* dialog = qobject_cast<QDialog*>(modal))
-      dialog->done(kClosed);
+      dialog->done(mrCancel);
     else
       modal->close();
   }
@@ -42,7 +42,7 @@ void End() {
 }
 
 int RunModal(QDialog& form) {
-  if (begun) return kClosed;
+  if (begun) return mrCancel;
   return form.exec();
 }
 
