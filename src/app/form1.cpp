@@ -17,6 +17,7 @@
 #include "browser/listboxes.h"
 #include "browser/navigation.h"
 #include "browser/viewwidths.h"
+#include "core/extensions.h"
 #include "core/settings.h"
 #include "core/settingskeys.h"
 #include "dialogs/mkbox.h"
@@ -62,19 +63,13 @@ constexpr int kEdit1Bytes = 254;
 constexpr std::uint16_t kWaitPasses = 60000;
 constexpr qint64 kOutsideWaitMs = 1000;
 
-// The extension names by check-box tag.
-constexpr const char* kExtensionNames[30] = {"AVI", "MOV", "MMM", "MPG", "DAT", "MPA", "MPV", "WAV",
-                                             "MID", "RMI", "MKI", "MAG", "MAX", "PIC", "JPG", "BMP",
-                                             "ICO", "RLE", "WMF", "PCT", "SC?", "SR?", "GE?", "GR?",
-                                             "LZH", "HLP", "TXT", "DOC", "INI", "WRI"};
-
 int WholeLines(int available, int fontHeight) {
   return (available / fontHeight) * fontHeight - fontHeight / 4;
 }
 
-// The 30 extension boxes by their Tag.
-std::array<QCheckBox*, 30> ExtensionBoxesOf(QWidget* client) {
-  std::array<QCheckBox*, 30> boxes{};
+// The extension boxes by their Tag.
+std::array<QCheckBox*, extensions::kCount> ExtensionBoxesOf(QWidget* client) {
+  std::array<QCheckBox*, extensions::kCount> boxes{};
   for (QCheckBox* box : client->findChildren<QCheckBox*>())
     if (const QVariant tag = box->property("Tag"); tag.isValid())
       boxes.at(static_cast<std::size_t>(tag.toInt())) = box;
@@ -474,7 +469,7 @@ bool TForm1::CreateStringLists() {
 
 bool TForm1::FillExtensionLists() {
   try {
-    st.filter.ExtensionNames.assign(std::begin(kExtensionNames), std::end(kExtensionNames));
+    st.filter.ExtensionNames = extensions::Names();
     st.play.PlayExtensions = st.filter.ExtensionNames;
     st.play.PlayExtensions.emplace_back("@");
   } catch (const std::bad_alloc&) {

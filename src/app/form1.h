@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/extensions.h"
 #include "core/mainstate.h"
 #include "playback/playtimers.h"
 #include "ui/windowcaption.h"
@@ -94,7 +95,7 @@ class TForm1 : public QMainWindow {
 
   Ui::TForm1 ui;
   MainState st;
-  std::array<QCheckBox*, 30> ExtensionBoxes{};  // by tag
+  std::array<QCheckBox*, extensions::kCount> ExtensionBoxes{};  // by tag
   PlayTimers timers;
   QTimer Timer6, TimerEROUT;
   WindowCaption caption;

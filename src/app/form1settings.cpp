@@ -9,6 +9,7 @@
 #include "browser/browsercontext.h"
 #include "browser/filters.h"
 #include "browser/navigation.h"
+#include "core/extensions.h"
 #include "core/raised.h"
 #include "core/settings.h"
 #include "core/settingskeys.h"
@@ -25,14 +26,8 @@
 #include "ui/text.h"
 
 namespace velok {
-namespace {
 
 using sjis::J;
-
-constexpr const char* kAllExtensions =
-    "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,0,1,1,1,1,1";
-
-}  // namespace
 
 void TForm1::ReadSettings() {
   try {
@@ -82,7 +77,8 @@ void TForm1::ReadSettings() {
     // Extension boxes: only the four music and archive boxes come from the file.
     {
       const std::vector<int> items = settings::RestoredExtensionItems(
-          settings::ReadNumbers("KAKUCHOSHI", kAllExtensions, 30, kAllExtensions));
+          settings::ReadNumbers("KAKUCHOSHI", extensions::DefaultMask(),
+                                static_cast<int>(extensions::kCount), extensions::DefaultMask()));
       {
         const Raised updating(st.run.FilterUpdating);
         for (std::size_t t = 0; t < ExtensionBoxes.size(); ++t)

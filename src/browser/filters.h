@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/extensions.h"
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -21,8 +23,8 @@ struct FilterState;
 struct RunFlags;
 
 struct FilterControls {
-  std::array<QCheckBox*, 5> AttributeBoxes;   // CB1..CB5: rd, sys, hid, arc, nor
-  std::array<QCheckBox*, 30> ExtensionBoxes;  // by tag
+  std::array<QCheckBox*, 5> AttributeBoxes;                   // CB1..CB5: rd, sys, hid, arc, nor
+  std::array<QCheckBox*, extensions::kCount> ExtensionBoxes;  // by tag
   QCheckBox* CB32;
   QLineEdit* Edit1;
   QPushButton *Button13, *Button14;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/extensions.h"
 #include "platform/sjis/sjis.h"
 
 namespace velok {
@@ -112,8 +113,8 @@ struct BrowserState {
 
 // The main window's filters.
 struct FilterState {
-  std::vector<std::string> ExtensionNames;  // by check-box tag
-  std::array<bool, 30> ExtensionChecked{};  // the extension boxes' marks, by tag
+  std::vector<std::string> ExtensionNames;                  // by check-box tag
+  std::array<bool, extensions::kCount> ExtensionChecked{};  // the extension boxes' marks, by tag
   ShortString ExtensionPattern;
   // Extension mode: the extension boxes choose the files (else the wildcard field does).
   bool ExtensionMode = true;

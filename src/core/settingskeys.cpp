@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/extensions.h"
 #include "core/settings.h"
 #include "platform/dos/pathtext.h"
 
@@ -17,7 +18,8 @@ std::string WorkFolderOf(const std::string& value,
 
 std::vector<int> RestoredExtensionItems(std::vector<int> items) {
   for (std::size_t t = 0; t < items.size(); ++t)
-    if (t != 7 && t != 8 && t != 9 && t != 24) items[t] = 0;
+    if (t >= extensions::kCount || extensions::kTable[t].kind == extensions::EntryKind::Other)
+      items[t] = 0;
   return items;
 }
 

@@ -20,8 +20,8 @@ inline constexpr const char* kNoWorkFolder = "@@@@@\\";
 std::string WorkFolderOf(const std::string& value,
                          const std::function<bool(const std::string&)>& canEnter);
 
-// KAKUCHOSHI as read: only the WAV, MID, RMI and LZH items (tags 7, 8, 9, 24) come from the file;
-// the others are 0.
+// KAKUCHOSHI as read: only the items the play check looks at (WAV, MID, RMI and LZH) come from
+// the file; the others are 0.
 std::vector<int> RestoredExtensionItems(std::vector<int> items);
 // "*.NAME;" for each item that is not 0, in tag order.
 std::string ExtensionPatternOf(const std::vector<int>& items,

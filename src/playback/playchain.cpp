@@ -73,16 +73,16 @@ std::string Extension(std::string_view path) {
 void RewritePlayExtensions(std::vector<std::string>& playExtensions,
                            const std::vector<std::string>& names, bool followBoxes,
                            const std::array<bool, 4>& boxes) {
-  const std::size_t tags[] = {kWav, kMid, kRmi, kLzh};
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    playExtensions[tags[i]] = followBoxes && !boxes[i] ? "@" : "." + names[tags[i]];
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const std::size_t t = extensions::kPlayChecked[i];
+    playExtensions[t] = followBoxes && !boxes[i] ? "@" : "." + names[t];
+  }
 }
 
 EntryKind CheckExtension(std::string_view path, const std::vector<std::string>& playExtensions) {
   const std::string ext = Extension(path);
-  if (ext == playExtensions[kWav] || ext == playExtensions[kMid] || ext == playExtensions[kRmi])
-    return EntryKind::Music;
-  if (ext == playExtensions[kLzh]) return EntryKind::Archive;
+  for (const std::size_t t : extensions::kPlayChecked)
+    if (ext == playExtensions[t]) return extensions::kTable[t].kind;
   return EntryKind::Other;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/extensions.h"
 #include "core/mainstate.h"
 
 namespace velok::playchain {
@@ -43,20 +44,17 @@ RoundEnd GoRound(bool endless, Wrap& guard);
 // A file has started in this run.
 Wrap FileStarted(Wrap guard);
 
-// The tags of the extensions the play check looks at.
-inline constexpr std::size_t kWav = 7, kMid = 8, kRmi = 9, kLzh = 24;
-
 // ".EXT" of the file name of a path, in upper case; empty when the name has no dot.
 std::string Extension(std::string_view path);
 
 // The play check's extensions of WAV, MID, RMI and LZH: "." + the name, or "@" (which no
 // extension matches) for a box left unchecked while the check follows the boxes.
-// boxes: whether the WAV, MID, RMI and LZH boxes are checked.
+// boxes: whether the boxes of extensions::kPlayChecked are checked.
 void RewritePlayExtensions(std::vector<std::string>& playExtensions,
                            const std::vector<std::string>& names, bool followBoxes,
-                           const std::array<bool, 4>& boxes);
+                           const std::array<bool, extensions::kPlayChecked.size()>& boxes);
 
-enum class EntryKind { Music, Archive, Other };
+using extensions::EntryKind;
 EntryKind CheckExtension(std::string_view path, const std::vector<std::string>& playExtensions);
 
 }  // namespace velok::playchain

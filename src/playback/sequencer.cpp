@@ -236,14 +236,14 @@ void Sequencer::Timer2Timer() {
 
   // The extension check. Without the extension lists (a start-up that failed, a close under way)
   // nothing counts as playable.
-  if (filter_.ExtensionNames.size() <= playchain::kLzh ||
-      play_.PlayExtensions.size() <= playchain::kLzh) {
+  if (filter_.ExtensionNames.size() <= extensions::kLzh ||
+      play_.PlayExtensions.size() <= extensions::kLzh) {
     timers_.Timer4.start();
     return;
   }
-  const std::size_t tags[] = {playchain::kWav, playchain::kMid, playchain::kRmi, playchain::kLzh};
-  std::array<bool, 4> boxes{};
-  for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i] = filter_.ExtensionChecked[tags[i]];
+  std::array<bool, extensions::kPlayChecked.size()> boxes{};
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    boxes[i] = filter_.ExtensionChecked[extensions::kPlayChecked[i]];
   playchain::RewritePlayExtensions(play_.PlayExtensions, filter_.ExtensionNames,
                                    play_.Options.FollowExtensionBoxes, boxes);
   switch (playchain::CheckExtension(path, play_.PlayExtensions)) {

@@ -292,6 +292,17 @@ TEST_F(FileListTest, ExtensionBoxesAllAndTheModes) {
   EXPECT_EQ(Items(ui().ListBox4), U({"A.MID"}));
 }
 
+TEST_F(FileListTest, EachExtensionBoxListsTheExtensionItShows) {
+  StartIn("C:\\WINDOWS");
+  const auto& boxes = MainWindowAccess::ExtensionBoxes(*form);
+  for (QCheckBox* box : boxes) {
+    for (QCheckBox* other : boxes) other->setChecked(false);
+    box->setChecked(true);
+    // The boxes' captions are ASCII.
+    EXPECT_EQ(st().filter.ExtensionPattern.str(), "*." + box->text().toStdString() + ";");
+  }
+}
+
 TEST_F(FileListTest, FailuresMarkTheControlAndReportTheirCode) {
   drives.WriteFile("c/GONE/a.mid", "x");
   StartIn("C:\\GONE");

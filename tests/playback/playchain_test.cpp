@@ -93,10 +93,10 @@ TEST(PlayChain, GoesRoundOnlyWithEndlessPlayAndOnlyOnceWithNothingStarted) {
 
 TEST(PlayChain, ExtensionCheckFollowsTheBoxesOnlyWhenAsked) {
   std::vector<std::string> names(30, "X");
-  names[kWav] = "WAV";
-  names[kMid] = "MID";
-  names[kRmi] = "RMI";
-  names[kLzh] = "LZH";
+  names[extensions::kWav] = "WAV";
+  names[extensions::kMid] = "MID";
+  names[extensions::kRmi] = "RMI";
+  names[extensions::kLzh] = "LZH";
   std::vector<std::string> play = names;
   play.emplace_back("@");
 
@@ -111,7 +111,7 @@ TEST(PlayChain, ExtensionCheckFollowsTheBoxesOnlyWhenAsked) {
   EXPECT_EQ(CheckExtension("C:\\SONG.WAV", play), EntryKind::Music);
   EXPECT_EQ(CheckExtension("C:\\SONG.MID", play), EntryKind::Other);
   EXPECT_EQ(CheckExtension("C:\\SONG.LZH", play), EntryKind::Other);
-  EXPECT_EQ(play[kMid], "@");
+  EXPECT_EQ(play[extensions::kMid], "@");
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ TEST_F(SequencerTest, ExtensionCheckFollowsTheStatesMarksNotTheWidgets) {
   StartWithMemoryList("0,0,0,0,0,1,1,0", "", {"C:\\MUSIC\\A.WAV", "C:\\MUSIC\\B.MID"});
   ASSERT_TRUE(ui().CB13->isChecked());
   st().play.Options.FollowExtensionBoxes = true;
-  st().filter.ExtensionChecked[playchain::kWav] = false;
+  st().filter.ExtensionChecked[extensions::kWav] = false;
   ui().Button2->click();
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"B.MID"}));

@@ -11,7 +11,9 @@ struct MainWindowAccess {
   static MainState& State(TForm1& f) { return f.st; }
   static PlayTimers& Timers(TForm1& f) { return f.timers; }
   static QTimer& Timer6(TForm1& f) { return f.Timer6; }
-  static std::array<QCheckBox*, 30>& ExtensionBoxes(TForm1& f) { return f.ExtensionBoxes; }
+  static std::array<QCheckBox*, extensions::kCount>& ExtensionBoxes(TForm1& f) {
+    return f.ExtensionBoxes;
+  }
   static FolderViews& folderViews(TForm1& f) { return *f.folderViews; }
   static FileList& fileList(TForm1& f) { return *f.fileList; }
   static Filters& filters(TForm1& f) { return *f.filters; }

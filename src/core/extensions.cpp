@@ -1,0 +1,34 @@
+#include "core/extensions.h"
+
+#include "core/settings.h"
+
+namespace velok::extensions {
+namespace {
+
+// Every row the play check looks at is in kPlayChecked, and no other.
+consteval bool PlayCheckedAreTheRowsThatAreNotOther() {
+  std::size_t notOther = 0;
+  for (const Row& row : kTable)
+    if (row.kind != EntryKind::Other) ++notOther;
+  for (const std::size_t t : kPlayChecked)
+    if (kTable[t].kind == EntryKind::Other) return false;
+  return notOther == kPlayChecked.size();
+}
+static_assert(PlayCheckedAreTheRowsThatAreNotOther());
+
+}  // namespace
+
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  names.reserve(kCount);
+  for (const Row& row : kTable) names.emplace_back(row.name);
+  return names;
+}
+
+std::string DefaultMask() {
+  std::vector<int> boxes;
+  for (const Row& row : kTable) boxes.push_back(row.inDefault ? 1 : 0);
+  return settings::JoinNumbers(boxes);
+}
+
+}  // namespace velok::extensions

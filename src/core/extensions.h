@@ -1,0 +1,61 @@
+#pragma once
+// The extension boxes, one row per check-box tag: the extension each box stands for, what the play
+// check makes of a file of it, and whether the box is checked in the all-boxes default.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velok::extensions {
+
+// What an entry is by its extension, for the play check.
+enum class EntryKind { Music, Archive, Other };
+
+struct Row {
+  const char* name;
+  EntryKind kind;
+  bool inDefault;  // checked in the default of KAKUCHOSHI
+};
+
+// By tag.
+inline constexpr std::array<Row, 30> kTable = {{
+    {"AVI", EntryKind::Other, true},    {"MOV", EntryKind::Other, true},
+    {"MMM", EntryKind::Other, true},    {"MPG", EntryKind::Other, true},
+    {"DAT", EntryKind::Other, true},    {"MPA", EntryKind::Other, true},
+    {"MPV", EntryKind::Other, true},    {"WAV", EntryKind::Music, true},
+    {"MID", EntryKind::Music, true},    {"RMI", EntryKind::Music, true},
+    {"MKI", EntryKind::Other, true},    {"MAG", EntryKind::Other, true},
+    {"MAX", EntryKind::Other, true},    {"PIC", EntryKind::Other, true},
+    {"JPG", EntryKind::Other, true},    {"BMP", EntryKind::Other, true},
+    {"ICO", EntryKind::Other, true},    {"RLE", EntryKind::Other, true},
+    {"WMF", EntryKind::Other, true},    {"PCT", EntryKind::Other, true},
+    {"SC?", EntryKind::Other, true},    {"SR?", EntryKind::Other, true},
+    {"GE?", EntryKind::Other, true},    {"GR?", EntryKind::Other, true},
+    {"LZH", EntryKind::Archive, false}, {"HLP", EntryKind::Other, true},
+    {"TXT", EntryKind::Other, true},    {"DOC", EntryKind::Other, true},
+    {"INI", EntryKind::Other, true},    {"WRI", EntryKind::Other, true},
+}};
+
+inline constexpr std::size_t kCount = kTable.size();
+
+// The tag of the row of that name.
+consteval std::size_t TagOf(std::string_view name) {
+  for (std::size_t t = 0; t < kCount; ++t)
+    if (std::string_view(kTable[t].name) == name) return t;
+  throw "no such extension";
+}
+
+inline constexpr std::size_t kWav = TagOf("WAV"), kMid = TagOf("MID"), kRmi = TagOf("RMI"),
+                             kLzh = TagOf("LZH");
+
+// The tags the play check looks at, the music before the archive: every row that is not Other.
+inline constexpr std::array<std::size_t, 4> kPlayChecked = {kWav, kMid, kRmi, kLzh};
+
+// The names by tag.
+std::vector<std::string> Names();
+// "1,1,...,0,...": the boxes of the default, by tag.
+std::string DefaultMask();
+
+}  // namespace velok::extensions
