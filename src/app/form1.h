@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/settingsrow.h"
 #include "core/extensions.h"
 #include "core/mainstate.h"
 #include "playback/playtimers.h"
@@ -81,6 +82,8 @@ class TForm1 : public QMainWindow {
   void FailStartup(Startup state, const char* message);
   // The settings pass and its writing at close (form1settings.cpp).
   void ReadSettings();
+  // The keys in the order the pass applies them (form1settingsrows.cpp).
+  std::vector<SettingsRow> SettingsRows();
   void ReadWindowPosition();
   void ReadPlayPositions();
   void KeyRead(const char* key);
@@ -126,6 +129,7 @@ class TForm1 : public QMainWindow {
 
   std::unique_ptr<DefaultButtons> defaultButtons;
 
+  const std::vector<SettingsRow> settingsRows_ = SettingsRows();
   // The keys the settings pass read, and the settings as they stood when it ended.
   std::set<std::string> keysRead_;
   std::vector<std::pair<std::string, std::string>> settingsAtStart_;

@@ -1,7 +1,5 @@
 #include "core/extensions.h"
 
-#include "core/settings.h"
-
 namespace velok::extensions {
 namespace {
 
@@ -23,12 +21,6 @@ std::vector<std::string> Names() {
   names.reserve(kCount);
   for (const Row& row : kTable) names.emplace_back(row.name);
   return names;
-}
-
-std::string DefaultMask() {
-  std::vector<int> boxes;
-  for (const Row& row : kTable) boxes.push_back(row.inDefault ? 1 : 0);
-  return settings::JoinNumbers(boxes);
 }
 
 }  // namespace velok::extensions

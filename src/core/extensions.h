@@ -53,9 +53,17 @@ inline constexpr std::size_t kWav = TagOf("WAV"), kMid = TagOf("MID"), kRmi = Ta
 // The tags the play check looks at, the music before the archive: every row that is not Other.
 inline constexpr std::array<std::size_t, 4> kPlayChecked = {kWav, kMid, kRmi, kLzh};
 
+// "1,1,...,0,...": the boxes of the default, by tag, as KAKUCHOSHI holds them.
+inline constexpr auto kDefaultMask = [] {
+  std::array<char, 2 * kCount> text{};
+  for (std::size_t t = 0; t < kCount; ++t) {
+    text[2 * t] = kTable[t].inDefault ? '1' : '0';
+    text[2 * t + 1] = t + 1 < kCount ? ',' : '\0';
+  }
+  return text;
+}();
+
 // The names by tag.
 std::vector<std::string> Names();
-// "1,1,...,0,...": the boxes of the default, by tag.
-std::string DefaultMask();
 
 }  // namespace velok::extensions
