@@ -14,7 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 
+#include "core/settingstable.h"
 #include "mainwindow.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/dos.h"
@@ -85,6 +87,20 @@ TEST_F(Form1FreshTest, FreshStartWritesTheFreshStartValues) {
   EXPECT_TRUE(okX && okY);
   const std::string raw = drives.ReadFile("c/WINDOWS/VELOK.INI");
   EXPECT_NE(raw.find("TEMPLZH=@@@@@\\\r\n"), std::string::npos) << raw;
+}
+
+TEST_F(Form1FreshTest, TheCloseWritesEveryKeyOfTheTableInItsOrder) {
+  Start();
+  MainWindowAccess::Timer6(*form).stop();
+  ASSERT_TRUE(Close());
+  std::vector<std::string> written;
+  std::istringstream lines(drives.ReadFile("c/WINDOWS/VELOK.INI"));
+  for (std::string line; std::getline(lines, line);)
+    if (const std::size_t eq = line.find('='); eq != std::string::npos)
+      written.push_back(line.substr(0, eq));
+  std::vector<std::string> table = {"Version"};  // the fixture's, before the settings
+  for (const settings::Key& key : settings::kKeys) table.emplace_back(key.name);
+  EXPECT_EQ(written, table);
 }
 
 TEST_F(Form1Test, StoredValuesComeBackAndOnlyMusicAndArchiveBoxesAreRestored) {
