@@ -12,6 +12,7 @@
 
 #include "core/settings.h"
 #include "core/settingskeys.h"
+#include "core/settingstable.h"
 #include "fuzzsupport.h"
 #include "platform/profile/profiletext.h"
 
@@ -19,43 +20,28 @@ namespace {
 
 using namespace velok;
 
-// The settings pass's keys with the number of items a value holds (0: a text) and its default.
-struct Key {
-  const char* name;
-  int items;
-  const char* defaultValue;
+// The keys read besides the settings pass's: the version and the numbers of the running copies.
+constexpr settings::Key kOthers[] = {
+    {"Version", "255", 1, settings::BadValue::Default},
+    {"WN", "", 0, settings::BadValue::Default},
 };
-constexpr Key kKeys[] = {
-    {"Version", 1, "255"},
-    {"FP", 2, ""},
-    {"ZOKUSEI", 5, "1,0,0,1,1"},
-    {"TEMPLZH", 0, ""},
-    {"ALL", 1, "0"},
-    {"SAISEIBAR", 1, "0"},
-    {"FILESHITEI", 1, "1"},
-    {"FILENAME", 0, "*.MID"},
-    {"KAKUCHOSHI", 30, "0"},
-    {"FOLDERHIS", 1, "0"},
-    {"FILEHIS", 1, "0"},
-    {"Lower", 1, "1"},
-    {"MEMORY", 7, "1,1,0,1,0,1,1"},
-    {"DirNo", 1, "1"},
-    {"CPATH", 0, ""},
-    {"SAISEIM", 8, "3,1,0,0,0,1,1,0"},
-    {"WN", 0, ""},
-    {"INDEX", 2, "0,0"},
-};
+// Every key, the settings pass's table first.
+const std::vector<settings::Key> kAllKeys = [] {
+  std::vector<settings::Key> keys(settings::kKeys.begin(), settings::kKeys.end());
+  keys.insert(keys.end(), std::begin(kOthers), std::end(kOthers));
+  return keys;
+}();
 // Read back when missing: no value the fuzzer writes holds a byte below 0x20.
 constexpr const char* kMissing = "\x01missing";
 
 // Takes a key's value apart as the settings pass does.
-void TakeApart(const Key& key, const std::string& value) {
-  if (key.items == 1) {
+void TakeApart(const settings::Key& key, const std::string& value) {
+  if (key.count == 1) {
     settings::ParseNumber(value);
-  } else if (key.items > 1) {
-    const auto numbers = settings::ParseNumbers(value, key.items);
+  } else if (key.count > 1) {
+    const auto numbers = settings::ParseNumbers(value, key.count);
     if (!numbers) return;
-    FUZZ_CHECK(numbers->size() == static_cast<std::size_t>(key.items));
+    FUZZ_CHECK(numbers->size() == static_cast<std::size_t>(key.count));
     const std::string name = key.name;
     if (name == "MEMORY") {
       const settings::MemoryValues memory = settings::ParseMemory(*numbers);
@@ -88,7 +74,7 @@ void TakeApart(const Key& key, const std::string& value) {
 
 std::map<std::string, std::string> ReadAll() {
   std::map<std::string, std::string> values;
-  for (const Key& key : kKeys) {
+  for (const settings::Key& key : kAllKeys) {
     values[key.name] = settings::Read(key.name, kMissing);
     TakeApart(key, settings::Read(key.name, key.defaultValue));
   }
@@ -103,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int writes = input.ConsumeIntegralInRange(0, 4);
   std::vector<std::pair<std::string, std::optional<std::string>>> planned;
   for (int i = 0; i < writes; ++i) {
-    const Key& key = kKeys[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
+    const settings::Key& key =
+        kAllKeys[input.ConsumeIntegralInRange<std::size_t>(0, kAllKeys.size() - 1)];
     std::optional<std::string> value;
     if (input.ConsumeBool()) {
       std::string text = input.ConsumeRandomLengthString(80);
