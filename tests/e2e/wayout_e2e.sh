@@ -83,7 +83,7 @@ end_from_outside() {
       'BEGIN { printf "BENCH wayout_%s ours=%.3f ref=2.000 ratio=%.3f ref_cmd=\"target\"\n", s, ms / 1000, ms / 2000 }'
   fi
   [ -z "$(key WN)" ] || fail "$state: WN still holds '$(key WN)'"
-  for k in FP ZOKUSEI KAKUCHOSHI DirNo CPATH MEMORY SAISEIM INDEX TEMPLZH; do
+  for k in $closing_keys; do
     [ -n "$(key "$k")" ] || fail "$state: $k was not written"
   done
 }
@@ -91,6 +91,14 @@ end_from_outside() {
 list_is() {
   [ "$(cat "$win/$1"; echo .)" = "$2." ] || fail "$3: $1 holds: $(cat -A "$win/$1")"
 }
+
+# The keys a close writes, as "終了" (Button6 at 312,192 below the 24-pixel menu bar) writes them:
+# every end from outside must write each of them.
+main_start
+click_in_window "$title" 352 232
+wait_exit "$E2E_PID"
+closing_keys=$(grep -ao '^[^=]*=' "$ini" | tr -d =)
+[ -z "$(key WN)" ] && [ -n "$(key INDEX)" ] || fail "the close by 終了 did not write the settings"
 
 # While a file plays; SIGHUP this time. HIS holds the file it played.
 main_start
