@@ -20,7 +20,7 @@ struct Row {
 };
 
 // By tag.
-inline constexpr std::array<Row, 30> kTable = {{
+inline constexpr auto kTable = std::to_array<Row>({
     {"AVI", EntryKind::Other, true},    {"MOV", EntryKind::Other, true},
     {"MMM", EntryKind::Other, true},    {"MPG", EntryKind::Other, true},
     {"DAT", EntryKind::Other, true},    {"MPA", EntryKind::Other, true},
@@ -36,7 +36,7 @@ inline constexpr std::array<Row, 30> kTable = {{
     {"LZH", EntryKind::Archive, false}, {"HLP", EntryKind::Other, true},
     {"TXT", EntryKind::Other, true},    {"DOC", EntryKind::Other, true},
     {"INI", EntryKind::Other, true},    {"WRI", EntryKind::Other, true},
-}};
+});
 
 inline constexpr std::size_t kCount = kTable.size();
 

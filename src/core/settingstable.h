@@ -26,7 +26,7 @@ struct Key {
   BadValue badValue;
 };
 
-inline constexpr std::array<Key, 16> kKeys = {{
+inline constexpr auto kKeys = std::to_array<Key>({
     {"FP", "", 2, BadValue::EndsPass},  // missing or empty: the window is centred
     {"ZOKUSEI", "1,0,0,1,1", 5, BadValue::Default},
     {"KAKUCHOSHI", extensions::kDefaultMask.data(), static_cast<int>(extensions::kCount),
@@ -44,7 +44,7 @@ inline constexpr std::array<Key, 16> kKeys = {{
     {"FILEHIS", "0", 1, BadValue::Default},
     {"Lower", "1", 1, BadValue::EndsPass},
     {"TEMPLZH", "", 0, BadValue::Default},
-}};
+});
 
 // The row of that name; a name that is not in the table does not compile.
 consteval const Key& KeyNamed(std::string_view name) {
