@@ -288,6 +288,7 @@ TForm1::TForm1(QWidget* parent)
   BindMark(ui.K7, st.play.Options.ExtractMusicOnly);
   BindMark(ui.LZHEND1, st.play.Options.StopAtArchiveEnd);
   BindMark(ui.K8, st.play.Options.DeleteExtracted);
+  BindMark(ui.Start1, st.play.Options.AutoStart);
   BindMark(ui.SAISEIBAR, st.play.Options.ShowPlayBar);
 
   // The option and help menus.
@@ -406,7 +407,7 @@ void TForm1::FormCreate() {
 
   if (st.play.Options.MinimizeOnPlay) setWindowState(windowState() | Qt::WindowMinimized);
   ShowScrollBars();
-  if (ui.Start1->isChecked()) timers.Timer1.start();
+  if (st.play.Options.AutoStart) timers.Timer1.start();
 }
 
 void TForm1::LayoutLists() {

@@ -82,10 +82,11 @@ class TForm1 : public QMainWindow {
   void FailStartup(Startup state, const char* message);
   // The settings pass and its writing at close (form1settings.cpp).
   void ReadSettings();
-  // The keys in the order the pass applies them (form1settingsrows.cpp).
+  // The table of the settings keys, in the order the pass applies them and the close writes them
+  // (form1settingsrows.cpp).
   std::vector<SettingsRow> SettingsRows();
-  void ReadWindowPosition();
-  void ReadPlayPositions();
+  void ReadWindowPosition(const settings::Key& key);
+  void ReadPlayPositions(const settings::Key& key);
   void KeyRead(const char* key);
   // The settings' values as the window now holds them, in the order they are written; those at
   // the end of the settings pass are kept to tell what the user changed since.

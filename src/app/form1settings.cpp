@@ -19,8 +19,8 @@ using sjis::J;
 void TForm1::ReadSettings() {
   try {
     for (const SettingsRow& row : settingsRows_) {
-      row.apply();
-      KeyRead(row.key->name);
+      row.apply(row.key);
+      KeyRead(row.key.name);
     }
   } catch (const settings::SettingsError&) {
     MKBoxDlg1->ShowMsg(J("[velok.ini]ファイルのロード処理に失敗しました・・・"));
@@ -29,12 +29,11 @@ void TForm1::ReadSettings() {
   }
 }
 
-void TForm1::ReadWindowPosition() {
+void TForm1::ReadWindowPosition(const settings::Key& key) {
   const QSize outer = dialogs::OuterSize(this);
   const QSize screen = desktop::Probe().ScreenSize();
   int left = (screen.width() - outer.width()) / 2;
   int top = (screen.height() - outer.height()) / 2;
-  const settings::Key& key = settings::KeyNamed("FP");
   const std::string fp = settings::ReadText(key);
   if (!fp.empty()) {
     const auto xy = settings::ParseNumbers(fp, key.count);
@@ -51,8 +50,8 @@ void TForm1::ReadWindowPosition() {
   move(left, top);
 }
 
-void TForm1::ReadPlayPositions() {
-  const auto index = settings::ReadNumbers(settings::KeyNamed("INDEX"));
+void TForm1::ReadPlayPositions(const settings::Key& key) {
+  const auto index = settings::ReadNumbers(key);
   st.lists.ActiveList = st.lists.MemoryMode ? ListId::Memory : ListId::Files;
   const auto apply = [this](ListId id, TListBox* list, int position) {
     if (position == -1) {
@@ -78,9 +77,7 @@ void TForm1::RememberSettingsAtStart() {
 
 std::vector<std::pair<std::string, std::string>> TForm1::SettingsAsTheyStand() const {
   std::vector<std::pair<std::string, std::string>> values;
-  for (const settings::Key& key : settings::kKeys)
-    for (const SettingsRow& row : settingsRows_)
-      if (row.key == &key) values.emplace_back(key.name, row.collect());
+  for (const SettingsRow& row : settingsRows_) values.emplace_back(row.key.name, row.collect());
   return values;
 }
 

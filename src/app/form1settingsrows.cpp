@@ -1,5 +1,6 @@
-// The settings keys as the main window applies and collects them, in the order the settings pass
-// applies them.
+// The table of the settings keys, one row each: the key (name, default, count, what a bad value
+// does), how the settings pass applies it and how the close collects it, in the order the pass
+// applies them, which is also the order the close writes them.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,7 +24,7 @@
 namespace velok {
 namespace {
 
-using settings::KeyNamed;
+using settings::BadValue;
 
 std::string Flag(bool b) {
   return b ? "1" : "0";
@@ -44,14 +45,16 @@ std::string Boxes(const std::array<QCheckBox*, N>& boxes) {
 
 std::vector<SettingsRow> TForm1::SettingsRows() {
   return {
-      {&KeyNamed("FP"), [this] { ReadWindowPosition(); },
+      // The window's place; missing or empty, the window is centred.
+      {{"FP", "", 2, BadValue::EndsPass},
+       [this](const settings::Key& key) { ReadWindowPosition(key); },
        [this] { return std::to_string(x()) + "," + std::to_string(y()); }},
 
       // Attribute boxes, and the mask of the first four.
-      {&KeyNamed("ZOKUSEI"),
-       [this] {
+      {{"ZOKUSEI", "1,0,0,1,1", 5, BadValue::Default},
+       [this](const settings::Key& key) {
          st.filter.AttributeBits = {1, 4, 2, 32, 64};
-         const auto zokusei = settings::ReadNumbers(KeyNamed("ZOKUSEI"));
+         const auto zokusei = settings::ReadNumbers(key);
          {
            const Raised restoring(st.run.RestoringSettings);
            const std::array boxes = AttributeBoxesOf(ui);
@@ -62,47 +65,49 @@ std::vector<SettingsRow> TForm1::SettingsRows() {
        [this] { return Boxes(AttributeBoxesOf(ui)); }},
 
       // The work folder: a folder that cannot be entered counts as none.
-      {&KeyNamed("TEMPLZH"),
-       [this] {
-         st.play.WorkFolder =
-             settings::WorkFolderOf(settings::ReadText(KeyNamed("TEMPLZH")),
-                                    [](const std::string& folder) { return dos::ChDir(folder); });
+      {{"TEMPLZH", "", 0, BadValue::Default},
+       [this](const settings::Key& key) {
+         st.play.WorkFolder = settings::WorkFolderOf(
+             settings::ReadText(key), [](const std::string& folder) { return dos::ChDir(folder); });
        },
        [this] { return st.play.WorkFolder.str(); }},
 
       // "ALL(*.*)".
-      {&KeyNamed("ALL"),
-       [this] {
+      {{"ALL", "0", 1, BadValue::EndsPass},
+       [this](const settings::Key& key) {
          const Raised updating(st.run.FilterUpdating);
-         ui.CB32->setChecked(settings::ReadNumber(KeyNamed("ALL")) != 0);
+         ui.CB32->setChecked(settings::ReadNumber(key) != 0);
        },
        [this] { return Flag(ui.CB32->isChecked()); }},
 
       // The play bar's check mark.
-      {&KeyNamed("SAISEIBAR"),
-       [this] {
+      {{"SAISEIBAR", "0", 1, BadValue::Default},
+       [this](const settings::Key& key) {
          const Raised busy(st.run.MenuBusy);
-         ui.SAISEIBAR->setChecked(settings::ReadNumber(KeyNamed("SAISEIBAR")) != 0);
+         ui.SAISEIBAR->setChecked(settings::ReadNumber(key) != 0);
        },
-       [this] { return Flag(ui.SAISEIBAR->isChecked()); }},
+       [this] { return Flag(st.play.Options.ShowPlayBar); }},
 
       // Extension mode or name-pattern mode, and the name patterns.
-      {&KeyNamed("FILESHITEI"),
-       [this] { filters->RestoreExtensionMode(settings::ReadNumber(KeyNamed("FILESHITEI")) != 0); },
+      {{"FILESHITEI", "1", 1, BadValue::EndsPass},
+       [this](const settings::Key& key) {
+         filters->RestoreExtensionMode(settings::ReadNumber(key) != 0);
+       },
        [this] { return Flag(st.filter.ExtensionMode); }},
-      {&KeyNamed("FILENAME"),
-       [this] {
+      {{"FILENAME", "*.MID;*.WAV;*.RMI", 0, BadValue::Default},
+       [this](const settings::Key& key) {
          const Raised updating(st.run.FilterUpdating);
-         ui.Edit1->setText(Q(settings::ReadText(KeyNamed("FILENAME"))));
+         ui.Edit1->setText(Q(settings::ReadText(key)));
        },
        [this] { return B(ui.Edit1->text()); }},
 
       // Extension boxes: only the four music and archive boxes come from the file. Then the
       // pattern in effect, which the four keys before decide with this one.
-      {&KeyNamed("KAKUCHOSHI"),
-       [this] {
+      {{"KAKUCHOSHI", extensions::kDefaultMask.data(), static_cast<int>(extensions::kCount),
+        BadValue::Default},
+       [this](const settings::Key& key) {
          const std::vector<int> items =
-             settings::RestoredExtensionItems(settings::ReadNumbers(KeyNamed("KAKUCHOSHI")));
+             settings::RestoredExtensionItems(settings::ReadNumbers(key));
          {
            const Raised updating(st.run.FilterUpdating);
            for (std::size_t t = 0; t < ExtensionBoxes.size(); ++t)
@@ -114,30 +119,29 @@ std::vector<SettingsRow> TForm1::SettingsRows() {
        [this] { return Boxes(ExtensionBoxes); }},
 
       // History sizes; the captions show both.
-      {&KeyNamed("FOLDERHIS"),
-       [this] {
-         st.history.FolderHistoryMax =
-             static_cast<std::uint16_t>(settings::ReadNumber(KeyNamed("FOLDERHIS")));
+      {{"FOLDERHIS", "0", 1, BadValue::Default},
+       [this](const settings::Key& key) {
+         st.history.FolderHistoryMax = static_cast<std::uint16_t>(settings::ReadNumber(key));
        },
        [this] { return std::to_string(st.history.FolderHistoryMax); }},
-      {&KeyNamed("FILEHIS"),
-       [this] {
-         st.history.FileHistoryMax =
-             static_cast<std::uint16_t>(settings::ReadNumber(KeyNamed("FILEHIS")));
+      {{"FILEHIS", "0", 1, BadValue::Default},
+       [this](const settings::Key& key) {
+         st.history.FileHistoryMax = static_cast<std::uint16_t>(settings::ReadNumber(key));
          histories->ShowCaptions();
        },
        [this] { return std::to_string(st.history.FileHistoryMax); }},
 
       // Letter case of names.
-      {&KeyNamed("Lower"),
-       [this] { st.LowerCaseNames = settings::ReadNumber(KeyNamed("Lower")) != 0 ? 1 : 0; },
+      {{"Lower", "1", 1, BadValue::EndsPass},
+       [this](const settings::Key& key) {
+         st.LowerCaseNames = settings::ReadNumber(key) != 0 ? 1 : 0;
+       },
        [this] { return std::to_string(st.LowerCaseNames); }},
 
       // File names only, memory mode, trash options, the list on show, hidden folders.
-      {&KeyNamed("MEMORY"),
-       [this] {
-         const settings::MemoryValues memory =
-             settings::ParseMemory(settings::ReadNumbers(KeyNamed("MEMORY")));
+      {{"MEMORY", "1,1,0,1,0,1,1", 7, BadValue::Default},
+       [this](const settings::Key& key) {
+         const settings::MemoryValues memory = settings::ParseMemory(settings::ReadNumbers(key));
          {
            const Raised busy(st.run.MenuBusy);
            memoryLists->RestoreFileNamesOnly(memory.fileNamesOnly);
@@ -163,19 +167,19 @@ std::vector<SettingsRow> TForm1::SettingsRows() {
        }},
 
       // Folder view: tree or list; then the drives.
-      {&KeyNamed("DirNo"),
-       [this] {
-         st.browser.FolderViewMode = static_cast<FolderView>(
-             static_cast<std::uint8_t>(settings::ReadNumber(KeyNamed("DirNo"))));
+      {{"DirNo", "1", 1, BadValue::EndsPass},
+       [this](const settings::Key& key) {
+         st.browser.FolderViewMode =
+             static_cast<FolderView>(static_cast<std::uint8_t>(settings::ReadNumber(key)));
          ui.ListBox1->setVisible(st.browser.FolderViewMode == FolderView::List);
          navigation->BuildDriveList();
        },
        [this] { return std::to_string(static_cast<int>(st.browser.FolderViewMode)); }},
 
       // The start folder, else the Windows folder.
-      {&KeyNamed("CPATH"),
-       [this] {
-         const std::string cpath = settings::ReadText(KeyNamed("CPATH"));
+      {{"CPATH", "", 0, BadValue::Default},
+       [this](const settings::Key& key) {
+         const std::string cpath = settings::ReadText(key);
          try {
            navigation->GoToPath(cpath.empty() ? st.browser.WindowsFolder.str() : cpath);
          } catch (const FolderError&) {
@@ -185,10 +189,9 @@ std::vector<SettingsRow> TForm1::SettingsRows() {
        [this] { return st.browser.CurrentFolder.str(); }},
 
       // Play order and options; the archive view is closed.
-      {&KeyNamed("SAISEIM"),
-       [this] {
-         const settings::PlayValues play =
-             settings::ParsePlay(settings::ReadNumbers(KeyNamed("SAISEIM")));
+      {{"SAISEIM", "3,1,0,0,0,1,1,0", 8, BadValue::Default},
+       [this](const settings::Key& key) {
+         const settings::PlayValues play = settings::ParsePlay(settings::ReadNumbers(key));
          sequencer->SetPlayOrder(play.order);
          ui.CheckBox1->setChecked(play.endless);
          ui.Start1->setChecked(play.autoStart);
@@ -203,21 +206,21 @@ std::vector<SettingsRow> TForm1::SettingsRows() {
          return settings::JoinNumbers(
              settings::FormatPlay({.order = sequencer->PlayOrder(),
                                    .endless = st.play.Options.Endless,
-                                   .autoStart = ui.Start1->isChecked(),
+                                   .autoStart = st.play.Options.AutoStart,
                                    .minimized = st.play.Options.MinimizeOnPlay,
                                    .followBoxes = st.play.Options.FollowExtensionBoxes,
                                    .musicOnly = st.play.Options.ExtractMusicOnly,
-                                   .deleteExtracted = ui.K8->isChecked(),
+                                   .deleteExtracted = st.play.Options.DeleteExtracted,
                                    .stopAtArchiveEnd = st.play.Options.StopAtArchiveEnd}));
        }},
 
       // This copy's number and the captions, the memory list on show and HIS; then the play
       // positions within the lists.
-      {&KeyNamed("INDEX"),
-       [this] {
+      {{"INDEX", "0,0", 2, BadValue::Default},
+       [this](const settings::Key& key) {
          TakeInstanceNumber();
          memoryLists->LoadLists();
-         ReadPlayPositions();
+         ReadPlayPositions(key);
        },
        [this] {
          return settings::JoinNumbers(

@@ -10,9 +10,9 @@
 namespace velok {
 
 struct SettingsRow {
-  const settings::Key* key;
+  settings::Key key;
   // Reads the key and applies it; throws SettingsError or FolderError to end the pass.
-  std::function<void()> apply;
+  std::function<void(const settings::Key&)> apply;
   // The value as the window now holds it.
   std::function<std::string()> collect;
 };

@@ -66,6 +66,7 @@ struct RunFlags {
 // and their handlers change them.
 struct PlayOptions {
   bool Endless = false;               // CheckBox1: a run goes round its list again
+  bool AutoStart = false;             // Start1: the window's start plays
   bool MinimizeOnPlay = false;        // Start2: a play start minimizes the window
   bool FollowExtensionBoxes = false;  // KC: the play check follows the extension boxes
   bool ExtractMusicOnly = false;      // K7: only an archive's music entries are extracted

@@ -1,15 +1,11 @@
 #pragma once
-// The keys of the settings pass and of the close's writing, one row each: the key's name, its
-// default, how many values it holds, and what a value that does not convert does. The rows stand
-// in the order the close writes the keys, which is their order in a new file; how the main window
-// applies and collects each key is its row in app/form1settingsrows.cpp.
+// A settings key as the settings file holds it: its name, its default, how many values it holds,
+// and what a value that does not convert does; and its reading. The table of the keys, with how
+// the main window applies and collects each, is app/form1settingsrows.cpp.
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "core/extensions.h"
 
 namespace velok::settings {
 
@@ -26,31 +22,18 @@ struct Key {
   BadValue badValue;
 };
 
-inline constexpr auto kKeys = std::to_array<Key>({
-    {"FP", "", 2, BadValue::EndsPass},  // missing or empty: the window is centred
-    {"ZOKUSEI", "1,0,0,1,1", 5, BadValue::Default},
-    {"KAKUCHOSHI", extensions::kDefaultMask.data(), static_cast<int>(extensions::kCount),
-     BadValue::Default},
-    {"DirNo", "1", 1, BadValue::EndsPass},
-    {"CPATH", "", 0, BadValue::Default},
-    {"FILESHITEI", "1", 1, BadValue::EndsPass},
-    {"FILENAME", "*.MID;*.WAV;*.RMI", 0, BadValue::Default},
-    {"MEMORY", "1,1,0,1,0,1,1", 7, BadValue::Default},
-    {"ALL", "0", 1, BadValue::EndsPass},
-    {"SAISEIBAR", "0", 1, BadValue::Default},
-    {"SAISEIM", "3,1,0,0,0,1,1,0", 8, BadValue::Default},
-    {"INDEX", "0,0", 2, BadValue::Default},
-    {"FOLDERHIS", "0", 1, BadValue::Default},
-    {"FILEHIS", "0", 1, BadValue::Default},
-    {"Lower", "1", 1, BadValue::EndsPass},
-    {"TEMPLZH", "", 0, BadValue::Default},
-});
-
-// The row of that name; a name that is not in the table does not compile.
-consteval const Key& KeyNamed(std::string_view name) {
-  for (const Key& key : kKeys)
-    if (std::string_view(key.name) == name) return key;
-  throw "no such settings key";
+// Whether the default of a key that holds numbers converts, so that a key read as its default
+// never ends the pass.
+constexpr bool DefaultConverts(const Key& key) {
+  if (key.count == 0 || std::string_view(key.defaultValue).empty()) return true;
+  int items = 1;
+  for (const char* c = key.defaultValue; *c != '\0'; ++c) {
+    if (*c == ',')
+      ++items;
+    else if (*c < '0' || *c > '9')
+      return false;
+  }
+  return items == key.count;
 }
 
 // The key's text, or its default when missing.

@@ -92,14 +92,15 @@ TEST_F(Form1FreshTest, FreshStartWritesTheFreshStartValues) {
 TEST_F(Form1FreshTest, TheCloseWritesEveryKeyOfTheTableInItsOrder) {
   Start();
   MainWindowAccess::Timer6(*form).stop();
+  std::vector<std::string> table = {"Version"};  // the fixture's, before the settings
+  for (const SettingsRow& row : MainWindowAccess::SettingsRows(*form))
+    table.emplace_back(row.key.name);
   ASSERT_TRUE(Close());
   std::vector<std::string> written;
   std::istringstream lines(drives.ReadFile("c/WINDOWS/VELOK.INI"));
   for (std::string line; std::getline(lines, line);)
     if (const std::size_t eq = line.find('='); eq != std::string::npos)
       written.push_back(line.substr(0, eq));
-  std::vector<std::string> table = {"Version"};  // the fixture's, before the settings
-  for (const settings::Key& key : settings::kKeys) table.emplace_back(key.name);
   EXPECT_EQ(written, table);
 }
 

@@ -1,7 +1,7 @@
-// The settings file over any bytes: every key the settings pass reads is read and taken apart as
-// the pass does it, a few keys are written (or deleted) one by one and then together, as the
-// close writes them, and the file is read again each time. The keys written read back as written,
-// and every other key reads as it did before.
+// The settings file over any bytes: keys of every kind the settings pass reads are read and taken
+// apart as the pass does it, a few keys are written (or deleted) one by one and then together, as
+// the close writes them, and the file is read again each time. The keys written read back as
+// written, and every other key reads as it did before.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/extensions.h"
 #include "core/settings.h"
 #include "core/settingskeys.h"
 #include "core/settingstable.h"
@@ -20,17 +21,21 @@ namespace {
 
 using namespace velok;
 
-// The keys read besides the settings pass's: the version and the numbers of the running copies.
-constexpr settings::Key kOthers[] = {
+// Keys of every kind the program reads, as the file holds them: texts, single numbers and lists of
+// numbers, those that fall back to their default and those that end the settings pass, the three
+// that are taken apart further, and the version and the numbers of the running copies.
+const std::vector<settings::Key> kAllKeys = {
+    {"FP", "", 2, settings::BadValue::EndsPass},
+    {"KAKUCHOSHI", velok::extensions::kDefaultMask.data(),
+     static_cast<int>(velok::extensions::kCount), settings::BadValue::Default},
+    {"DirNo", "1", 1, settings::BadValue::EndsPass},
+    {"FILENAME", "*.MID;*.WAV;*.RMI", 0, settings::BadValue::Default},
+    {"MEMORY", "1,1,0,1,0,1,1", 7, settings::BadValue::Default},
+    {"SAISEIM", "3,1,0,0,0,1,1,0", 8, settings::BadValue::Default},
+    {"FOLDERHIS", "0", 1, settings::BadValue::Default},
     {"Version", "255", 1, settings::BadValue::Default},
     {"WN", "", 0, settings::BadValue::Default},
 };
-// Every key, the settings pass's table first.
-const std::vector<settings::Key> kAllKeys = [] {
-  std::vector<settings::Key> keys(settings::kKeys.begin(), settings::kKeys.end());
-  keys.insert(keys.end(), std::begin(kOthers), std::end(kOthers));
-  return keys;
-}();
 // Read back when missing: no value the fuzzer writes holds a byte below 0x20.
 constexpr const char* kMissing = "\x01missing";
 

@@ -11,6 +11,7 @@ struct MainWindowAccess {
   static MainState& State(TForm1& f) { return f.st; }
   static PlayTimers& Timers(TForm1& f) { return f.timers; }
   static QTimer& Timer6(TForm1& f) { return f.Timer6; }
+  static const std::vector<SettingsRow>& SettingsRows(TForm1& f) { return f.settingsRows_; }
   static std::array<QCheckBox*, extensions::kCount>& ExtensionBoxes(TForm1& f) {
     return f.ExtensionBoxes;
   }

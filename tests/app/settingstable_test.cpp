@@ -1,40 +1,54 @@
-// The settings keys' rows against a real VELOK.INI: what a missing key reads as, how many numbers
-// a value holds, and what a value that does not convert does.
-#include "core/settingstable.h"
-
+// The rows of the settings keys' table against a real VELOK.INI: what a missing key reads as, how
+// many numbers a value holds, and what a value that does not convert does.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
+#include <set>
 
 #include "core/settings.h"
-#include "tempdrives.h"
+#include "core/settingstable.h"
+#include "mainwindow.h"
 
-namespace velok::settings {
+namespace velok::test {
 namespace {
 
+using settings::Key;
+using settings::ReadNumber;
+using settings::ReadNumbers;
+using settings::ReadText;
+using settings::SettingsError;
 using V = std::vector<int>;
 
-const Key& Row(std::string_view name) {
-  const auto* row = std::find_if(kKeys.begin(), kKeys.end(),
-                                 [&](const Key& k) { return std::string_view(k.name) == name; });
-  if (row != kKeys.end()) return *row;
-  ADD_FAILURE() << "no row " << name;
-  return kKeys.front();
-}
-
-class SettingsTableTest : public ::testing::Test {
+class SettingsTableTest : public MainWindowTest {
  protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    Start();
+  }
+  const Key& Row(std::string_view name) {
+    for (const SettingsRow& row : MainWindowAccess::SettingsRows(*form))
+      if (std::string_view(row.key.name) == name) return row.key;
+    ADD_FAILURE() << "no row " << name;
+    return MainWindowAccess::SettingsRows(*form).front().key;
+  }
   // VELOK.INI holding the key with the value, or without the key.
   void Store(const char* key, const std::optional<std::string>& value) {
-    drives_.WriteFile("c/WINDOWS/VELOK.INI",
-                      value ? "[system]\r\n" + std::string(key) + "=" + *value + "\r\n"
-                            : std::string("[system]\r\n"));
+    drives.WriteFile("c/WINDOWS/VELOK.INI",
+                     value ? "[system]\r\n" + std::string(key) + "=" + *value + "\r\n"
+                           : std::string("[system]\r\n"));
   }
-
- private:
-  test::TempDrives drives_;
 };
+
+// Every default that holds numbers converts, so that a key read as its default never ends the
+// pass; and no key has two rows.
+TEST_F(SettingsTableTest, EveryDefaultConvertsAndEveryKeyHasOneRow) {
+  std::set<std::string> names;
+  for (const SettingsRow& row : MainWindowAccess::SettingsRows(*form)) {
+    SCOPED_TRACE(row.key.name);
+    EXPECT_TRUE(settings::DefaultConverts(row.key));
+    EXPECT_TRUE(names.insert(row.key.name).second);
+  }
+}
 
 TEST_F(SettingsTableTest, NumberListsReadAsStoredElseAsTheirDefaultOrEndThePass) {
   const V allBoxesButLzh = [] {
@@ -128,4 +142,4 @@ TEST_F(SettingsTableTest, TextsReadAsStoredElseAsTheirDefault) {
 }
 
 }  // namespace
-}  // namespace velok::settings
+}  // namespace velok::test
