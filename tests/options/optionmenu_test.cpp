@@ -90,7 +90,8 @@ TEST_F(OptionMenuTest, ThePlayMarksAndTheStateAgreeAfterEveryChange) {
     const char* name;
     QAction* item;
     const bool& flag;
-  } marks[] = {{"Start2", ui().Start2, options.MinimizeOnPlay},
+  } marks[] = {{"Start1", ui().Start1, options.AutoStart},
+               {"Start2", ui().Start2, options.MinimizeOnPlay},
                {"KC", ui().KC, options.FollowExtensionBoxes},
                {"K7", ui().K7, options.ExtractMusicOnly},
                {"LZHEND1", ui().LZHEND1, options.StopAtArchiveEnd},
