@@ -50,6 +50,7 @@ struct Engine {
   }();
   std::uint16_t historyMax = 0;
   bool revisiting = false, searching = false;
+  velok::ListPositions positions;
   velok::BrowserContext ctx{
       .ComboBox2 = &combo,
       .ListBox1 = &folders,
@@ -61,6 +62,7 @@ struct Engine {
       .LabelKaKo = nullptr,
       .Button1 = nullptr,
       .st = st,
+      .Positions = positions,
       .FolderHistoryMax = historyMax,
       .RevisitingHistory = revisiting,
       .Searching = searching,

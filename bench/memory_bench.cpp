@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         st.browser.ListFolder = "C:\\MUSIC";
         Access::transfers(form).ListBox2DragDrop(ui.ListBox2, ui.ListBox4, QPoint(100, 100));
         Access::transfers(form).PopupMenu1->hide();
-        ui.ListBox2->SetTag(-1);
+        st.lists.Positions[velok::ListId::Memory] = -1;
       },
       [&] { Access::transfers(form).P0Click(Access::transfers(form).P3); });
   if (ui.ListBox2->Count() != 32000) std::fprintf(stderr, "copied %d\n", ui.ListBox2->Count());
