@@ -19,8 +19,14 @@ struct WindowRect {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The window-system calls that finding a docked tool bar needs. The X11 implementation asks the
-// X server; tests install a fake screen of windows.
+// The frame a window manager draws around a window's client area, edge by edge.
+struct FrameExtents {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The window-system calls that finding a docked tool bar and placing a window need, all in Qt's
+// logical pixels (the X11 implementation converts the X server's device pixels). Tests install a
+// fake screen of windows.
 class WindowProbe {
  public:
   virtual ~WindowProbe() = default;
@@ -29,6 +35,12 @@ class WindowProbe {
   virtual bool GetWindowRect(WindowHandle window, WindowRect& rect) = 0;
   // Length of the window's text (at most maxChars), -1 when it cannot be read.
   virtual int GetWindowText(WindowHandle window, std::string& text, int maxChars) = 0;
+  // The part of the monitor at (x, y) that the window manager leaves to windows, its panels'
+  // reserved edges taken off; false when no window manager says.
+  virtual bool ManagedWorkArea(int /*x*/, int /*y*/, WindowRect& /*area*/) { return false; }
+  // The frame the window manager will draw around a created window, known before it is shown;
+  // false when no one can tell.
+  virtual bool GetFrameExtents(WindowHandle /*window*/, FrameExtents& /*extents*/) { return false; }
 };
 
 // The probe in use: X11 when the session has an X display, else one that sees only the desktop.

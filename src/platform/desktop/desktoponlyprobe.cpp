@@ -36,7 +36,7 @@ std::unique_ptr<WindowProbe> MakeDesktopOnlyProbe() {
 }
 
 #ifndef VELOK_HAVE_X11
-std::unique_ptr<WindowProbe> MakeX11Probe(const std::string&) {
+std::unique_ptr<WindowProbe> MakeX11Probe(const std::string&, double) {
   return nullptr;
 }
 #endif

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QScreen>
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/probes.h"
@@ -14,7 +15,8 @@ std::unique_ptr<WindowProbe>& Current() {
 
 std::unique_ptr<WindowProbe> PlatformProbe() {
   if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-    if (auto x11 = MakeX11Probe({})) return x11;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (auto x11 = MakeX11Probe({}, screen ? screen->devicePixelRatio() : 1.0)) return x11;
   }
   return MakeDesktopOnlyProbe();
 }

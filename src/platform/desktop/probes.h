@@ -12,8 +12,8 @@ namespace velok::desktop {
 // screen, without text. For sessions without X (offscreen, Wayland).
 std::unique_ptr<WindowProbe> MakeDesktopOnlyProbe();
 
-// Asks the X server of displayName (empty: $DISPLAY); nullptr when no display can be opened or
-// the program is built without Xlib.
-std::unique_ptr<WindowProbe> MakeX11Probe(const std::string& displayName);
+// Asks the X server of displayName (empty: $DISPLAY), whose device pixels are pixelRatio logical
+// pixels each way; nullptr when no display can be opened or the program is built without Xlib.
+std::unique_ptr<WindowProbe> MakeX11Probe(const std::string& displayName, double pixelRatio);
 
 }  // namespace velok::desktop

@@ -5,8 +5,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 namespace velok::desktop {
 
@@ -52,24 +58,40 @@ std::string CutCp932(const std::string& text, int maxBytes) {
   return text.substr(0, end);
 }
 
+// How long a window manager may take to tell the frame of a window it has not framed yet.
+constexpr std::chrono::milliseconds kFrameExtentsWait{500};
+
+// A rectangle in the X server's device pixels, right and bottom exclusive.
+struct DeviceRect {
+  int left, top, right, bottom;
+  long Area() const { return static_cast<long>(right - left) * (bottom - top); }
+  bool Intersects(const DeviceRect& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+};
+
 class X11Probe final : public WindowProbe {
  public:
-  explicit X11Probe(Display* display)
+  X11Probe(Display* display, double pixelRatio)
       : display_(display),
         root_(DefaultRootWindow(display)),
+        ratio_(pixelRatio > 0 ? pixelRatio : 1.0),
         netWmName_(XInternAtom(display, "_NET_WM_NAME", False)),
         utf8String_(XInternAtom(display, "UTF8_STRING", False)),
-        wmState_(XInternAtom(display, "WM_STATE", False)) {}
+        wmState_(XInternAtom(display, "WM_STATE", False)),
+        frameExtents_(XInternAtom(display, "_NET_FRAME_EXTENTS", False)) {}
   ~X11Probe() override { XCloseDisplay(display_); }
   X11Probe(const X11Probe&) = delete;
   X11Probe& operator=(const X11Probe&) = delete;
 
+  // Rounded as Qt rounds the screen's size.
   QSize ScreenSize() override {
-    const int screen = DefaultScreen(display_);
-    return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+    const DeviceRect screen = Screen();
+    return {Round(screen.right), Round(screen.bottom)};
   }
 
-  WindowHandle WindowFromPoint(int x, int y) override {
+  WindowHandle WindowFromPoint(int logicalX, int logicalY) override {
+    const int x = ToDevice(logicalX), y = ToDevice(logicalY);
     ErrorTrap trap(display_);
     Window rootReturn = 0, parent = 0;
     Window* children = nullptr;
@@ -103,10 +125,62 @@ class X11Probe final : public WindowProbe {
     if (!XTranslateCoordinates(display_, w, root_, 0, 0, &x, &y, &child)) return false;
     if (trap.Failed()) return false;
     // The origin is the inside of the border; the rectangle includes it, as a frame is included.
-    rect.left = x - a.border_width;
-    rect.top = y - a.border_width;
-    rect.right = rect.left + a.width + 2 * a.border_width;
-    rect.bottom = rect.top + a.height + 2 * a.border_width;
+    const int left = x - a.border_width, top = y - a.border_width;
+    rect = Outer(
+        {left, top, left + a.width + 2 * a.border_width, top + a.height + 2 * a.border_width});
+    return true;
+  }
+
+  bool ManagedWorkArea(int logicalX, int logicalY, WindowRect& area) override {
+    ErrorTrap trap(display_);
+    const std::vector<DeviceRect> monitors = Monitors();
+    // The monitor showing the point (the smallest, where a screen is split into monitors), else
+    // the primary one, else the whole screen.
+    const int x = ToDevice(logicalX), y = ToDevice(logicalY);
+    DeviceRect free = monitors.empty() ? Screen() : monitors.front();
+    bool holds = false;
+    for (const DeviceRect& m : monitors) {
+      if (x < m.left || x >= m.right || y < m.top || y >= m.bottom) continue;
+      if (!holds || m.Area() < free.Area()) free = m;
+      holds = true;
+    }
+    bool told = false;
+    for (const long client : Cardinals(root_, "_NET_CLIENT_LIST", 4096)) {
+      told |= TakeStruts(static_cast<Window>(client), free);
+    }
+    // The one area of the desktop spans all monitors: it is the monitor's own only when alone.
+    const std::vector<long> desktop = Cardinals(root_, "_NET_CURRENT_DESKTOP", 1);
+    const std::vector<long> areas = Cardinals(root_, "_NET_WORKAREA", 4096);
+    const std::size_t at = 4 * static_cast<std::size_t>(desktop.empty() ? 0 : desktop[0]);
+    if (monitors.size() <= 1 && areas.size() >= at + 4) {
+      const auto edge = [&](std::size_t i) { return static_cast<int>(areas[at + i]); };
+      free.left = std::max(free.left, edge(0));
+      free.top = std::max(free.top, edge(1));
+      free.right = std::min(free.right, edge(0) + edge(2));
+      free.bottom = std::min(free.bottom, edge(1) + edge(3));
+      told = true;
+    }
+    if (trap.Failed() || !told || free.left >= free.right || free.top >= free.bottom) return false;
+    area = Inner(free);
+    return true;
+  }
+
+  bool GetFrameExtents(WindowHandle window, FrameExtents& extents) override {
+    ErrorTrap trap(display_);
+    const auto w = static_cast<Window>(window);
+    std::vector<long> edges = Cardinals(w, "_NET_FRAME_EXTENTS", 4);
+    if (edges.size() < 4) {
+      // Nobody draws frames without a window manager.
+      if (Cardinals(root_, "_NET_SUPPORTING_WM_CHECK", 1).empty()) {
+        extents = {};
+        return !trap.Failed();
+      }
+      edges = RequestFrameExtents(w);
+    }
+    if (trap.Failed() || edges.size() < 4) return false;
+    // _NET_FRAME_EXTENTS runs left, right, top, bottom.
+    extents = {Round(static_cast<int>(edges[0])), Round(static_cast<int>(edges[2])),
+               Round(static_cast<int>(edges[1])), Round(static_cast<int>(edges[3]))};
     return true;
   }
 
@@ -125,6 +199,111 @@ class X11Probe final : public WindowProbe {
   }
 
  private:
+  int ToDevice(int logical) const { return static_cast<int>(std::lround(logical * ratio_)); }
+  int Round(int device) const { return static_cast<int>(std::lround(device / ratio_)); }
+  int Floor(int device) const { return static_cast<int>(std::floor(device / ratio_)); }
+  int Ceil(int device) const { return static_cast<int>(std::ceil(device / ratio_)); }
+  // The logical rectangle that covers the device one, and the one that lies inside it.
+  WindowRect Outer(const DeviceRect& r) const {
+    return {Floor(r.left), Floor(r.top), Ceil(r.right), Ceil(r.bottom)};
+  }
+  WindowRect Inner(const DeviceRect& r) const {
+    return {Ceil(r.left), Ceil(r.top), Floor(r.right), Floor(r.bottom)};
+  }
+
+  DeviceRect Screen() const {
+    const int screen = DefaultScreen(display_);
+    return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+  }
+
+  // The monitors as the server lists them, the primary first.
+  std::vector<DeviceRect> Monitors() {
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count);
+    std::vector<DeviceRect> rects;
+    for (int i = 0; i < count; ++i) {
+      const XRRMonitorInfo& m = monitors[i];
+      rects.push_back({m.x, m.y, m.x + m.width, m.y + m.height});
+    }
+    if (monitors) XRRFreeMonitors(monitors);
+    return rects;
+  }
+
+  // Takes the edges a panel reserves off the monitor's free part, where its bands reach into the
+  // monitor; false when the window reserves nothing.
+  bool TakeStruts(Window client, DeviceRect& free) {
+    const DeviceRect screen = Screen();
+    std::vector<long> strut = Cardinals(client, "_NET_WM_STRUT_PARTIAL", 12);
+    if (strut.size() < 12) {
+      strut = Cardinals(client, "_NET_WM_STRUT", 4);
+      if (strut.size() < 4) return false;
+      // The older form reserves whole edges.
+      strut.resize(12);
+      strut[4] = strut[8] = 0;
+      strut[5] = strut[7] = screen.bottom - 1;
+      strut[9] = strut[11] = screen.right - 1;
+      strut[6] = strut[10] = 0;
+    }
+    const auto v = [&](int i) { return static_cast<int>(strut[static_cast<std::size_t>(i)]); };
+    const DeviceRect left{0, v(4), v(0), v(5) + 1};
+    const DeviceRect right{screen.right - v(1), v(6), screen.right, v(7) + 1};
+    const DeviceRect top{v(8), 0, v(9) + 1, v(2)};
+    const DeviceRect bottom{v(10), screen.bottom - v(3), v(11) + 1, screen.bottom};
+    const DeviceRect monitor = free;
+    if (v(0) > 0 && left.Intersects(monitor)) free.left = std::max(free.left, left.right);
+    if (v(1) > 0 && right.Intersects(monitor)) free.right = std::min(free.right, right.left);
+    if (v(2) > 0 && top.Intersects(monitor)) free.top = std::max(free.top, top.bottom);
+    if (v(3) > 0 && bottom.Intersects(monitor)) free.bottom = std::min(free.bottom, bottom.top);
+    return true;
+  }
+
+  // Asks the window manager to tell the frame it will draw around the window, and waits a little
+  // for its answer.
+  std::vector<long> RequestFrameExtents(Window w) {
+    XSelectInput(display_, w, PropertyChangeMask);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = w;
+    request.xclient.message_type = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display_);
+    const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
+    bool answered = false;
+    while (!answered) {
+      while (!answered && XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        answered = event.type == PropertyNotify && event.xproperty.window == w &&
+                   event.xproperty.atom == frameExtents_;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (answered || left.count() <= 0) break;
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, static_cast<int>(left.count()));
+    }
+    XSelectInput(display_, w, NoEventMask);
+    return Cardinals(w, "_NET_FRAME_EXTENTS", 4);
+  }
+
+  // A property of 32-bit numbers (CARDINAL, WINDOW), at most max of them; empty when unset.
+  std::vector<long> Cardinals(Window w, const char* name, long max) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display_, w, XInternAtom(display_, name, False), 0, max, False,
+                           AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+        data && format == 32) {
+      const auto* longs = reinterpret_cast<const long*>(data);
+      values.assign(longs, longs + items);
+    }
+    if (data) XFree(data);
+    return values;
+  }
+
   bool HasWmState(Window w) {
     Atom type = 0;
     int format = 0;
@@ -180,15 +359,16 @@ class X11Probe final : public WindowProbe {
 
   Display* display_;
   Window root_;
-  Atom netWmName_, utf8String_, wmState_;
+  double ratio_;
+  Atom netWmName_, utf8String_, wmState_, frameExtents_;
 };
 
 }  // namespace
 
-std::unique_ptr<WindowProbe> MakeX11Probe(const std::string& displayName) {
+std::unique_ptr<WindowProbe> MakeX11Probe(const std::string& displayName, double pixelRatio) {
   Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
   if (!display) return nullptr;
-  return std::make_unique<X11Probe>(display);
+  return std::make_unique<X11Probe>(display, pixelRatio);
 }
 
 }  // namespace velok::desktop

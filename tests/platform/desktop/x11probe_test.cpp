@@ -3,6 +3,8 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <tuple>
+#include <vector>
 
 #include "platform/desktop/probes.h"
 #include "platform/sjis/sjis.h"
@@ -11,6 +13,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace velok::desktop {
 namespace {
@@ -32,7 +35,7 @@ class X11ProbeTest : public ::testing::Test {
     display_ = XOpenDisplay(name_.c_str());
     ASSERT_NE(display_, nullptr);
     root_ = DefaultRootWindow(display_);
-    probe_ = MakeX11Probe(name_);
+    probe_ = MakeX11Probe(name_, 1.0);
     ASSERT_NE(probe_, nullptr);
   }
   void TearDown() override {
@@ -58,6 +61,22 @@ class X11ProbeTest : public ::testing::Test {
                     reinterpret_cast<const unsigned char*>(value.data()),
                     static_cast<int>(value.size()));
     XSync(display_, False);
+  }
+
+  void SetCardinals(Window w, const char* name, std::vector<long> values) {
+    XChangeProperty(display_, w, XInternAtom(display_, name, False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(values.data()),
+                    static_cast<int>(values.size()));
+    XSync(display_, False);
+  }
+  void SetWindows(Window w, const char* name, std::vector<long> windows) {
+    XChangeProperty(display_, w, XInternAtom(display_, name, False), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(windows.data()),
+                    static_cast<int>(windows.size()));
+    XSync(display_, False);
+  }
+  static std::tuple<int, int, int, int> Edges(const WindowRect& r) {
+    return {r.left, r.top, r.right, r.bottom};
   }
 
   QProcess server_;
@@ -128,6 +147,106 @@ TEST_F(X11ProbeTest, AVanishedWindowFailsWithoutEndingTheProgram) {
   std::string text;
   EXPECT_EQ(probe_->GetWindowText(gone, text, 100), -1);
   EXPECT_FALSE(probe_->GetWindowRect(0x7FFFFFF, r));
+}
+
+// At a scale the X server's device pixels are not Qt's: the probe answers in Qt's logical pixels,
+// rounding a window's rectangle outward and the free part of the screen inward.
+TEST_F(X11ProbeTest, AnswersInLogicalPixelsAtAScale) {
+  const auto scaled = MakeX11Probe(name_, 2.0);
+  ASSERT_NE(scaled, nullptr);
+  EXPECT_EQ(scaled->ScreenSize(), QSize(320, 240));
+  const Window window = Make(root_, 100, 60, 201, 101, 0);
+  EXPECT_EQ(scaled->WindowFromPoint(60, 40), window) << "the point is (120, 80) on the server";
+  EXPECT_EQ(scaled->WindowFromPoint(40, 20), root_);
+  WindowRect r;
+  ASSERT_TRUE(scaled->GetWindowRect(window, r));
+  EXPECT_EQ(Edges(r), std::tuple(50, 30, 151, 81));
+  ASSERT_TRUE(scaled->GetWindowRect(root_, r));
+  EXPECT_EQ(Edges(r), std::tuple(0, 0, 320, 240));
+
+  const auto oneAndAHalf = MakeX11Probe(name_, 1.5);
+  ASSERT_NE(oneAndAHalf, nullptr);
+  EXPECT_EQ(oneAndAHalf->ScreenSize(), QSize(427, 320)) << "rounded as Qt rounds the screen";
+}
+
+// The window manager's work area: the monitor less the edges panels reserve, within
+// _NET_WORKAREA; nothing when no window manager publishes either.
+TEST_F(X11ProbeTest, TheWorkAreaIsWhatThePanelsLeave) {
+  WindowRect area;
+  EXPECT_FALSE(probe_->ManagedWorkArea(320, 240, area)) << "no window manager, no work area";
+
+  // A named panel along the top edge from x 0, as Linux panels are, reserving 31 pixels.
+  const Window panel = Make(root_, 0, 0, 640, 31, 0);
+  SetProperty(panel, "WM_NAME", "STRING", "panel");
+  SetCardinals(panel, "_NET_WM_STRUT_PARTIAL", {0, 0, 31, 0, 0, 0, 0, 0, 0, 639, 0, 0});
+  // A dock on the right with only the old form of the strut.
+  const Window dock = Make(root_, 600, 0, 40, 480, 0);
+  SetCardinals(dock, "_NET_WM_STRUT", {0, 40, 0, 0});
+  SetWindows(root_, "_NET_CLIENT_LIST", {static_cast<long>(panel), static_cast<long>(dock)});
+  ASSERT_TRUE(probe_->ManagedWorkArea(320, 240, area));
+  EXPECT_EQ(Edges(area), std::tuple(0, 31, 600, 480));
+
+  const auto scaled = MakeX11Probe(name_, 1.5);
+  ASSERT_NE(scaled, nullptr);
+  ASSERT_TRUE(scaled->ManagedWorkArea(200, 150, area));
+  EXPECT_EQ(Edges(area), std::tuple(0, 21, 400, 320)) << "the free part rounds inward";
+
+  // The desktop's work area of the current desktop narrows it further.
+  SetCardinals(root_, "_NET_CURRENT_DESKTOP", {1});
+  SetCardinals(root_, "_NET_WORKAREA", {0, 0, 640, 480, 10, 0, 630, 450});
+  ASSERT_TRUE(probe_->ManagedWorkArea(320, 240, area));
+  EXPECT_EQ(Edges(area), std::tuple(10, 31, 600, 450));
+}
+
+// Two monitors side by side, a panel on the left one: a window on the right one keeps its top.
+TEST_F(X11ProbeTest, APanelTakesOnlyFromTheMonitorItIsOn) {
+  // The screen split into two monitors, beside the server's own that spans it.
+  const auto monitor = [this](const char* name, int x) {
+    XRRMonitorInfo info{};
+    info.name = XInternAtom(display_, name, False);
+    info.x = x;
+    info.width = 320;
+    info.height = 480;
+    info.mwidth = 100;
+    info.mheight = 150;
+    XRRSetMonitor(display_, root_, &info);
+  };
+  monitor("LEFT", 0);
+  monitor("RIGHT", 320);
+  XSync(display_, False);
+  int count = 0;
+  XRRFreeMonitors(XRRGetMonitors(display_, root_, True, &count));
+  if (count < 3) GTEST_SKIP() << "the X server does not take monitors of a client's own";
+
+  const Window panel = Make(root_, 0, 0, 320, 31, 0);
+  SetCardinals(panel, "_NET_WM_STRUT_PARTIAL", {0, 0, 31, 0, 0, 0, 0, 0, 0, 319, 0, 0});
+  SetWindows(root_, "_NET_CLIENT_LIST", {static_cast<long>(panel)});
+  // The desktop's one work area spans both monitors: it says nothing of either.
+  SetCardinals(root_, "_NET_WORKAREA", {0, 31, 640, 449});
+  WindowRect area;
+  ASSERT_TRUE(probe_->ManagedWorkArea(100, 240, area));
+  EXPECT_EQ(Edges(area), std::tuple(0, 31, 320, 480));
+  ASSERT_TRUE(probe_->ManagedWorkArea(500, 240, area));
+  EXPECT_EQ(Edges(area), std::tuple(320, 0, 640, 480));
+}
+
+TEST_F(X11ProbeTest, FrameExtentsComeFromTheWindowManager) {
+  const Window window = Make(root_, 10, 10, 100, 100, 0, false);
+  FrameExtents e{9, 9, 9, 9};
+  ASSERT_TRUE(probe_->GetFrameExtents(window, e)) << "without a window manager there is no frame";
+  EXPECT_EQ(std::tuple(e.left, e.top, e.right, e.bottom), std::tuple(0, 0, 0, 0));
+
+  // _NET_FRAME_EXTENTS runs left, right, top, bottom.
+  SetCardinals(window, "_NET_FRAME_EXTENTS", {2, 4, 40, 6});
+  const auto scaled = MakeX11Probe(name_, 2.0);
+  ASSERT_NE(scaled, nullptr);
+  ASSERT_TRUE(scaled->GetFrameExtents(window, e));
+  EXPECT_EQ(std::tuple(e.left, e.top, e.right, e.bottom), std::tuple(1, 20, 2, 3));
+
+  // A window manager that never tells the frame of a window it has not framed yet.
+  const Window unframed = Make(root_, 10, 10, 100, 100, 0, false);
+  SetWindows(root_, "_NET_SUPPORTING_WM_CHECK", {static_cast<long>(unframed)});
+  EXPECT_FALSE(probe_->GetFrameExtents(unframed, e));
 }
 
 }  // namespace
