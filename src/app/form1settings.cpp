@@ -41,13 +41,14 @@ void TForm1::ReadWindowPosition(const settings::Key& key) {
     left = (*xy)[0];
     top = (*xy)[1];
   }
-  dialogs::GetStartupWorkArea();
+  dialogs::GetStartupWorkArea(QRect(QPoint(left, top), outer).center());
   const auto& area = dialogs::StartupWorkArea().WorkArea;
   left = std::min(left, area.Left + area.Width - outer.width());
   top = std::min(top, area.Top + area.Height - outer.height());
   left = std::max(left, static_cast<int>(area.Left));
   top = std::max(top, static_cast<int>(area.Top));
-  move(left, top);
+  // FP is the frame's top-left, as the close writes it.
+  dialogs::MoveFrameTo(this, {left, top});
 }
 
 void TForm1::ReadPlayPositions(const settings::Key& key) {

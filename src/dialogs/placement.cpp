@@ -39,9 +39,13 @@ QWidget* MainWindow() {
 
 QMargins FrameMargins(QWidget* form) {
   if (form->isVisible()) return MarginsOf(form);
-  // Some window systems know the frame of a window that is created but not yet shown.
+  // The window manager, or some window systems, know the frame of a window that is created but
+  // not yet shown; the window manager's word comes first, as Qt knows an X11 window's frame only
+  // once it is mapped.
   if (form->isWindow()) {
-    form->winId();
+    desktop::FrameExtents e;
+    if (desktop::Probe().GetFrameExtents(form->winId(), e))
+      return {e.left, e.top, e.right, e.bottom};
     const QMargins own = form->windowHandle()->frameMargins();
     if (!own.isNull()) return own;
   }
@@ -62,10 +66,23 @@ QSize OuterSize(QWidget* form) {
   return form->size().grownBy(m);
 }
 
+void MoveFrameTo(QWidget* form, QPoint topLeft) {
+  const QMargins m = FrameMargins(form);
+  form->setGeometry(QRect(topLeft + QPoint(m.left(), m.top()), form->size()));
+  // A created window that is not on screen yet keeps a place of its own, which its first showing
+  // gives the window manager; asked for as the frame's, it is the frame's whatever frame is drawn.
+  if (QWindow* window = form->windowHandle(); window != nullptr && !form->isVisible())
+    window->setFramePosition(topLeft);
+}
+
 void PlaceDialog(QWidget* form, QWidget* source) {
-  GetWorkArea();
-  const WorkAreaRect& area = DialogWorkArea().WorkArea;
   const QWidget* anchor = source != nullptr ? source : MainWindow();
+  if (anchor != nullptr) {
+    GetWorkArea(WindowRect(anchor).center());
+  } else {
+    GetWorkArea();
+  }
+  const WorkAreaRect& area = DialogWorkArea().WorkArea;
   const QRect a =
       anchor != nullptr ? WindowRect(anchor) : QRect(area.Left, area.Top, area.Width, area.Height);
   const QSize outer = OuterSize(form);
@@ -75,7 +92,7 @@ void PlaceDialog(QWidget* form, QWidget* source) {
   y = std::min(y, area.Top + area.Height - outer.height());
   x = std::max(x, static_cast<int>(area.Left));
   y = std::max(y, static_cast<int>(area.Top));
-  form->move(x, y);
+  MoveFrameTo(form, {x, y});
 }
 
 }  // namespace velok::dialogs

@@ -16,11 +16,13 @@ void SetMainWindow(QWidget* mainWindow);
 QWidget* MainWindow();
 
 // The frame around a top-level form's client area: the form's own once it is on screen, else what
-// the window system tells for the created window (this creates it), else that of another framed
-// top-level window on screen, else none.
+// the window system or the window manager tells for the created window (this creates it), else
+// that of another framed top-level window on screen, else none.
 QMargins FrameMargins(QWidget* form);
 // The form's outer size, frame and caption included.
 QSize OuterSize(QWidget* form);
+// Moves the form so that its outer rectangle, frame and caption included, starts at topLeft.
+void MoveFrameTo(QWidget* form, QPoint topLeft);
 
 // Moves the form (by its outer rectangle) to the centre of source, or of the main window when
 // source is nullptr, or of the work area when there is no main window; then into the work area,

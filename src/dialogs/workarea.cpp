@@ -1,6 +1,7 @@
 #include "dialogs/workarea.h"
 
 #include <QSize>
+#include <algorithm>
 #include <string>
 
 namespace velok::dialogs {
@@ -80,26 +81,20 @@ bool Measure(WindowProbe& probe, WindowHandle bar, std::int16_t W, std::int16_t 
   return true;
 }
 
-}  // namespace
-
-WorkAreaState& DialogWorkArea() {
-  static WorkAreaState state;
-  return state;
+// Narrows the area to what the window manager leaves on the monitor at the point.
+void KeepToManagedArea(WindowProbe& probe, QPoint near, WorkAreaRect& area) {
+  desktop::WindowRect managed;
+  if (!probe.ManagedWorkArea(near.x(), near.y(), managed)) return;
+  const int left = std::max<int>(area.Left, managed.left);
+  const int top = std::max<int>(area.Top, managed.top);
+  const int right = std::min(area.Left + area.Width, managed.right);
+  const int bottom = std::min(area.Top + area.Height, managed.bottom);
+  if (right <= left || bottom <= top) return;
+  area = {S16(left), S16(top), S16(right - left), S16(bottom - top)};
 }
 
-WorkAreaState& StartupWorkArea() {
-  static WorkAreaState state;
-  return state;
-}
-
-bool GetWorkArea(WorkAreaState& state) {
-  WindowProbe& probe = desktop::Probe();
-  const QSize screen = probe.ScreenSize();
-  const std::int16_t W = S16(screen.width());
-  const std::int16_t H = S16(screen.height());
-  const WorkAreaRect full{0, 0, W, H};
-  state.WorkArea = full;
-
+// The docked-bar probe: true when a bar was found and leaves a part of the screen.
+bool ProbeDockedBar(WindowProbe& probe, WorkAreaState& state, std::int16_t W, std::int16_t H) {
   WindowHandle bar = state.DockedBarHandle;
   WorkAreaRect area;
   // A remembered bar that can no longer be measured is gone: probe afresh.
@@ -117,13 +112,36 @@ bool GetWorkArea(WorkAreaState& state) {
   return true;
 }
 
-bool GetWorkArea() {
-  return GetWorkArea(DialogWorkArea());
+}  // namespace
+
+WorkAreaState& DialogWorkArea() {
+  static WorkAreaState state;
+  return state;
 }
 
-bool GetStartupWorkArea() {
+WorkAreaState& StartupWorkArea() {
+  static WorkAreaState state;
+  return state;
+}
+
+bool GetWorkArea(WorkAreaState& state, std::optional<QPoint> near) {
+  WindowProbe& probe = desktop::Probe();
+  const QSize screen = probe.ScreenSize();
+  const std::int16_t W = S16(screen.width());
+  const std::int16_t H = S16(screen.height());
+  state.WorkArea = {0, 0, W, H};
+  const bool found = ProbeDockedBar(probe, state, W, H);
+  KeepToManagedArea(probe, near.value_or(QPoint(W / 2, H / 2)), state.WorkArea);
+  return found;
+}
+
+bool GetWorkArea(std::optional<QPoint> near) {
+  return GetWorkArea(DialogWorkArea(), near);
+}
+
+bool GetStartupWorkArea(std::optional<QPoint> near) {
   StartupWorkArea().DockedBarHandle = 0;
-  return GetWorkArea(StartupWorkArea());
+  return GetWorkArea(StartupWorkArea(), near);
 }
 
 }  // namespace velok::dialogs

@@ -126,3 +126,31 @@ TEST_F(DialogPlacementTest, ShownFormSitsWhereItWasPlaced) {
   EXPECT_EQ(form.frameGeometry(), QRect(placed, outer));
   form.hide();
 }
+
+// A panel along the top edge, which only the window manager tells of: a dialog over a window at
+// the top of the screen opens below the panel, and the window manager is asked about the monitor
+// the source window is on.
+TEST_F(DialogPlacementTest, KeepsBelowAPanelTheWindowManagerTellsOf) {
+  FakeWindow panel;
+  panel.handle = 20;
+  panel.rect = {0, 0, W, 30};
+  panel.text = "panel";
+  FakeScreen& screen = FakeScreen::Install(W, H, {panel});
+  screen.managed = {0, 30, W, H};
+  QWidget source;
+  ShowAt(source, QRect(200, 0, 400, 100));
+  PlaceDialog(&form, &source);
+  EXPECT_EQ(form.pos().y(), 30);
+  EXPECT_EQ(screen.managedAskedAt, QPoint(399, 49)) << "the source window's centre";
+}
+
+// Before it is shown a form's frame is what the window manager tells; the form is moved by its
+// frame, so that the frame, not the client, starts where it was placed.
+TEST_F(DialogPlacementTest, AFrameTheWindowManagerTellsIsPartOfTheForm) {
+  FakeScreen& screen = FakeScreen::Install(W, H);
+  screen.frame = velok::desktop::FrameExtents{2, 20, 3, 4};
+  EXPECT_EQ(OuterSize(&form), QSize(300 + 5, 200 + 24));
+  PlaceDialog(&form, nullptr);
+  const QPoint frame((W - 305) / 2, (H - 224) / 2);
+  EXPECT_EQ(form.geometry().topLeft(), frame + QPoint(2, 20)) << "the client inside the frame";
+}

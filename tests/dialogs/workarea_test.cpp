@@ -1,6 +1,7 @@
 // Finding the work area on a fake screen of windows: the docked tool bars this machine cannot show.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "dialogs/workarea.h"
@@ -151,4 +152,51 @@ TEST_F(DialogWorkAreaTest, StartupProbeAlwaysStartsAfresh) {
   EXPECT_TRUE(GetStartupWorkArea());
   EXPECT_EQ(StartupWorkArea().DockedBarHandle, 20u);
   EXPECT_EQ(StartupWorkArea().WorkArea, (WorkAreaRect{0, 30, W, H - 30}));
+}
+
+// Linux panels start at 0 and have names, so the corner probe never sees them; the window
+// manager's area of the monitor narrows what the probe leaves, and the result stays the probe's.
+TEST_F(DialogWorkAreaTest, TheWindowManagersAreaNarrowsTheProbesArea) {
+  struct Case {
+    const char* what;
+    std::vector<FakeWindow> windows;
+    std::optional<velok::desktop::WindowRect> managed;
+    bool found;
+    WorkAreaRect area;
+  };
+  const FakeWindow panel = Bar(20, 0, 0, W, 30, "panel");
+  const std::vector<Case> cases = {
+      {"a named panel and no window manager", {panel}, std::nullopt, false, {0, 0, W, H}},
+      {"a named panel the window manager knows",
+       {panel},
+       {{0, 30, W, H}},
+       false,
+       {0, 30, W, H - 30}},
+      {"a docked bar at the bottom and a panel at the top",
+       {panel, Bar(21, -2, H - 28, W + 2, H + 2)},
+       {{0, 30, W, H}},
+       true,
+       {0, 30, W, H - 58}},
+      {"a window manager's area off this screen is no area",
+       {},
+       {{W + 10, 0, W + 500, H}},
+       false,
+       {0, 0, W, H}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeScreen& screen = FakeScreen::Install(W, H, c.windows);
+    screen.managed = c.managed;
+    WorkAreaState state;
+    EXPECT_EQ(GetWorkArea(state), c.found);
+    EXPECT_EQ(state.WorkArea, c.area);
+  }
+}
+
+TEST_F(DialogWorkAreaTest, AsksAboutTheMonitorOfTheWindow) {
+  FakeScreen& screen = FakeScreen::Install(W, H);
+  GetWorkArea();
+  EXPECT_EQ(screen.managedAskedAt, QPoint(W / 2, H / 2)) << "no window: the screen's centre";
+  GetStartupWorkArea(QPoint(100, 700));
+  EXPECT_EQ(screen.managedAskedAt, QPoint(100, 700));
 }

@@ -49,6 +49,19 @@ int FakeScreen::GetWindowText(desktop::WindowHandle window, std::string& text, i
   return static_cast<int>(text.size());
 }
 
+bool FakeScreen::ManagedWorkArea(int x, int y, desktop::WindowRect& area) {
+  managedAskedAt = QPoint(x, y);
+  if (!managed) return false;
+  area = *managed;
+  return true;
+}
+
+bool FakeScreen::GetFrameExtents(desktop::WindowHandle, desktop::FrameExtents& extents) {
+  if (!frame) return false;
+  extents = *frame;
+  return true;
+}
+
 const FakeWindow* FakeScreen::Find(desktop::WindowHandle window) const {
   for (const FakeWindow& w : windows) {
     if (w.handle == window) return &w;
