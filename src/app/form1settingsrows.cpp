@@ -45,7 +45,8 @@ std::string Boxes(const std::array<QCheckBox*, N>& boxes) {
 
 std::vector<SettingsRow> TForm1::SettingsRows() {
   return {
-      // The window's place; missing or empty, the window is centred.
+      // The window's place, its frame's top-left (a window's x and y include the frame); missing
+      // or empty, the window is centred.
       {{"FP", "", 2, BadValue::EndsPass},
        [this](const settings::Key& key) { ReadWindowPosition(key); },
        [this] { return std::to_string(x()) + "," + std::to_string(y()); }},
