@@ -61,6 +61,12 @@ std::string CutCp932(const std::string& text, int maxBytes) {
 // How long a window manager may take to tell the frame of a window it has not framed yet.
 constexpr std::chrono::milliseconds kFrameExtentsWait{500};
 
+// A number of device pixels another client published, kept within any screen's reach so that the
+// sums made of it cannot overflow.
+int Pixels(long value) {
+  return static_cast<int>(std::clamp(value, 0L, 1L << 20));
+}
+
 // A rectangle in the X server's device pixels, right and bottom exclusive.
 struct DeviceRect {
   int left, top, right, bottom;
@@ -151,9 +157,11 @@ class X11Probe final : public WindowProbe {
     // The one area of the desktop spans all monitors: it is the monitor's own only when alone.
     const std::vector<long> desktop = Cardinals(root_, "_NET_CURRENT_DESKTOP", 1);
     const std::vector<long> areas = Cardinals(root_, "_NET_WORKAREA", 4096);
-    const std::size_t at = 4 * static_cast<std::size_t>(desktop.empty() ? 0 : desktop[0]);
-    if (monitors.size() <= 1 && areas.size() >= at + 4) {
-      const auto edge = [&](std::size_t i) { return static_cast<int>(areas[at + i]); };
+    const long current = desktop.empty() ? 0 : desktop[0];
+    if (monitors.size() <= 1 && current >= 0 &&
+        static_cast<std::size_t>(current) < areas.size() / 4) {
+      const std::size_t at = 4 * static_cast<std::size_t>(current);
+      const auto edge = [&](std::size_t i) { return Pixels(areas[at + i]); };
       free.left = std::max(free.left, edge(0));
       free.top = std::max(free.top, edge(1));
       free.right = std::min(free.right, edge(0) + edge(2));
@@ -179,8 +187,8 @@ class X11Probe final : public WindowProbe {
     }
     if (trap.Failed() || edges.size() < 4) return false;
     // _NET_FRAME_EXTENTS runs left, right, top, bottom.
-    extents = {Round(static_cast<int>(edges[0])), Round(static_cast<int>(edges[2])),
-               Round(static_cast<int>(edges[1])), Round(static_cast<int>(edges[3]))};
+    extents = {Round(Pixels(edges[0])), Round(Pixels(edges[2])), Round(Pixels(edges[1])),
+               Round(Pixels(edges[3]))};
     return true;
   }
 
@@ -244,7 +252,7 @@ class X11Probe final : public WindowProbe {
       strut[9] = strut[11] = screen.right - 1;
       strut[6] = strut[10] = 0;
     }
-    const auto v = [&](int i) { return static_cast<int>(strut[static_cast<std::size_t>(i)]); };
+    const auto v = [&](int i) { return Pixels(strut[static_cast<std::size_t>(i)]); };
     const DeviceRect left{0, v(4), v(0), v(5) + 1};
     const DeviceRect right{screen.right - v(1), v(6), screen.right, v(7) + 1};
     const DeviceRect top{v(8), 0, v(9) + 1, v(2)};

@@ -196,6 +196,13 @@ TEST_F(X11ProbeTest, TheWorkAreaIsWhatThePanelsLeave) {
   SetCardinals(root_, "_NET_WORKAREA", {0, 0, 640, 480, 10, 0, 630, 450});
   ASSERT_TRUE(probe_->ManagedWorkArea(320, 240, area));
   EXPECT_EQ(Edges(area), std::tuple(10, 31, 600, 450));
+
+  // Numbers no screen has, from a client that published them: the area goes, nothing overflows.
+  const long huge = 0x7FFFFFFF;
+  SetCardinals(panel, "_NET_WM_STRUT_PARTIAL",
+               {huge, huge, huge, huge, 0, huge, 0, huge, 0, huge, 0, huge});
+  SetCardinals(root_, "_NET_CURRENT_DESKTOP", {huge});
+  EXPECT_FALSE(probe_->ManagedWorkArea(320, 240, area)) << "nothing is left";
 }
 
 // Two monitors side by side, a panel on the left one: a window on the right one keeps its top.
