@@ -9,11 +9,14 @@
 # entries registered so far, for the play run: the file it played in HIS), VELOK.INI holds the
 # settings, WN is released, and the work folder holds no part of an entry being extracted. With
 # VELOK_BENCH_LINES set, each end's time is printed as a BENCH line.
+#   wayout_e2e.sh VELOK SESSION [STATE...]   the states named (each a state_NAME function below,
+#                                            one CTest entry each), or all of them in turn
 set -euo pipefail
 velok=$(readlink -f "$1")
 session=$(readlink -f "$2")
+shift 2
 source "$(dirname "$0")/e2e_lib.sh"
-run_under_xvfb "$0" "$velok" "$session"
+run_under_xvfb "$0" "$velok" "$session" "$@"
 e2e_setup
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.raw"
 
@@ -101,107 +104,119 @@ closing_keys=$(grep -ao '^[^=]*=' "$ini" | tr -d =)
 [ -z "$(key WN)" ] && [ -n "$(key INDEX)" ] || fail "the close by 終了 did not write the settings"
 
 # While a file plays; SIGHUP this time. HIS holds the file it played.
-main_start
-click_in_window "$title" 336 124  # 再生 (Button2 at 311,88 below the 24-pixel menu bar)
-for _ in $(seq 1 100); do
-  xdotool search --name ' \(再生中\)$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool search --name ' \(再生中\)$' >/dev/null 2>&1 || fail "play: no caption ending in ' (再生中)'"
-end_from_outside play HUP
-list_is VELOKM0.LIS "$m0" play
-list_is VELOKMH.LIS "$his"$'C:\\MUSIC\\LONG.WAV\r\n' play
+state_play() {
+  main_start
+  click_in_window "$title" 336 124  # 再生 (Button2 at 311,88 below the 24-pixel menu bar)
+  for _ in $(seq 1 100); do
+    xdotool search --name ' \(再生中\)$' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdotool search --name ' \(再生中\)$' >/dev/null 2>&1 || fail "play: no caption ending in ' (再生中)'"
+  end_from_outside play HUP
+  list_is VELOKM0.LIS "$m0" play
+  list_is VELOKMH.LIS "$his"$'C:\\MUSIC\\LONG.WAV\r\n' play
+}
 
 # During the extraction of a 1 GiB entry, which takes longer than the end may: the extraction
 # stops, and leaves nothing of the entry in the work folder. The build's archive module is found
 # in C:\WINDOWS.
-cp "$(dirname "$velok")/LHA.so" "$win/"
-work="$E2E_ROOT/c/WORK"
-mkdir -p "$work"
-zero_lzh "$music/BIG.LZH" BIG.WAV $((1 << 30))
-big=$'C:\\MUSIC\\BIG.LZH\r\n'
-M0_HOLDS=$big start_with Version=16 'TEMPLZH=C:\WORK\' 'MEMORY=0,-1,0,0,0,0,0' \
-  'SAISEIM=0,1,0,0,0,1,1,0' FILEHIS=10
-wait_title "$title"
-click_in_window "$title" 336 124
-# The entry's temporary file shows that the extraction is under way.
-for _ in $(seq 1 100); do
-  [ -n "$(ls -A "$work")" ] && break
-  sleep 0.05
-done
-[ -n "$(ls -A "$work")" ] || fail "extraction: no file in the work folder"
-xdotool search --name ' \(解凍中\)$' >/dev/null 2>&1 ||
-  fail "extraction: the caption does not end in ' (解凍中)' while the entry is extracted"
-end_from_outside extraction
-[ -z "$(ls -A "$work")" ] || fail "extraction: the work folder holds $(ls -A "$work")"
-list_is VELOKM0.LIS "$big" extraction
-list_is VELOKMH.LIS "$his" extraction
-rm -rf "$music/BIG.LZH" "$work" "$win/LHA.so"
+state_extraction() {
+  cp "$(dirname "$velok")/LHA.so" "$win/"
+  work="$E2E_ROOT/c/WORK"
+  mkdir -p "$work"
+  zero_lzh "$music/BIG.LZH" BIG.WAV $((1 << 30))
+  big=$'C:\\MUSIC\\BIG.LZH\r\n'
+  M0_HOLDS=$big start_with Version=16 'TEMPLZH=C:\WORK\' 'MEMORY=0,-1,0,0,0,0,0' \
+    'SAISEIM=0,1,0,0,0,1,1,0' FILEHIS=10
+  wait_title "$title"
+  click_in_window "$title" 336 124
+  # The entry's temporary file shows that the extraction is under way.
+  for _ in $(seq 1 100); do
+    [ -n "$(ls -A "$work")" ] && break
+    sleep 0.05
+  done
+  [ -n "$(ls -A "$work")" ] || fail "extraction: no file in the work folder"
+  xdotool search --name ' \(解凍中\)$' >/dev/null 2>&1 ||
+    fail "extraction: the caption does not end in ' (解凍中)' while the entry is extracted"
+  end_from_outside extraction
+  [ -z "$(ls -A "$work")" ] || fail "extraction: the work folder holds $(ls -A "$work")"
+  list_is VELOKM0.LIS "$big" extraction
+  list_is VELOKMH.LIS "$his" extraction
+  rm -rf "$music/BIG.LZH" "$work" "$win/LHA.so"
+}
 
 # At the end of the session, as the session manager tells it while a file plays.
-"$session" "$E2E_ROOT/sm.address" >"$E2E_ROOT/sm.log" 2>&1 &
-sm=$!
-for _ in $(seq 1 50); do [ -s "$E2E_ROOT/sm.address" ] && break; sleep 0.1; done
-SESSION_MANAGER=$(cat "$E2E_ROOT/sm.address") main_start
-for _ in $(seq 1 50); do grep -q '^registered$' "$E2E_ROOT/sm.log" && break; sleep 0.1; done
-grep -q '^registered$' "$E2E_ROOT/sm.log" || fail "session: the program did not register with the session manager"
-click_in_window "$title" 336 124
-for _ in $(seq 1 100); do
-  xdotool search --name ' \(再生中\)$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-end_from_outside session_end SESSION
-wait "$sm" 2>/dev/null || true
-grep -q '^saved$' "$E2E_ROOT/sm.log" || fail "session: no save reported to the session manager: $(cat "$E2E_ROOT/sm.log")"
-list_is VELOKM0.LIS "$m0" session_end
-list_is VELOKMH.LIS "$his"$'C:\\MUSIC\\LONG.WAV\r\n' session_end
+state_session_end() {
+  "$session" "$E2E_ROOT/sm.address" >"$E2E_ROOT/sm.log" 2>&1 &
+  sm=$!
+  for _ in $(seq 1 50); do [ -s "$E2E_ROOT/sm.address" ] && break; sleep 0.1; done
+  SESSION_MANAGER=$(cat "$E2E_ROOT/sm.address") main_start
+  for _ in $(seq 1 50); do grep -q '^registered$' "$E2E_ROOT/sm.log" && break; sleep 0.1; done
+  grep -q '^registered$' "$E2E_ROOT/sm.log" || fail "session: the program did not register with the session manager"
+  click_in_window "$title" 336 124
+  for _ in $(seq 1 100); do
+    xdotool search --name ' \(再生中\)$' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  end_from_outside session_end SESSION
+  wait "$sm" 2>/dev/null || true
+  grep -q '^saved$' "$E2E_ROOT/sm.log" || fail "session: no save reported to the session manager: $(cat "$E2E_ROOT/sm.log")"
+  list_is VELOKM0.LIS "$m0" session_end
+  list_is VELOKMH.LIS "$his"$'C:\\MUSIC\\LONG.WAV\r\n' session_end
+}
 
 # During a bulk registration of a tree of 30 folders of 1,000 folders with a file each: M0 holds
 # what it held and what was registered so far, which is less than the tree has. Three empty
 # folders in each of the 30,000 make the walk outlast the second before the signal on a fast
 # machine too.
-for s in $(seq -w 1 30); do
-  mkdir -p "$music/TREE/S$s"
-  (cd "$music/TREE/S$s" &&
-    seq -w 1 1000 | sed 's|^\(.*\)$|D\1/E1 D\1/E2 D\1/E3|' | xargs mkdir -p &&
-    seq -w 1 1000 | sed 's|^\(.*\)$|D\1/F.WAV|' | xargs touch)
-done
-main_start 'CPATH=C:\MUSIC\TREE'
-click_in_window "$title" 175 244  # 一括登録 (Button7 at 144,208)
-sleep 1
-end_from_outside bulk_registration
-registered=$(($(wc -l <"$win/VELOKM0.LIS") - 2))
-[ "$(head -c ${#m0} "$win/VELOKM0.LIS"; echo .)" = "$m0." ] || fail "bulk registration: M0 lost its entries"
-[ "$registered" -gt 0 ] && [ "$registered" -lt 30000 ] ||
-  fail "bulk registration: $registered entries registered of 30000"
-tail -n +3 "$win/VELOKM0.LIS" | tr -d '\r' | grep -qvE '^c:\\music\\tree\\s[0-9]{2}\\d[0-9]{4}\\f\.wav$' &&
-  fail "bulk registration: an entry is not a file of the tree"
-list_is VELOKMH.LIS "$his" bulk_registration
-echo "e2e way out: the bulk registration had registered $registered of 30000 entries"
-rm -rf "$music/TREE"
+state_bulk_registration() {
+  for s in $(seq -w 1 30); do
+    mkdir -p "$music/TREE/S$s"
+    (cd "$music/TREE/S$s" &&
+      seq -w 1 1000 | sed 's|^\(.*\)$|D\1/E1 D\1/E2 D\1/E3|' | xargs mkdir -p &&
+      seq -w 1 1000 | sed 's|^\(.*\)$|D\1/F.WAV|' | xargs touch)
+  done
+  main_start 'CPATH=C:\MUSIC\TREE'
+  click_in_window "$title" 175 244  # 一括登録 (Button7 at 144,208)
+  sleep 1
+  end_from_outside bulk_registration
+  registered=$(($(wc -l <"$win/VELOKM0.LIS") - 2))
+  [ "$(head -c ${#m0} "$win/VELOKM0.LIS"; echo .)" = "$m0." ] || fail "bulk registration: M0 lost its entries"
+  [ "$registered" -gt 0 ] && [ "$registered" -lt 30000 ] ||
+    fail "bulk registration: $registered entries registered of 30000"
+  tail -n +3 "$win/VELOKM0.LIS" | tr -d '\r' | grep -qvE '^c:\\music\\tree\\s[0-9]{2}\\d[0-9]{4}\\f\.wav$' &&
+    fail "bulk registration: an entry is not a file of the tree"
+  list_is VELOKMH.LIS "$his" bulk_registration
+  echo "e2e way out: the bulk registration had registered $registered of 30000 entries"
+  rm -rf "$music/TREE"
+}
 
 # In the middle of a drag from the file list to the memory list, the button still held.
-main_start 'CPATH=C:\MUSIC'
-w=$(window_of "$title")
-xdotool mousemove --window "$w" 200 60 mousedown 1
-for i in 1 2 3 4 5 6; do
-  xdotool mousemove --window "$w" $((200 - 15 * i)) $((60 + 35 * i))
-  sleep 0.1
-done
-end_from_outside drag
-xdotool mouseup 1
-list_is VELOKM0.LIS "$m0" drag
-list_is VELOKMH.LIS "$his" drag
+state_drag() {
+  main_start 'CPATH=C:\MUSIC'
+  w=$(window_of "$title")
+  xdotool mousemove --window "$w" 200 60 mousedown 1
+  for i in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$w" $((200 - 15 * i)) $((60 + 35 * i))
+    sleep 0.1
+  done
+  end_from_outside drag
+  xdotool mouseup 1
+  list_is VELOKM0.LIS "$m0" drag
+  list_is VELOKMH.LIS "$his" drag
+}
 
 # Over a timed message box counting down: "再生" over a memory list with nothing to play; a
 # second SIGTERM while the first is handled is the same end.
-nothing=$'C:\\MUSIC\\NONE.WAV\r\n'
-M0_HOLDS=$nothing main_start
-click_in_window "$title" 336 124
-wait_windows 2 "no box after 再生 over a list with nothing to play"
-end_from_outside timed_box TERM,TERM
-list_is VELOKM0.LIS "$nothing" timed_box
-list_is VELOKMH.LIS "$his" timed_box
+state_timed_box() {
+  nothing=$'C:\\MUSIC\\NONE.WAV\r\n'
+  M0_HOLDS=$nothing main_start
+  click_in_window "$title" 336 124
+  wait_windows 2 "no box after 再生 over a list with nothing to play"
+  end_from_outside timed_box TERM,TERM
+  list_is VELOKM0.LIS "$nothing" timed_box
+  list_is VELOKMH.LIS "$his" timed_box
+}
 
 # Over the number dialog of "フォルダーヒストリーの設定", and over the question its "設定" asks.
 open_folder_history() {
@@ -212,18 +227,22 @@ open_folder_history() {
   done
   wait_windows 2 "no number dialog"
 }
-main_start
-open_folder_history
-end_from_outside number_dialog
-list_is VELOKM0.LIS "$m0" number_dialog
-main_start
-open_folder_history
-sleep 0.3
-xdotool key Return
-wait_windows 3 "no question over the number dialog"
-end_from_outside question_box
-list_is VELOKM0.LIS "$m0" question_box
-[ "$(key FOLDERHIS)" = 0 ] || fail "question box: FOLDERHIS changed to $(key FOLDERHIS)"
+state_number_dialog() {
+  main_start
+  open_folder_history
+  end_from_outside number_dialog
+  list_is VELOKM0.LIS "$m0" number_dialog
+}
+state_question_box() {
+  main_start
+  open_folder_history
+  sleep 0.3
+  xdotool key Return
+  wait_windows 3 "no question over the number dialog"
+  end_from_outside question_box
+  list_is VELOKM0.LIS "$m0" question_box
+  [ "$(key FOLDERHIS)" = 0 ] || fail "question box: FOLDERHIS changed to $(key FOLDERHIS)"
+}
 
 # Without a work folder the start asks for one: over that dialog, over the notice of its "中止"
 # (Esc), and over the folder chooser of its "参照" (Button2 at 344,32).
@@ -233,29 +252,45 @@ workfolder_start() {
   dialog=$(xdotool search --onlyvisible --name '^解凍先' 2>/dev/null | head -n1)
   [ -n "$dialog" ] || fail "the work-folder dialog has no title of its own"
 }
-workfolder_start
-end_from_outside workfolder_dialog
-[ "$(key TEMPLZH)" = '@@@@@\' ] || fail "workfolder dialog: TEMPLZH is '$(key TEMPLZH)'"
-list_is VELOKM0.LIS "$m0" workfolder_dialog
-workfolder_start
-xdotool key --window "$dialog" Escape
-wait_windows 3 "no notice over the work-folder dialog"
-end_from_outside workfolder_notice
-list_is VELOKM0.LIS "$m0" workfolder_notice
-workfolder_start
-xdotool mousemove --window "$dialog" 372 44 click 1
-wait_windows 3 "no folder chooser over the work-folder dialog"
-end_from_outside folder_chooser
-list_is VELOKM0.LIS "$m0" folder_chooser
+state_workfolder_dialog() {
+  workfolder_start
+  end_from_outside workfolder_dialog
+  [ "$(key TEMPLZH)" = '@@@@@\' ] || fail "workfolder dialog: TEMPLZH is '$(key TEMPLZH)'"
+  list_is VELOKM0.LIS "$m0" workfolder_dialog
+}
+state_workfolder_notice() {
+  workfolder_start
+  xdotool key --window "$dialog" Escape
+  wait_windows 3 "no notice over the work-folder dialog"
+  end_from_outside workfolder_notice
+  list_is VELOKM0.LIS "$m0" workfolder_notice
+}
+state_folder_chooser() {
+  workfolder_start
+  xdotool mousemove --window "$dialog" 372 44 click 1
+  wait_windows 3 "no folder chooser over the work-folder dialog"
+  end_from_outside folder_chooser
+  list_is VELOKM0.LIS "$m0" folder_chooser
+}
 
 # Over the set-up window: it ends without recording anything, and the next start shows it again.
-for run in first again; do
-  start_with
-  wait_title "ヴェロク V1．6 インスツール"
-  kill -TERM "$E2E_PID"
-  wait_end "set-up window ($run)"
-  [ -z "$(key Version)" ] || fail "set-up window ($run): Version was recorded"
+state_setup_window() {
+  for run in first again; do
+    start_with
+    wait_title "ヴェロク V1．6 インスツール"
+    kill -TERM "$E2E_PID"
+    wait_end "set-up window ($run)"
+    [ -z "$(key Version)" ] || fail "set-up window ($run): Version was recorded"
+  done
+}
+
+# The states named, or every state_ function of this file in its order.
+states=("$@")
+[ ${#states[@]} -gt 0 ] || mapfile -t states < <(sed -n 's/^state_\([a-z_]*\)() {$/\1/p' "$0")
+for state in "${states[@]}"; do
+  declare -F "state_$state" >/dev/null || fail "no state '$state'"
 done
+for state in "${states[@]}"; do "state_$state"; done
 
 check_sanitizers
-echo "e2e way out: all checks passed"
+echo "e2e way out: ${states[*]}: all checks passed"
