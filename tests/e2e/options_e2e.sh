@@ -97,12 +97,14 @@ sleep 0.3
 shot menu-help
 press Escape Escape
 
-# Each of the six check marks of "スタート", by its place in the menu.
+# Each of the six check marks of "スタート", by its place in the menu: once the menu has the first
+# key, the others, which open nothing, follow at once.
 for place in 1 2 3 4 5 6; do
   open_start_menu
   keys=()
-  for _ in $(seq 1 "$place"); do keys+=(Down); done
-  press "${keys[@]}" Return
+  for _ in $(seq 2 "$place"); do keys+=(Down); done
+  press Down
+  xdotool key "${keys[@]}" Return
 done
 
 # "使い方...": the handler gets the usage text's host path.
