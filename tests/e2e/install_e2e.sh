@@ -82,8 +82,13 @@ for _ in $(seq 1 200); do
   sleep 0.1
 done
 [ -n "$(xdotool search --name ' \(再生中\)$' 2>/dev/null)" ] || fail "the installed program did not play"
-sleep 2
-[ "$(tr -d '\0' <"$SDL_DISKAUDIOFILE" | head -c 1 | wc -c)" -eq 1 ] || fail "no sound came out"
+# A byte other than zero in the output is sound; it is waited for up to 10 s.
+sounding() { [ "$(tr -d '\0' <"$SDL_DISKAUDIOFILE" 2>/dev/null | head -c 1 | wc -c)" -eq 1 ]; }
+for _ in $(seq 1 100); do
+  sounding && break
+  sleep 0.1
+done
+sounding || fail "no sound came out"
 kill -TERM "$E2E_PID"
 wait_exit "$E2E_PID"
 check_sanitizers
