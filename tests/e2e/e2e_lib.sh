@@ -5,14 +5,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Runs the calling script again inside its own Xvfb server (once: the inner run goes on). The
 # server picks a free display itself and writes its number when it is ready (-displayfd), so that
-# runs started side by side never race for one display. E2E_SCREEN sets the screen's
-# size.
+# runs started side by side never race for one display. E2E_SCREEN sets the screen's size. It
+# never resets when its last client leaves (-noreset): a program started just after another was
+# killed would otherwise find the server in its reset and fail to connect.
 run_under_xvfb() {
   [ -n "${VELOK_E2E_INNER:-}" ] && return 0
   export VELOK_E2E_INNER=1
   local number_file display="" xvfb rc=0
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$number_file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp -noreset \
+    3>"$number_file" 2>/dev/null &
   xvfb=$!
   trap 'kill "$xvfb" 2>/dev/null || true' EXIT
   for _ in $(seq 1 200); do
