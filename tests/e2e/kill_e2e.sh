@@ -63,11 +63,11 @@ if [ "$kind" = lists ]; then
     for f in "${lists[@]}"; do cp "$E2E_ROOT/songs" "$win/$f"; done
   }
   # The first entry of the list on show (at 60,262 in the window) chosen and deleted with "削除"
-  # (ButtonMCUT).
+  # (ButtonMCUT). The window takes the clicks in the order they come, so that the second follows
+  # the first at once; the pause after it lets the deletion happen before what comes next.
   change_list() {
     click_in_window "$title" 60 262
-    sleep 0.2
-    click_in_window "$title" 127 244
+    xdotool mousemove --window "$(window_of "$title")" 127 244 click 1
     sleep 0.2
   }
   snapshot() { for f in "${files[@]}"; do cp "$win/$f" "$E2E_ROOT/$1.$f"; done; }
