@@ -92,6 +92,9 @@ struct PlayState {
   // entry that failed so, to be tried again.
   std::uint16_t DeviceFailures = 0;
   bool HoldForDevice = false;
+  // A file of this run has started on the sound output: an output that fails after it may come
+  // back (a sound server restarting); one that never opened ends the run.
+  bool OutputOpened = false;
   bool BarShown = false;  // the play bar is on show
   bool PlayingMemoryList = false;
   // The extension names followed by "@"; WAV, MID, RMI and LZH are rewritten before each check.

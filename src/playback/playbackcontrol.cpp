@@ -115,15 +115,22 @@ void PlaybackControl::Timer11Timer() {
   play_.BarScale = play_.TrackLength >= 512 ? play_.TrackLength / 512 : 1;
   play_.ResumePending = false;
 
-  // Start. Without a sound output the file is given up after a pause; the first such file is
-  // skipped as any other, the next one is kept until the output comes back.
+  // Start. A run whose sound output never opened ends here: no file of it could be heard. One
+  // that was heard has lost its output: the file is given up after a pause; the first such file
+  // is skipped as any other, the next one is kept until the output comes back.
   if (const MciAnswer played = Send(DeviceCommand("play")); played.result != 0) {
     const bool noOutput = played.result == mci::mciErrHardware;
+    if (noOutput && !play_.OutputOpened) {
+      Send(DeviceCommand("Close", "wait"));
+      Q_EMIT NoSoundOutput();
+      return;
+    }
     if (noOutput) play_.HoldForDevice = ++play_.DeviceFailures > 1;
     GiveUpFile(noOutput ? timers_.TimerRetry : timers_.Timer4);
     return;
   }
   play_.DeviceFailures = 0;
+  play_.OutputOpened = true;
   if (play_.Options.ShowPlayBar) ShowBar(true);
   play_.WrapGuard = playchain::FileStarted(play_.WrapGuard);
   timers_.Timer3.start();

@@ -72,6 +72,9 @@ class PlaybackControl : public QObject {
   void Resumed();
   // StopPlayback ended the run.
   void RunEnded();
+  // Timer11 found no sound output in a run that has had none: the chain stops there, for the
+  // sequencer to say so and end the run.
+  void NoSoundOutput();
 
  private:
   // Closes the device; next goes on with the chain.

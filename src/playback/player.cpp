@@ -107,6 +107,7 @@ void Player::BeginRun() {
   play_.WrapGuard = Wrap::Clear;
   play_.DeviceFailures = 0;
   play_.HoldForDevice = false;
+  play_.OutputOpened = false;
   SetState(PlayerState::Playing);
   Q_EMIT RunStarting();
   timers_.Timer2.start();

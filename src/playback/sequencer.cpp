@@ -69,6 +69,8 @@ Sequencer::Sequencer(const SequencerControls& controls, PlayTimers& timers, RunF
   QObject::connect(&player_, &Player::RunStarting, &group_, [this] { RunStarting(); });
   QObject::connect(&player_, &Player::PlayStepChanged, &group_,
                    [this](Step step) { ShowPlayStep(step); });
+  QObject::connect(&control_, &PlaybackControl::NoSoundOutput, &group_,
+                   [this] { NoSoundOutput(); });
   QObject::connect(&timers_.Timer1, &QTimer::timeout, &timers_.Timer1, [this] { Timer1Timer(); });
   QObject::connect(&timers_.Timer2, &QTimer::timeout, &timers_.Timer2, [this] { Timer2Timer(); });
   QObject::connect(&timers_.Timer4, &QTimer::timeout, &timers_.Timer4, [this] { Timer4Timer(); });
@@ -125,6 +127,12 @@ void Sequencer::NothingToPlay() {
   desktop::MessageBeep();
   messages_.ShowTimedMsg(J("再生対象データがありません・・・"));
   control_.StopPlayback();
+}
+
+void Sequencer::NoSoundOutput() {
+  control_.StopPlayback();
+  desktop::MessageBeep();
+  messages_.ShowTimedMsg(J("サウンドデバイスを開けませんでした・・・"));
 }
 
 bool Sequencer::GoRound() {

@@ -37,7 +37,7 @@ struct SequencerControls {
   QWidget* window;  // a run's start gives the focus to the list and may minimize the window
   std::array<QRadioButton*, 4> RadioGroup1;  // "連続", "逆連", "単独", "ﾗﾝﾀﾞﾑ": the play order
   QPushButton *Button2, *Button3, *Button5, *Button10;  // "再生", "BS", "中断", "Skip": the player
-  QLabel* Label6;                 // elapsed seconds, 0 at each entry chosen
+  QLabel* Label6;                                       // elapsed seconds, 0 at each entry chosen
   TListBox* ListBox4;             // the file list: played, and its double click plays one entry
   TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view: likewise
   TListBox *ListBox6, *ListBox9;  // the trash and its name view: likewise
@@ -83,6 +83,8 @@ class Sequencer {
   // At the end of a pass or a single entry: false when the run has ended.
   bool GoRound();
   void NothingToPlay();
+  // The run found no sound output: it ends, and the user is told why.
+  void NoSoundOutput();
   // A run begins: the list to be played gets the focus, the window minimizes with Start2.
   void RunStarting();
   // RadioGroup1 shows the player's play order.

@@ -372,24 +372,61 @@ TEST_F(SequencerTest, AFailedSoundOutputKeepsTheRunUntilItComesBack) {
   }
 }
 
-// "Skip" moves on from an entry kept for the sound output; the next one is kept in its place.
+// Without a sound output from the start of a run (no sound server, no device) nothing can be
+// heard: the run ends at the first file with one message, instead of trying the list without
+// end, with endless play on or off; once the output is there, the next press plays.
+TEST_F(SequencerTest, NoSoundOutputAtARunsStartEndsItWithOneMessage) {
+  for (const char* name : {"MUSIC/A.WAV", "MUSIC/B.WAV", "MUSIC/C.WAV"}) Wav(name, 40);
+  for (const char* saiseim : {"0,1,0,0,0,1,1,0", "0,0,0,0,0,1,1,0"}) {
+    SCOPED_TRACE(saiseim);
+    if (form) TearDown();
+    started_.clear();
+    WriteIni("SAISEIM=" + std::string(saiseim) + "\r\n");
+    Start();
+    int opens = 0;
+    QObject::connect(&timers().Timer11, &QTimer::timeout, form.get(), [&] { ++opens; });
+    SoundOutputFails(true);
+    const int beeps = desktop::BeepCount();
+    const auto seen = messages.Texts().size();
+    ui().Button2->click();
+    ASSERT_TRUE(WaitIdle(5000));
+    EXPECT_EQ(messages.Texts().mid(seen),
+              QStringList{U("サウンドデバイスを開けませんでした・・・")});
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(desktop::BeepCount(), beeps + 1);
+    EXPECT_TRUE(started_.empty());
+
+    SoundOutputFails(false);
+    StopAfter(1);
+    ui().Button2->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(started_, Names({"A.WAV"}));
+    EXPECT_EQ(messages.Texts().size(), seen + 1);
+  }
+}
+
+// "Skip" moves on from an entry kept for the sound output, which went after the first file; the
+// next one is kept in its place.
 TEST_F(SequencerTest, SkipMovesOnFromAnEntryKeptForTheSoundOutput) {
   for (const char* name : {"MUSIC/A.WAV", "MUSIC/B.WAV", "MUSIC/C.WAV", "MUSIC/D.WAV"})
     Wav(name, 40);
   WriteIni("SAISEIM=0,1,0,0,0,1,1,0\r\n");
   Start();
-  SoundOutputFails(true);
+  onStart_ = [this](int count) {
+    if (count == 1) SoundOutputFails(true);
+  };
   ui().Button2->click();
   ASSERT_TRUE(WaitUntil([&] { return st().play.DeviceFailures >= 4; }));
-  EXPECT_EQ(st().lists.Positions[ListId::Files], 1);
+  EXPECT_EQ(st().lists.Positions[ListId::Files], 2);
   ui().Button10->click();
   const int failures = st().play.DeviceFailures;
   ASSERT_TRUE(WaitUntil([&] { return st().play.DeviceFailures >= failures + 3; }));
-  EXPECT_EQ(st().lists.Positions[ListId::Files], 2);
-  StopAfter(1);
+  EXPECT_EQ(st().lists.Positions[ListId::Files], 3);
+  StopAfter(2);
   SoundOutputFails(false);
   ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ(started_, Names({"C.WAV"}));
+  EXPECT_EQ(started_, Names({"A.WAV", "D.WAV"}));
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
 }
 
 TEST_F(SequencerTest, EmptyListEndsWithABeepAndNoMessage) {
