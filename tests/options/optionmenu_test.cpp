@@ -1,23 +1,30 @@
 // The option and help menus on the main window: the shared toggle and the settings it feeds, the
 // hidden-folder option in both folder views, the work-folder dialog (with the folder chooser
 // behind "参照") and its prompt at start-up, the about box, the usage text.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <optional>
+#include <regex>
 
 #include "browser/folderchooser.h"
 #include "browser/navigation.h"
+#include "cp932text.h"
 #include "dialogs/aboutbox.h"
 #include "dialogs/dirset.h"
 #include "mainwindow.h"
 #include "options/optionmenu.h"
+#include "platform/dos/atomicfile.h"
 #include "platform/dos/dos.h"
 #include "platform/profile/profile.h"
+#include "scopedenv.h"
 #include "standindesktop.h"
 #include "ui/appicon.h"
 #include "ui/listbox.h"
@@ -293,6 +300,79 @@ TEST_F(UsageTextTest, OpensTheUsageTextBesideTheProgramOrSaysWhyNot) {
       ASSERT_TRUE(messages.WaitFor(seen + 1, 10000));
       EXPECT_EQ(messages.Texts()[seen], failure);
     }
+  }
+}
+
+// The usage text as it ships is Shift-JIS with CR LF; the desktop's editor is given its text as
+// UTF-8 with LF line ends, in a folder of the user's own (the runtime folder, else the cache
+// folder), and VELOK.TXT stays as it is. Its name is still the one a failure names.
+TEST_F(UsageTextTest, TheEditorIsGivenTheUsageTextAsUtf8InAFolderOfTheUsersOwn) {
+  const std::string shipped = *dos::ReadHostFile(VELOK_USAGE_TEXT);
+  bool cp932 = false;
+  const std::string expected =
+      std::regex_replace(FromCp932(shipped, cp932), std::regex("\r\n"), "\n");
+  ASSERT_TRUE(cp932);
+  ASSERT_NE(expected.find("使い方"), std::string::npos);
+  Start();
+  drives.WriteFile("c/VELOK/VELOK.TXT", shipped);
+  const struct {
+    const char* what;
+    bool runtime;  // XDG_RUNTIME_DIR names a folder
+    std::string folder;
+  } cases[] = {{"the runtime folder", true, drives.Host("run/velok")},
+               {"no runtime folder: the cache folder", false, drives.Host("cache/velok")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    desktop.reset();
+    desktop.emplace(drives);
+    ScopedEnv env;
+    drives.MakeDir("run");
+    env.Set("XDG_RUNTIME_DIR", c.runtime ? drives.Host("run").c_str() : nullptr);
+    env.Set("XDG_CACHE_HOME", drives.Host("cache").c_str());
+    fs::create_directories(drives.Host("cache"));
+    fs::remove(desktop->EditorRecord());
+    ui().help1->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(desktop->EditorRecord()); }));
+    const std::string handed = drives.ReadFile("desktop/editor-opened");
+    EXPECT_EQ(handed, c.folder + "/VELOK.TXT\n");
+    const std::string text = *dos::ReadHostFile(handed.substr(0, handed.size() - 1));
+    EXPECT_TRUE(QString::fromUtf8(text).toUtf8().toStdString() == text) << "not UTF-8";
+    EXPECT_TRUE(text == expected) << "not the text of VELOK.TXT";
+    struct stat st {};
+    ASSERT_EQ(::lstat(c.folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(drives.ReadFile("c/VELOK/VELOK.TXT"), shipped);
+  }
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U(" | ")).toStdString();
+
+  // Where the rendering cannot be opened, the failure names VELOK.TXT beside the program: with
+  // no editor at all, and with only an editor that runs in a terminal when no terminal emulator
+  // is there (GLib's list of them).
+  ScopedEnv env;
+  env.Set("XDG_RUNTIME_DIR", drives.Host("run").c_str());
+  bool terminal = false;
+  for (const char* emulator :
+       {"xdg-terminal-exec", "kgx", "gnome-terminal", "mate-terminal", "xfce4-terminal", "tilix",
+        "konsole", "nxterm", "color-xterm", "rxvt", "dtterm", "xterm"})
+    terminal = terminal || !QStandardPaths::findExecutable(QString::fromLatin1(emulator)).isEmpty();
+  for (const bool terminalOnly : {false, true}) {
+    SCOPED_TRACE(terminalOnly ? "only a terminal editor" : "no editor");
+    if (terminalOnly && terminal) continue;  // the editor would start in that terminal
+    desktop.reset();
+    desktop.emplace(drives);
+    if (terminalOnly)
+      desktop->MakeEditorTerminalOnly();
+    else
+      desktop->RemoveEditor();
+    fs::remove(desktop->EditorRecord());
+    const auto seen = messages.Texts().size();
+    ui().help1->trigger();
+    ASSERT_TRUE(messages.WaitFor(static_cast<int>(seen) + 1, 10000));
+    EXPECT_EQ(messages.Texts()[seen],
+              U("使い方：[ C:\\VELOK\\VELOK.TXT ]\nファイルを開けませんでした・・・"));
+    EXPECT_FALSE(fs::exists(desktop->EditorRecord()));
   }
 }
 

@@ -1,27 +1,14 @@
 // The usage text as it ships: Shift-JIS with CR LF, as Windows' text editor wrote it.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "cp932text.h"
+
 namespace velok::test {
 namespace {
-
-// The UTF-8 text of CP932 bytes; ok is false when they are not CP932.
-std::string FromCp932(const std::string& bytes, bool& ok) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  std::string out(bytes.size() * 3, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  char* to = out.data();
-  std::size_t outLeft = out.size();
-  ok = iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 TEST(UsageText, IsShiftJisWithCrLfLines) {
   std::ifstream file(VELOK_USAGE_TEXT, std::ios::binary);

@@ -77,9 +77,10 @@ StandInDesktop::~StandInDesktop() {
 }
 
 void StandInDesktop::WriteEntry(const std::string& id, const std::string& exec,
-                                const std::string& types) const {
+                                const std::string& types, const std::string& more) const {
   Write(root_ + "/data/applications/" + id, "[Desktop Entry]\nType=Application\nName=" + id +
-                                                "\nExec=" + exec + "\nMimeType=" + types + "\n");
+                                                "\nExec=" + exec + "\nMimeType=" + types + "\n" +
+                                                more);
 }
 
 void StandInDesktop::RemoveEditor() const {
@@ -90,6 +91,11 @@ void StandInDesktop::RemoveEditor() const {
 
 void StandInDesktop::BreakEditor() const {
   WriteEntry("velok-test-editor.desktop", root_ + "/bin/no-such-editor %f", "text/plain;");
+}
+
+void StandInDesktop::MakeEditorTerminalOnly() const {
+  WriteEntry("velok-test-editor.desktop", root_ + "/bin/editor %f", "text/plain;",
+             "Terminal=true\n");
 }
 
 }  // namespace velok::test

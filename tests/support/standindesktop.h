@@ -25,12 +25,16 @@ class StandInDesktop {
   void RemoveEditor() const;
   // The editor's entry names a program that is not there, so that it cannot be launched.
   void BreakEditor() const;
+  // The editor runs in a terminal (as vim's and nano's entries do), which needs a terminal
+  // emulator to start.
+  void MakeEditorTerminalOnly() const;
 
  public:
   static constexpr int kVariables = 10;  // the environment variables it sets
 
  private:
-  void WriteEntry(const std::string& id, const std::string& exec, const std::string& types) const;
+  void WriteEntry(const std::string& id, const std::string& exec, const std::string& types,
+                  const std::string& more = {}) const;
   std::string root_;
   std::string saved_[kVariables];
   bool had_[kVariables] = {};

@@ -72,8 +72,9 @@ void MarkSetupWindowOpen(const std::string& settingsHostPath);
 bool SetupWindowOpen(const std::string& settingsHostPath);
 
 // Opens a file or program as the shell does (ShellExecute "open"); false when nothing could start.
-// Windows' text viewer becomes the desktop's application for plain text, which may fail to start
-// only later: failed then runs on the GUI thread, unless context has gone by then.
+// Windows' text viewer becomes the desktop's application for plain text, given a Shift-JIS text
+// as a UTF-8 rendering (ReadableText); it may fail to start only later: failed then runs on the
+// GUI thread, unless context has gone by then.
 bool ShellOpen(const std::string& program, const std::string& parameters,
                const std::string& workingFolder, QObject* context = nullptr,
                std::function<void()> failed = {});

@@ -13,24 +13,11 @@
 #include <random>
 
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/privatefolder.h"
 
 namespace velok::desktop {
 
 namespace {
-
-// $XDG_RUNTIME_DIR/velok, else /tmp/velok-UID; it must be our own folder, mode 0700, not a link.
-std::string RuntimeFolder() {
-  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  struct stat st {};
-  const std::string folder = xdg && *xdg && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode)
-                                 ? std::string(xdg) + "/velok"
-                                 : "/tmp/velok-" + std::to_string(::getuid());
-  ::mkdir(folder.c_str(), 0700);
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-    return {};
-  if ((st.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) return {};
-  return folder;
-}
 
 std::string ScopePrefix(const char* kind, const std::string& scope) {
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a

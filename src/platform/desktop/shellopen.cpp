@@ -1,6 +1,7 @@
 // ShellExecute "open" on the Linux desktop: Windows' text viewer becomes the desktop's application
-// for plain text, whatever the file holds; any other program is started directly with its
-// arguments, never through a shell, so that nothing in a file name can become a command.
+// for plain text, whatever the file holds, given the text as it reads it (UTF-8); any other program
+// is started directly with its arguments, never through a shell, so that nothing in a file name can
+// become a command.
 #include <sys/stat.h>
 
 #include <QProcess>
@@ -11,6 +12,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/plaintext.h"
+#include "platform/desktop/readabletext.h"
 #include "platform/dos/asciicase.h"
 #include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
@@ -100,7 +102,7 @@ bool ShellOpen(const std::string& program, const std::string& parameters,
         if (status != 0) failed();
       };
     }
-    return OpenAsPlainText(*file, folder, context, std::move(ended));
+    return OpenAsPlainText(ReadableText(*file), folder, context, std::move(ended));
   }
   const std::string name = Trim(program);
   if (name.empty()) return false;

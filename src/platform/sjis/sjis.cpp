@@ -297,6 +297,15 @@ std::string FromHostName(std::string_view utf8) {
   return FromHostText(utf8, true);
 }
 
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const auto ch = DecodeUtf8(text);
+    if (!ch) return false;
+    text.remove_prefix(ch->second);
+  }
+  return true;
+}
+
 std::string ToHost(std::string_view cp932) {
   const Tables& t = GetTables();
   if (t.Same(cp932, t.sameInText)) return std::string(cp932);

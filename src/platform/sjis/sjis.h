@@ -22,6 +22,9 @@ std::string FromHost(std::string_view utf8);
 // that the name stays one name in a DOS path, never reads as a wildcard and never breaks a line.
 std::string FromHostName(std::string_view utf8);
 
+// Whether the bytes are strictly valid UTF-8 (no overlongs, surrogates or values past U+10FFFF).
+bool IsUtf8(std::string_view text);
+
 // CP932 bytes -> host text (UTF-8). Stand-in pairs turn back into what they stand for, so that
 // ToHost(FromHost(x)) == x and ToHost(FromHostName(x)) == x for every byte string x.
 std::string ToHost(std::string_view cp932);

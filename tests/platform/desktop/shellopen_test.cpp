@@ -11,6 +11,7 @@
 
 #include "platform/desktop/desktop.h"
 #include "platform/sjis/sjis.h"
+#include "scopedenv.h"
 #include "standindesktop.h"
 #include "tempdrives.h"
 
@@ -32,8 +33,13 @@ std::string WaitForFile(const std::string& path) {
 
 class ShellOpenTest : public ::testing::Test {
  protected:
+  ShellOpenTest() {
+    fs::create_directories(drives.Host("run"));
+    env.Set("XDG_RUNTIME_DIR", drives.Host("run").c_str());
+  }
   test::TempDrives drives;
   test::StandInDesktop desktop{drives};
+  test::ScopedEnv env;  // texts handed over go to the test's own runtime folder
 };
 
 TEST_F(ShellOpenTest, NotepadOpensTheNamedFileInTheDesktopsTextEditor) {
@@ -43,17 +49,23 @@ TEST_F(ShellOpenTest, NotepadOpensTheNamedFileInTheDesktopsTextEditor) {
 }
 
 // The text goes to the application for plain text whatever it holds: one that reads as a page
-// or a script is not given to the browser or to the scripts' handler.
+// or a script is not given to the browser or to the scripts' handler. A text that is not UTF-8
+// goes as its rendering, which the browser is not given either.
 TEST_F(ShellOpenTest, NotepadOpensAnyContentAsPlainText) {
-  const char* const contents[] = {"<!DOCTYPE html>\n<html><body><p>usage</p></body></html>\n",
-                                  "#!/bin/sh\necho usage\n", "\x89PNG\r\n\x1a\n"};
-  for (const char* content : contents) {
-    SCOPED_TRACE(content);
+  const struct {
+    const char* content;
+    bool rendered;
+  } cases[] = {{"<!DOCTYPE html>\n<html><body><p>usage</p></body></html>\n", false},
+               {"#!/bin/sh\necho usage\n", false},
+               {"\x89PNG\r\n\x1a\n", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
     fs::remove(desktop.EditorRecord());
     fs::remove(desktop.BrowserRecord());
-    drives.WriteFile("c/WINDOWS/VELOK.TXT", content);
+    drives.WriteFile("c/WINDOWS/VELOK.TXT", c.content);
     ASSERT_TRUE(ShellOpen("notepad.exe", "C:\\WINDOWS\\VELOK.TXT", "C:\\WINDOWS"));
-    EXPECT_EQ(WaitForFile(desktop.EditorRecord()), drives.Host("c/WINDOWS/VELOK.TXT") + "\n");
+    EXPECT_EQ(WaitForFile(desktop.EditorRecord()),
+              drives.Host(c.rendered ? "run/velok/VELOK.TXT" : "c/WINDOWS/VELOK.TXT") + "\n");
     EXPECT_FALSE(fs::exists(desktop.BrowserRecord())) << WaitForFile(desktop.BrowserRecord());
   }
 }

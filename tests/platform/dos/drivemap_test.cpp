@@ -10,6 +10,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/mounts.h"
 #include "platform/sjis/sjis.h"
+#include "scopedenv.h"
 
 namespace {
 
@@ -119,29 +120,9 @@ TEST(Mounts, NetworkFileSystemsAndMediaFromTheMountTable) {
             (std::vector<std::string>{"/media/me/USB STICK", "/run/media/me/CARD"}));
 }
 
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-    SetDriveMap({});
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+// Environment variables for one test, and a drive map read afresh after it.
+struct ScopedEnv : velok::test::ScopedEnv {
+  ~ScopedEnv() { SetDriveMap({}); }
 };
 
 // A home where VELOK has not run yet: no VELOK_DRIVES, and HOME and the XDG folders in a

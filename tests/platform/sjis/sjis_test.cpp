@@ -9,6 +9,7 @@
 namespace {
 
 using velok::sjis::FromHost;
+using velok::sjis::IsUtf8;
 using velok::sjis::J;
 using velok::sjis::ToHost;
 
@@ -134,6 +135,21 @@ TEST(Sjis, BrokenCp932NeverFails) {
   // not ASCII have stand-ins.
   EXPECT_EQ(ToHost("\xf3\x63\xf8\x4d"), ToHost("\xf3\x63") + ToHost("\xf8\x4d"));
   EXPECT_EQ(ToHost("\xf3\x63\xf8\x4d").find('/'), std::string::npos);
+}
+
+TEST(Sjis, IsUtf8TakesOnlyStrictlyValidUtf8) {
+  const struct {
+    std::string bytes;
+    bool utf8;
+  } cases[] = {{"", true},
+               {"ascii\r\n", true},
+               {"使い方 \U0001F3B5", true},
+               {"\x8E\x67\x82\xA2\x95\xFB", false},  // 使い方 in Shift-JIS
+               {"\xC0\xAF", false},                  // an overlong '/'
+               {"\xED\xA0\x80", false},              // a surrogate
+               {"\xF4\x90\x80\x80", false},          // past U+10FFFF
+               {"\xE3\x81", false}};                 // cut short
+  for (const auto& c : cases) EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << c.bytes;
 }
 
 }  // namespace
