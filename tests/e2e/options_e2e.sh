@@ -2,7 +2,7 @@
 # The real binary under Xvfb with the keyboard and mouse as a user has them: a start without a
 # work folder asks for one and registers the default folder; each check mark of "スタート" is
 # toggled through the real menu and the marks are in SAISEIM after the close; "使い方..." opens
-# VELOK.TXT beside the program with the text handler registered for this run; "バージョン情報..."
+# the UTF-8 text of VELOK.TXT beside the program with the text handler registered for this run; "バージョン情報..."
 # shows the about box. With VELOK_E2E_SHOTS set, screenshots of the dialogs and the three menus.
 set -euo pipefail
 velok=$(readlink -f "$1")
@@ -107,7 +107,7 @@ for place in 1 2 3 4 5 6; do
   xdotool key "${keys[@]}" Return
 done
 
-# "使い方...": the handler gets the usage text's host path.
+# "使い方...": the handler gets the usage text as UTF-8 with LF lines, in the runtime folder.
 open_start_menu
 press Right Right Return
 for _ in $(seq 1 100); do
@@ -115,8 +115,12 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -f "$E2E_ROOT/viewer.args" ] || fail "the text handler was not started"
-[ "$(cat "$E2E_ROOT/viewer.args")" = "$program/VELOK.TXT" ] ||
-  fail "the text handler got: $(cat "$E2E_ROOT/viewer.args")"
+handed=$(cat "$E2E_ROOT/viewer.args")
+[ "$handed" = "$XDG_RUNTIME_DIR/velok/VELOK.TXT" ] || fail "the text handler got: $handed"
+iconv -f UTF-8 -t UTF-8 "$handed" >/dev/null || fail "the text handed over is not UTF-8"
+cmp -s "$handed" <(iconv -f CP932 -t UTF-8 "$program/VELOK.TXT" | sed 's/\r$//') ||
+  fail "the text handed over is not VELOK.TXT's"
+cmp -s "$program/VELOK.TXT" "$(dirname "$1")/VELOK.TXT" || fail "VELOK.TXT was changed"
 
 # "バージョン情報...": the about box, closed with Enter.
 open_start_menu
