@@ -23,6 +23,7 @@
 #include "ui/applicationtitle.h"
 #include "ui/fonts.h"
 #include "ui/programend.h"
+#include "ui/qttranslations.h"
 #include "ui/text.h"
 
 namespace velok {
@@ -78,6 +79,7 @@ void WatchForTheEnd(QApplication& app) {
 
 int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
+  InstallQtTranslations(QLocale::system());
   app.setStyle(new HintStyle);
   app.setFont(fonts::Form());
   app.setWindowIcon(AppIcon());
