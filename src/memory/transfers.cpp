@@ -61,10 +61,9 @@ Transfers::Transfers(const TransferControls& controls, ListState& lists,
   for (QAction* a : {P0, P1, P2, P3})
     QObject::connect(a, &QAction::triggered, PopupMenu1, [this, a] { P0Click(a); });
 
-  // The drop opens the menu once the drag machinery has finished with the drop.
+  // The drop opens the menu where it landed, once the drag machinery has finished with the drop.
   const auto dropLater = [this](QObject* target) {
-    return [this, target](QObject* source, QPoint) {
-      const QPoint at = QCursor::pos();
+    return [this, target](QObject* source, QPoint at) {
       QTimer::singleShot(0, ui_.window,
                          [this, target, source, at] { ListBox2DragDrop(target, source, at); });
     };
@@ -120,7 +119,7 @@ Transfers::Transfers(const TransferControls& controls, ListState& lists,
         d->setDropAction(Qt::MoveAction);
         d->accept();
         QObject* source = d->source();
-        const QPoint at = QCursor::pos();
+        const QPoint at = ui_.Image1->mapToGlobal(d->position().toPoint());
         QTimer::singleShot(0, ui_.window,
                            [this, source, at] { ListBox2DragDrop(ui_.Image1, source, at); });
         return true;

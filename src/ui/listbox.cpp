@@ -386,7 +386,7 @@ void TListBox::dropEvent(QDropEvent* event) {
   if (!dragDrop_ || !event->mimeData()->hasFormat(DragFormat())) return event->ignore();
   event->setDropAction(Qt::MoveAction);
   event->accept();
-  dragDrop_(event->source(), event->position().toPoint());
+  dragDrop_(event->source(), viewport()->mapToGlobal(event->position().toPoint()));
 }
 
 void TListBox::mouseReleaseEvent(QMouseEvent* event) {

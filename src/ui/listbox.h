@@ -74,10 +74,11 @@ class TListBox : public QListView {
 
   // Automatic dragging: a left-button press on an item followed by a move starts a drag whose
   // source is this list. The drop target side: over answers whether a drag from source may be
-  // dropped at a viewport point (it may mark the spot); drop takes the release.
+  // dropped at a viewport point (it may mark the spot); drop takes the release at the screen
+  // point it landed on (the pointer's place is unknown on Wayland).
   void SetAutoDrag(bool on) { autoDrag_ = on; }
   using DragOver = std::function<bool(QObject* source, QPoint viewportPos)>;
-  using DragDrop = std::function<void(QObject* source, QPoint viewportPos)>;
+  using DragDrop = std::function<void(QObject* source, QPoint globalPos)>;
   void SetDropTarget(DragOver over, DragDrop drop);
   // The drag format the program's own drags carry.
   static QString DragFormat();

@@ -1,11 +1,15 @@
-// The program's list box: selections of many scattered entries, and what a selection change
-// repaints.
+// The program's list box: selections of many scattered entries, what a selection change
+// repaints, and where a drop lands.
 #include "ui/listbox.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QMimeData>
+#include <QWindow>
 #include <algorithm>
 #include <random>
 #include <string>
@@ -86,6 +90,36 @@ TEST(ListBoxSelection, AChangeRepaintsTheSelectedRowsInViewAsPlacingEveryRangeWo
   list.HoldLayout();
   EXPECT_EQ(list.visualRegionForSelection(list.selectionModel()->selection()), QRegion(view));
   list.ReleaseLayout();
+}
+
+// A drop tells the screen point it landed on, as a menu opened there needs it: the pointer's
+// place is no answer, for Wayland tells a program nothing of the pointer outside its windows.
+TEST(ListBoxDrop, TheDropTellsTheScreenPointItLandedOn) {
+  ListBox list;
+  list.move(250, 120);
+  QApplication::processEvents();
+  std::vector<QPoint> over, dropped;
+  list.SetDropTarget(
+      [&](QObject*, QPoint at) {
+        over.push_back(at);
+        return true;
+      },
+      [&](QObject*, QPoint at) { dropped.push_back(at); });
+  QCursor::setPos(700, 500);
+  QMimeData mime;
+  mime.setData(TListBox::DragFormat(), QByteArrayLiteral("ListBox4"));
+  // As the desktop delivers a drag: to the window, which hands it to the widget under the point.
+  const QPoint at(40, 30);
+  const QPoint inWindow = list.viewport()->mapTo(&list, at);
+  QDragEnterEvent enter(inWindow, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list.windowHandle(), &enter);
+  QDropEvent drop(QPointF(inWindow), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list.windowHandle(), &drop);
+  ASSERT_FALSE(over.empty());
+  EXPECT_EQ(over.back(), at);  // the drag over marks the spot in the list's own points
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0], list.viewport()->mapToGlobal(at));
+  EXPECT_NE(dropped[0], QCursor::pos());
 }
 
 }  // namespace
