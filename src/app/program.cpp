@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "app/displayserver.h"
 #include "app/firststart.h"
 #include "app/form1.h"
 #include "app/leftovers.h"
@@ -78,7 +79,9 @@ void WatchForTheEnd(QApplication& app) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  const bool waylandAsked = AllowX11Fallback();
   QApplication app(argc, argv);
+  NameForTheDesktop(waylandAsked);
   InstallQtTranslations(QLocale::system());
   app.setStyle(new HintStyle);
   app.setFont(fonts::Form());
