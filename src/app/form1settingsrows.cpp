@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <array>
 
+#include "app/displayserver.h"
 #include "app/form1.h"
 #include "browser/browsercontext.h"
 #include "browser/filters.h"
@@ -46,10 +47,14 @@ std::string Boxes(const std::array<QCheckBox*, N>& boxes) {
 std::vector<SettingsRow> TForm1::SettingsRows() {
   return {
       // The window's place, its frame's top-left (a window's x and y include the frame); missing
-      // or empty, the window is centred.
+      // or empty, the window is centred. Where the display server tells no window's place
+      // (Wayland), the close keeps what the file holds.
       {{"FP", "", 2, BadValue::EndsPass},
        [this](const settings::Key& key) { ReadWindowPosition(key); },
-       [this] { return std::to_string(x()) + "," + std::to_string(y()); }},
+       [this] {
+         if (!WindowPlacesKnown()) return settings::Read("FP", "");
+         return std::to_string(x()) + "," + std::to_string(y());
+       }},
 
       // Attribute boxes, and the mask of the first four.
       {{"ZOKUSEI", "1,0,0,1,1", 5, BadValue::Default},
