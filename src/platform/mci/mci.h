@@ -49,4 +49,9 @@ enum : unsigned {
 unsigned mciSendString(const std::string& command, std::string* returnBuffer, unsigned returnSize,
                        std::uintptr_t callbackWindow);
 
+// The volume of the sound output, one for every device as the sound card's wave and MIDI volume
+// is: 0 (silent) to 1 (the file's own level, at start). Devices open and opened later play at it.
+void SetOutputVolume(double volume);
+double OutputVolume();
+
 }  // namespace velok::mci

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -35,6 +36,9 @@ void ApplyGain(std::int16_t* frame, std::size_t channels, float gain) {
   for (std::size_t c = 0; c < channels; ++c)
     frame[c] = static_cast<std::int16_t>(std::lrintf(static_cast<float>(frame[c]) * gain));
 }
+
+// The output volume, read by every device's audio thread at each buffer.
+std::atomic<float> outputVolume{1.0f};
 
 // About 20 ms per callback, a power of two as SDL likes it.
 Uint16 BufferFrames(int rate) {
@@ -93,6 +97,14 @@ bool Player::OpenOutput() {
   return true;
 }
 
+void SetOutputVolume(double volume) {
+  outputVolume = static_cast<float>(std::clamp(volume, 0.0, 1.0));
+}
+
+double OutputVolume() {
+  return outputVolume.load();
+}
+
 void Player::Callback(void* self, Uint8* stream, int len) {
 #if defined(__SSE__)
   // Reverb tails decay into denormal floats, which cost many times a normal one: flush them.
@@ -145,6 +157,9 @@ void Player::Fill(std::int16_t* out, std::size_t frames) {
         break;
     }
     done += n;
+  }
+  if (const float volume = outputVolume.load(); volume != 1.0f) {
+    for (std::size_t i = 0; i < frames; ++i) ApplyGain(out + i * channels, channels, volume);
   }
   changed_.notify_all();
 }
@@ -200,8 +215,9 @@ void Player::PlaceSource() {
 }
 
 std::uint64_t Player::MsToFrame(std::uint32_t ms) const {
+  // The first frame of that millisecond, which the position reads back as it.
   std::uint64_t frame =
-      static_cast<std::uint64_t>(ms) * static_cast<std::uint64_t>(source_->Rate()) / 1000;
+      (static_cast<std::uint64_t>(ms) * static_cast<std::uint64_t>(source_->Rate()) + 999) / 1000;
   return ms >= source_->LengthMs() ? source_->TotalFrames()
                                    : std::min(frame, source_->TotalFrames());
 }

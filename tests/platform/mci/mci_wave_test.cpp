@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -71,6 +72,28 @@ TEST_F(WaveAudio, SixteenBitWavComesOutSampleForSample) {
       << "silence after the end";
 }
 
+// The output volume scales every sample the device writes, for a device opened before or after
+// it is set; silence is silence.
+TEST_F(WaveAudio, TheOutputVolumeScalesWhatIsHeard) {
+  for (const double volume : {0.5, 0.25, 0.0}) {
+    SCOPED_TRACE(volume);
+    Ok("open " + path_ + " alias Zorpa wait");
+    mci::SetOutputVolume(volume);
+    EXPECT_EQ(mci::OutputVolume(), volume);
+    Ok("play Zorpa wait");
+    const std::vector<std::int16_t> out = CloseAndCapture();
+    mci::SetOutputVolume(1.0);
+    if (volume == 0.0) {
+      EXPECT_EQ(Peak(out, 0, out.size()), 0);
+      continue;
+    }
+    std::vector<std::int16_t> expected;
+    for (const std::int16_t s : samples_)
+      expected.push_back(static_cast<std::int16_t>(std::lrint(s * volume)));
+    EXPECT_EQ(FromFirstSound(out, expected.size()), expected);
+  }
+}
+
 TEST_F(WaveAudio, SeekThenPlayResumesAtThatPlace) {
   Ok("open " + path_ + " alias Zorpa wait");
   Ok("seek Zorpa to 250 wait");
@@ -80,6 +103,17 @@ TEST_F(WaveAudio, SeekThenPlayResumesAtThatPlace) {
   std::vector<std::int16_t> out = CloseAndCapture();
   std::vector<std::int16_t> tail(samples_.begin() + kRate / 4 * 2, samples_.end());
   EXPECT_EQ(FromFirstSound(out, tail.size()), tail);
+}
+
+// A millisecond is not a whole number of frames at 44.1 kHz: a seek reads back the millisecond it
+// went to, never the one before.
+TEST_F(WaveAudio, ASeekReadsBackTheMillisecondItWentTo) {
+  Ok("open " + path_ + " alias Zorpa wait");
+  for (const char* ms : {"1", "333", "499", "250"}) {
+    Ok(std::string("seek Zorpa to ") + ms + " wait");
+    Ok("status Zorpa position");
+    EXPECT_EQ(Reply(), ms);
+  }
 }
 
 TEST_F(WaveAudio, PlayFromToPlaysThatStretch) {
