@@ -10,11 +10,11 @@ namespace {
 
 constexpr int kMaxBankOffset = 127;
 
+}  // namespace
+
 bool IsRmi(std::string_view bytes) {
   return bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "RMID";
 }
-
-}  // namespace
 
 std::string UnwrapRmi(const std::string& bytes) {
   if (!IsRmi(bytes)) return bytes;

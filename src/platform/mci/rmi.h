@@ -9,6 +9,9 @@
 
 namespace velok::mci {
 
+// Whether the bytes are a RIFF RMID file.
+bool IsRmi(std::string_view bytes);
+
 // The SMF inside an RMI file, or the bytes themselves when they are not RIFF RMID.
 std::string UnwrapRmi(const std::string& bytes);
 

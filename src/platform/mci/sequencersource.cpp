@@ -18,8 +18,6 @@ namespace {
 
 // Songs are far smaller; a bigger one is refused, which bounds the memory its events take.
 constexpr std::size_t kMaxSongBytes = 4 << 20;
-// An RMI file may carry its own SoundFont beside the song.
-constexpr std::uint64_t kMaxFileBytes = 256 << 20;
 
 struct Scheduled {
   std::uint64_t frame;
@@ -159,7 +157,7 @@ class SequencerSource final : public Source {
 }  // namespace
 
 std::unique_ptr<Source> OpenSequencerSource(const std::string& hostPath, unsigned* error) {
-  const std::optional<std::string> read = dos::ReadHostFile(hostPath, kMaxFileBytes);
+  const std::optional<std::string> read = dos::ReadHostFile(hostPath, kMaxSequencerFileBytes);
   if (!read) {
     *error = mciErrInvalidFile;
     return nullptr;

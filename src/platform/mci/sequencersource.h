@@ -1,6 +1,7 @@
 #pragma once
 // The "sequencer" device's source: our SMF scheduler feeding FluidSynth at exact frame offsets.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,9 @@
 #include "platform/mci/source.h"
 
 namespace velok::mci {
+
+// The largest MIDI or RMI file read: an RMI file may carry its own SoundFont beside the song.
+inline constexpr std::uint64_t kMaxSequencerFileBytes = 256 << 20;
 
 // nullptr when the file holds no readable song, or the synthesizer is busy or has no SoundFont
 // (*error tells which: mciErrInvalidFile, mciErrSequencerInUse, mciErrCannotLoadDriver).

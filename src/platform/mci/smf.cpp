@@ -31,9 +31,10 @@ class TrackReader {
  public:
   TrackReader(const unsigned char* p, const unsigned char* end) : p_(p), end_(end) {}
 
-  // Appends the track's events from startTick; returns the tick where the track ends.
+  // Appends the track's events from startTick; returns the tick where the track ends. The first
+  // track name met goes to *name when it is given.
   std::uint64_t Read(std::uint64_t startTick, std::uint32_t track, std::vector<TickEvent>* out,
-                     std::vector<std::vector<std::uint8_t>>* sysex) {
+                     std::vector<std::vector<std::uint8_t>>* sysex, std::string* name) {
     std::uint64_t tick = startTick;
     std::uint8_t running = 0;
     std::uint32_t seq = 0;
@@ -94,6 +95,7 @@ class TrackReader {
                     static_cast<std::uint32_t>(p_[1]) << 8 | p_[2];
           push(e);
         }
+        if (type == 0x03 && name && name->empty()) name->assign(p_, p_ + *len);
         p_ += *len;
         if (type == 0x2F) {
           TickEvent e;
@@ -158,8 +160,9 @@ std::optional<Song> ParseSmf(const std::string& bytes) {
     const unsigned char* bodyEnd = body + std::min<std::uint64_t>(len, end - body);
     if (std::memcmp(at, "MTrk", 4) == 0) {
       TrackReader reader(body, bodyEnd);
-      std::uint64_t endTick =
-          reader.Read(format == 2 ? nextStart : 0, track++, &ticks, &song.sysex);
+      std::uint64_t endTick = reader.Read(format == 2 ? nextStart : 0, track, &ticks, &song.sysex,
+                                          track == 0 ? &song.name : nullptr);
+      ++track;
       nextStart = endTick;
     }
     at = bodyEnd;

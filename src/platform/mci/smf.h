@@ -23,6 +23,7 @@ struct Song {
   std::vector<MidiEvent> events;                 // in time order
   std::vector<std::vector<std::uint8_t>> sysex;  // bodies without F0 and the closing F7
   double lengthSeconds = 0;                      // time of the last event, end-of-track included
+  std::string name;  // meta event 3 of the first track, the sequence's name, as stored
 };
 
 // nullopt when the bytes hold no MThd header or no track.
