@@ -73,7 +73,9 @@ void PlayBar::ScrollBar1Scroll() {
 }
 
 void PlayBar::ShowSeek(std::int64_t ms) {
-  if (!ownSeek_) ui_.ScrollBar1->setValue(static_cast<int>(ms / std::max(play_.BarScale, 1)));
+  // A remote's seek lands between two steps: the thumb shows the nearer.
+  const std::int64_t scale = std::max(play_.BarScale, 1);
+  if (!ownSeek_) ui_.ScrollBar1->setValue(static_cast<int>((ms + scale / 2) / scale));
   ui_.Label6->setText(QString::number(ms / 1000));
 }
 

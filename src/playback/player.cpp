@@ -6,6 +6,7 @@
 
 #include "dialogs/mkbox.h"
 #include "platform/desktop/desktop.h"
+#include "platform/mci/mci.h"
 #include "playback/playbackcontrol.h"
 #include "playback/playtimers.h"
 #include "ui/waitcursor.h"
@@ -65,6 +66,20 @@ void Player::SetPlayStep(Step step) {
   // Told even when it stays: the radio group may show none of the orders yet.
   play_.PlayStep = step;
   Q_EMIT PlayStepChanged(step);
+}
+
+void Player::SetEndless(bool endless) {
+  if (std::exchange(play_.Options.Endless, endless) != endless) Q_EMIT EndlessChanged(endless);
+}
+
+double Player::Volume() const {
+  return mci::OutputVolume();
+}
+
+void Player::SetVolume(double volume) {
+  const double before = mci::OutputVolume();
+  mci::SetOutputVolume(volume);
+  if (mci::OutputVolume() != before) Q_EMIT VolumeChanged(mci::OutputVolume());
 }
 
 bool Player::StopEarlierRun() {
@@ -179,6 +194,16 @@ void Player::SeekTo(std::int64_t ms) {
   else
     control_.Send(DeviceCommand("seek", "to " + std::to_string(at) + " wait"));
   if (run_.Playing) SetState(PlayerState::Paused);
+  SetPosition(at);
+  Q_EMIT Seeked(at);
+}
+
+void Player::SeekExactly(std::int64_t ms) {
+  const std::int64_t at = std::clamp<std::int64_t>(ms, 0, std::max(play_.TrackLength, 0));
+  control_.Send(DeviceCommand("pause", "wait"));
+  control_.Send(DeviceCommand("seek", "to " + std::to_string(at) + " wait"));
+  // Playing on at once, no poll has to come first: the state never leaves Playing.
+  if (state_ == PlayerState::Playing) control_.Send(DeviceCommand("play"));
   SetPosition(at);
   Q_EMIT Seeked(at);
 }

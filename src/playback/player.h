@@ -47,12 +47,18 @@ class Player : public QObject {
   void Previous();
   // The play bar's step nearest below ms; the device holds there until the next poll plays on.
   void SeekTo(std::int64_t ms);
+  // The remote's seek: to ms exactly (0 to the length). A file playing plays on from there at
+  // once; one held stays held.
+  void SeekExactly(std::int64_t ms);
 
   // The play order ("連続", "逆連", "単独", "ﾗﾝﾀﾞﾑ") and endless play ("無限@").
   Step PlayStep() const { return play_.PlayStep; }
   void SetPlayStep(Step step);
   bool Endless() const { return play_.Options.Endless; }
-  void SetEndless(bool endless) { play_.Options.Endless = endless; }
+  void SetEndless(bool endless);
+  // The sound output's volume, 0 to 1; a value outside is taken as the nearer end.
+  double Volume() const;
+  void SetVolume(double volume);
 
   PlayerState State() const { return state_; }
   // The file on the device ("" between runs) and its length and position in milliseconds.
@@ -70,6 +76,9 @@ class Player : public QObject {
   void Seeked(std::int64_t ms);
   // The play order was set, by SetPlayStep or a single entry's play.
   void PlayStepChanged(Step step);
+  // Endless play was switched on or off.
+  void EndlessChanged(bool endless);
+  void VolumeChanged(double volume);
   // A run begins (the window's focus and minimizing follow it).
   void RunStarting();
 

@@ -115,6 +115,11 @@ TEST_F(PlayBarTest, ASeekFromElsewhereMovesTheThumbAndTheSeconds) {
   player().SeekTo(0);
   EXPECT_EQ(ui().ScrollBar1->value(), 0);
   EXPECT_EQ(ui().Label6->text().toStdString(), "0");
+  // A remote's seek to the millisecond, past the middle of a step: the thumb shows the nearer.
+  player().SeekExactly(30150);
+  EXPECT_EQ(ui().ScrollBar1->value(), 155);
+  EXPECT_EQ(ui().Label6->text().toStdString(), "30");
+  EXPECT_EQ(std::stoi(Position()), 30150);
 }
 
 TEST_F(PlayBarTest, StopButtonHoldsTheDeviceWhereItIs) {
