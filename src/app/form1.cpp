@@ -282,7 +282,10 @@ TForm1::TForm1(QWidget* parent)
                                       st.run, st.play, *playbackControl, *player);
 
   // The marks the play chain follows are the state's; the check box and the menu show them.
-  BindMark(ui.CheckBox1, st.play.Options.Endless);
+  // "無限@" is the player's endless play, which the desktop's remote sets too.
+  player->SetEndless(ui.CheckBox1->isChecked());
+  QObject::connect(ui.CheckBox1, &QCheckBox::toggled, player.get(), &Player::SetEndless);
+  QObject::connect(player.get(), &Player::EndlessChanged, ui.CheckBox1, &QCheckBox::setChecked);
   BindMark(ui.Start2, st.play.Options.MinimizeOnPlay);
   BindMark(ui.KC, st.play.Options.FollowExtensionBoxes);
   BindMark(ui.K7, st.play.Options.ExtractMusicOnly);

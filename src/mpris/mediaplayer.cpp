@@ -35,14 +35,18 @@ MediaPlayer::MediaPlayer(QWidget* window, Player& player, std::function<void()> 
     : window_(window), player_(player), quit_(std::move(quit)) {
   new MprisRoot(this);
   new MprisPlayer(this);
-  lastStatus_ = PlaybackStatus();
-  lastMetadata_ = Metadata();
+  announced_ = Followed();
   connect(&player_, &Player::Seeked, this, [this](std::int64_t ms) { Q_EMIT Seeked(ms * 1000); });
   connect(&player_, &Player::EntryChanged, this, [this](const std::string& entry) {
     if (!entry.empty()) ++track_;  // a new file: a new track id
+    const std::optional<std::string> host = dos::ToHostPath(entry);
+    song_ = host && !entry.empty() ? mci::ReadSongInfo(*host) : mci::SongInfo{};
     Announce();
   });
   connect(&player_, &Player::StateChanged, this, &MediaPlayer::Announce);
+  connect(&player_, &Player::PlayStepChanged, this, &MediaPlayer::Announce);
+  connect(&player_, &Player::EndlessChanged, this, &MediaPlayer::Announce);
+  connect(&player_, &Player::VolumeChanged, this, &MediaPlayer::Announce);
   connect(this, &MediaPlayer::PropertiesChanged, this, &MediaPlayer::SendOnBus);
 }
 
@@ -128,7 +132,7 @@ void MediaPlayer::Seek(qlonglong offsetUs) {
     if (action.next)
       player_.Next();
     else
-      player_.SeekTo(action.ms);
+      player_.SeekExactly(action.ms);
   });
 }
 
@@ -138,7 +142,7 @@ void MediaPlayer::SetPosition(const QDBusObjectPath& track, qlonglong positionUs
   Later([this, positionUs] {
     if (!CanSeek()) return;
     if (const std::optional<std::int64_t> ms = PositionTarget(positionUs, player_.Length()))
-      player_.SeekTo(*ms);
+      player_.SeekExactly(*ms);
   });
 }
 
@@ -164,8 +168,16 @@ QVariantMap MediaPlayer::Metadata() const {
   QVariantMap metadata{{QStringLiteral("mpris:trackid"), QVariant::fromValue(TrackId())}};
   if (player_.State() == PlayerState::Stopped || player_.Entry().empty()) return metadata;
   const std::string& path = player_.Entry();
-  // The file name as the caption shows it.
-  metadata.insert(QStringLiteral("xesam:title"), Q(dos::UpperCaseName(dos::FileNamePart(path))));
+  // Else the file name as the caption shows it.
+  metadata.insert(
+      QStringLiteral("xesam:title"),
+      Q(song_.title.empty() ? dos::UpperCaseName(dos::FileNamePart(path)) : song_.title));
+  if (!song_.artist.empty())
+    metadata.insert(QStringLiteral("xesam:artist"), QStringList{Q(song_.artist)});
+  const std::string folder =
+      dos::TrimTrailingBackslash(path.substr(0, path.size() - dos::FileNamePart(path).size()));
+  if (const std::string album = dos::FileNamePart(folder); !album.empty())
+    metadata.insert(QStringLiteral("xesam:album"), Q(dos::UpperCaseName(album)));
   if (std::optional<std::string> host = dos::ToHostPath(path)) {
     metadata.insert(
         QStringLiteral("xesam:url"),
@@ -180,18 +192,77 @@ qlonglong MediaPlayer::Position() const {
   return player_.Position() * 1000;
 }
 
+QString MediaPlayer::LoopStatus() const {
+  if (!player_.Endless()) return QStringLiteral("None");
+  return player_.PlayStep() == Step::Single ? QStringLiteral("Track") : QStringLiteral("Playlist");
+}
+
+void MediaPlayer::SetLoopStatus(const QString& status) {
+  if (status == QStringLiteral("None")) {
+    player_.SetEndless(false);
+  } else if (status == QStringLiteral("Track")) {
+    player_.SetPlayStep(Step::Single);
+    player_.SetEndless(true);
+  } else if (status == QStringLiteral("Playlist")) {
+    if (player_.PlayStep() == Step::Single) player_.SetPlayStep(Step::Sequential);
+    player_.SetEndless(true);
+  }
+}
+
+bool MediaPlayer::Shuffle() const {
+  return player_.PlayStep() == Step::Random;
+}
+
+void MediaPlayer::SetShuffle(bool shuffle) {
+  if (shuffle)
+    player_.SetPlayStep(Step::Random);
+  else if (Shuffle())
+    player_.SetPlayStep(Step::Sequential);
+}
+
+double MediaPlayer::Volume() const {
+  return player_.Volume();
+}
+
+void MediaPlayer::SetVolume(double volume) {
+  player_.SetVolume(volume);
+}
+
+bool MediaPlayer::CanGoNext() const {
+  return player_.PlayStep() != Step::Single;
+}
+
+bool MediaPlayer::CanPause() const {
+  return player_.State() != PlayerState::Stopped;
+}
+
 bool MediaPlayer::CanSeek() const {
   return player_.State() != PlayerState::Stopped && player_.Length() > 0;
 }
 
+QVariantMap MediaPlayer::Followed() const {
+  return {{QStringLiteral("PlaybackStatus"), PlaybackStatus()},
+          {QStringLiteral("Metadata"), Metadata()},
+          {QStringLiteral("LoopStatus"), LoopStatus()},
+          {QStringLiteral("Shuffle"), Shuffle()},
+          {QStringLiteral("Volume"), Volume()},
+          {QStringLiteral("CanGoNext"), CanGoNext()},
+          {QStringLiteral("CanGoPrevious"), CanGoNext()},
+          {QStringLiteral("CanPlay"), CanPlay()},
+          {QStringLiteral("CanPause"), CanPause()},
+          {QStringLiteral("CanSeek"), CanSeek()}};
+}
+
 void MediaPlayer::Announce() {
   QVariantMap changed;
-  const QString status = PlaybackStatus();
-  if (status != lastStatus_) changed.insert(QStringLiteral("PlaybackStatus"), lastStatus_ = status);
-  if (const QVariantMap metadata = Metadata(); metadata != lastMetadata_) {
-    changed.insert(QStringLiteral("Metadata"), lastMetadata_ = metadata);
-    changed.insert(QStringLiteral("CanSeek"), CanSeek());
+  const QVariantMap now = Followed();
+  for (auto it = now.begin(); it != now.end(); ++it) {
+    if (announced_.value(it.key()) != it.value()) changed.insert(it.key(), it.value());
   }
+  // A new track's CanSeek goes with its metadata, which widgets read together.
+  if (changed.contains(QStringLiteral("Metadata")))
+    changed.insert(QStringLiteral("CanSeek"), now.value(QStringLiteral("CanSeek")));
+  announced_ = now;
   if (!changed.isEmpty()) Q_EMIT PropertiesChanged(changed);
 }
 

@@ -1,14 +1,16 @@
 #include "mpris/mprisadaptors.h"
 
 #include "mpris/mediaplayer.h"
-#include "ui/applicationtitle.h"
+#include "platform/sjis/sjis.h"
+#include "ui/text.h"
 
 namespace velok {
 
 MprisRoot::MprisRoot(MediaPlayer* player) : QDBusAbstractAdaptor(player), player_(player) {}
 
+// The program's own name, not the caption, which names the file playing and the copy's number.
 QString MprisRoot::Identity() const {
-  return ApplicationTitle();
+  return Q(sjis::J("ヴェロク"));
 }
 
 void MprisRoot::Raise() {
@@ -25,6 +27,42 @@ MprisPlayer::MprisPlayer(MediaPlayer* player) : QDBusAbstractAdaptor(player), pl
 
 QString MprisPlayer::PlaybackStatus() const {
   return player_->PlaybackStatus();
+}
+
+QString MprisPlayer::LoopStatus() const {
+  return player_->LoopStatus();
+}
+
+void MprisPlayer::SetLoopStatus(const QString& status) {
+  player_->SetLoopStatus(status);
+}
+
+bool MprisPlayer::Shuffle() const {
+  return player_->Shuffle();
+}
+
+void MprisPlayer::SetShuffle(bool shuffle) {
+  player_->SetShuffle(shuffle);
+}
+
+double MprisPlayer::Volume() const {
+  return player_->Volume();
+}
+
+void MprisPlayer::SetVolume(double volume) {
+  player_->SetVolume(volume);
+}
+
+bool MprisPlayer::CanGoNext() const {
+  return player_->CanGoNext();
+}
+
+bool MprisPlayer::CanPlay() const {
+  return player_->CanPlay();
+}
+
+bool MprisPlayer::CanPause() const {
+  return player_->CanPause();
 }
 
 QVariantMap MprisPlayer::Metadata() const {

@@ -1,8 +1,8 @@
 #pragma once
 // The two D-Bus interfaces of the MPRIS 2 object /org/mpris/MediaPlayer2, each a thin adaptor
 // over the media player: org.mpris.MediaPlayer2 (the application) and
-// org.mpris.MediaPlayer2.Player (the transport). Rate and volume are fixed at 1: the program
-// has neither.
+// org.mpris.MediaPlayer2.Player (the transport). The rate is fixed at 1: the program plays at
+// none other.
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
@@ -31,7 +31,8 @@ class MprisRoot : public QDBusAbstractAdaptor {
   bool CanRaise() const { return true; }
   bool HasTrackList() const { return false; }
   QString Identity() const;
-  QString DesktopEntry() const { return QStringLiteral("velok"); }
+  // The menu entry the install puts in share/applications.
+  QString DesktopEntry() const { return QStringLiteral("org.velok.Velok"); }
   QStringList SupportedUriSchemes() const { return {}; }
   QStringList SupportedMimeTypes() const { return {}; }
 
@@ -47,16 +48,18 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
   Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
+  Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
+  Q_PROPERTY(bool Shuffle READ Shuffle WRITE SetShuffle)
   Q_PROPERTY(double Rate READ Rate WRITE SetRate)
   Q_PROPERTY(QVariantMap Metadata READ Metadata)
   Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
   Q_PROPERTY(qlonglong Position READ Position)
   Q_PROPERTY(double MinimumRate READ Rate)
   Q_PROPERTY(double MaximumRate READ Rate)
-  Q_PROPERTY(bool CanGoNext READ CanControl)
-  Q_PROPERTY(bool CanGoPrevious READ CanControl)
-  Q_PROPERTY(bool CanPlay READ CanControl)
-  Q_PROPERTY(bool CanPause READ CanControl)
+  Q_PROPERTY(bool CanGoNext READ CanGoNext)
+  Q_PROPERTY(bool CanGoPrevious READ CanGoNext)
+  Q_PROPERTY(bool CanPlay READ CanPlay)
+  Q_PROPERTY(bool CanPause READ CanPause)
   Q_PROPERTY(bool CanSeek READ CanSeek)
   Q_PROPERTY(bool CanControl READ CanControl)
 
@@ -64,12 +67,19 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   explicit MprisPlayer(MediaPlayer* player);
 
   QString PlaybackStatus() const;
+  QString LoopStatus() const;
+  void SetLoopStatus(const QString& status);
+  bool Shuffle() const;
+  void SetShuffle(bool shuffle);
   double Rate() const { return 1.0; }
   void SetRate(double) {}
   QVariantMap Metadata() const;
-  double Volume() const { return 1.0; }
-  void SetVolume(double) {}
+  double Volume() const;
+  void SetVolume(double volume);
   qlonglong Position() const;
+  bool CanGoNext() const;
+  bool CanPlay() const;
+  bool CanPause() const;
   bool CanSeek() const;
   bool CanControl() const { return true; }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <limits>
 
@@ -75,9 +78,12 @@ TEST_F(MediaPlayerTest, SeekPastTheEndStartsTheNextFileWhateverTheOffset) {
 
 TEST_F(MediaPlayerTest, SetPositionOutsideTheFileOrForAnotherTrackDoesNothing) {
   StartLong();
+  // Held, so that the device stands where the last seek put it.
+  mediaPlayer().Pause();
+  Settle();
   mediaPlayer().SetPosition(Track(), 30'000'000);
   Settle();
-  EXPECT_NEAR(DevicePosition(), 30'000, st().play.BarScale + 1);
+  EXPECT_EQ(DevicePosition(), 30'000);
   const qlonglong there = DevicePosition();
   const QDBusObjectPath other(QStringLiteral("/org/mpris/MediaPlayer2/velok/track/99"));
   for (const auto& [track, position] :
@@ -90,6 +96,33 @@ TEST_F(MediaPlayerTest, SetPositionOutsideTheFileOrForAnotherTrackDoesNothing) {
     EXPECT_EQ(DevicePosition(), there);
   }
   EXPECT_EQ(started_.size(), 1u);
+}
+
+// The remote sets the order and endless play as the radio group and "無限@" do, and they show it;
+// a click on either is heard by the desktop.
+TEST_F(MediaPlayerTest, LoopStatusAndShuffleShowOnTheWindowAndItsClicksAreAnnounced) {
+  WriteIni("SAISEIM=0,0,0,0,0,1,1,0\r\n");
+  Start();
+  QSignalSpy announced(&mediaPlayer(), &MediaPlayer::PropertiesChanged);
+  ui().CheckBox1->setChecked(false);
+  ui().RadioGroup1Item0->click();
+  ui().CheckBox1->click();
+  EXPECT_EQ(mediaPlayer().LoopStatus(), QStringLiteral("Playlist"));
+  ASSERT_FALSE(announced.isEmpty());
+  EXPECT_EQ(announced.last().at(0).toMap().value(QStringLiteral("LoopStatus")).toString(),
+            QStringLiteral("Playlist"));
+  ui().RadioGroup1Item3->click();
+  EXPECT_TRUE(announced.last().at(0).toMap().value(QStringLiteral("Shuffle")).toBool());
+
+  mediaPlayer().SetLoopStatus(QStringLiteral("Track"));
+  EXPECT_TRUE(ui().CheckBox1->isChecked());
+  EXPECT_TRUE(ui().RadioGroup1Item2->isChecked());
+  EXPECT_EQ(st().play.PlayStep, Step::Single);
+  mediaPlayer().SetShuffle(true);
+  EXPECT_TRUE(ui().RadioGroup1Item3->isChecked());
+  mediaPlayer().SetLoopStatus(QStringLiteral("None"));
+  EXPECT_FALSE(ui().CheckBox1->isChecked());
+  EXPECT_FALSE(st().play.Options.Endless);
 }
 
 }  // namespace
