@@ -1,7 +1,7 @@
-// The MIDI reader over any bytes, SMF or RMI (with the SoundFont an RMI file may carry), and the
-// sequencer device playing a few seconds of what it read: the events lie in time order inside the
-// song, an RMI's SoundFont lies inside the file, and the device renders, halts, settles, seeks and
-// renders again.
+// The MIDI reader over any bytes, SMF or RMI (with the SoundFont an RMI file may carry, and the
+// title and artist it names itself by, which are bytes of the file), and the sequencer device
+// playing a few seconds of what it read: the events lie in time order inside the song, an RMI's
+// SoundFont lies inside the file, and the device renders, halts, settles, seeks and renders again.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,7 @@
 #include "platform/mci/rmi.h"
 #include "platform/mci/sequencersource.h"
 #include "platform/mci/smf.h"
+#include "platform/mci/songinfo.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                own->bytes.data() + own->bytes.size() <= bytes.data() + bytes.size());
     FUZZ_CHECK(own->bankOffset >= 0 && own->bankOffset <= 127);
   }
+  const mci::SongInfo info = mci::SongInfoOf(bytes);
+  FUZZ_CHECK(bytes.find(info.title) != std::string::npos);
+  FUZZ_CHECK(bytes.find(info.artist) != std::string::npos);
   const auto song = mci::ParseSmf(mci::UnwrapRmi(bytes));
   if (!song) return 0;
   double last = 0;
