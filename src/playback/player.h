@@ -56,7 +56,8 @@ class Player : public QObject {
   void SetPlayStep(Step step);
   bool Endless() const { return play_.Options.Endless; }
   void SetEndless(bool endless);
-  // The sound output's volume, 0 to 1; a value outside is taken as the nearer end.
+  // The sound output's volume, 0 to 1; a value outside is taken as the nearer end, and one that
+  // is no number is ignored.
   double Volume() const;
   void SetVolume(double volume);
 

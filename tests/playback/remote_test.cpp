@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "mpris/mediaplayer.h"
 #include "mpris/mprisadaptors.h"
@@ -248,7 +249,11 @@ TEST_F(RemoteTest, TheProgramsOwnChangesOfOrderEndlessPlayAndVolumeAreAnnounced)
 // Volume is the sound output's: what the next file sends out is that much quieter.
 TEST_F(RemoteTest, VolumeIsTheOutputsAndChangesWhatIsHeard) {
   EXPECT_EQ(Transport("Volume").toDouble(), 1.0);
-  for (const auto& [set, is] : {std::pair{2.0, 1.0}, {-0.5, 0.0}, {0.25, 0.25}}) {
+  // Out of range is the nearer end; what is no number leaves it.
+  for (const auto& [set, is] : {std::pair{2.0, 1.0},
+                                {-0.5, 0.0},
+                                {std::numeric_limits<double>::quiet_NaN(), 0.0},
+                                {0.25, 0.25}}) {
     SetTransport("Volume", set);
     EXPECT_EQ(Transport("Volume").toDouble(), is);
     EXPECT_EQ(mci::OutputVolume(), is);

@@ -51,6 +51,7 @@ unsigned mciSendString(const std::string& command, std::string* returnBuffer, un
 
 // The volume of the sound output, one for every device as the sound card's wave and MIDI volume
 // is: 0 (silent) to 1 (the file's own level, at start). Devices open and opened later play at it.
+// A value outside is taken as the nearer end; one that is no number is ignored.
 void SetOutputVolume(double volume);
 double OutputVolume();
 

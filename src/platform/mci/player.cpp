@@ -98,6 +98,7 @@ bool Player::OpenOutput() {
 }
 
 void SetOutputVolume(double volume) {
+  if (std::isnan(volume)) return;
   outputVolume = static_cast<float>(std::clamp(volume, 0.0, 1.0));
 }
 
