@@ -168,7 +168,7 @@ QVariantMap MediaPlayer::Metadata() const {
   QVariantMap metadata{{QStringLiteral("mpris:trackid"), QVariant::fromValue(TrackId())}};
   if (player_.State() == PlayerState::Stopped || player_.Entry().empty()) return metadata;
   const std::string& path = player_.Entry();
-  // Else the file name as the caption shows it.
+  // The file's own title, else its name as the caption shows it.
   metadata.insert(
       QStringLiteral("xesam:title"),
       Q(song_.title.empty() ? dos::UpperCaseName(dos::FileNamePart(path)) : song_.title));
