@@ -47,17 +47,16 @@ class MediaPlayerTest : public PlayFixture {
 
 TEST_F(MediaPlayerTest, SeekBeforeTheStartIsTheStartAndAnyOffsetWithinMovesTheBar) {
   StartLong();
-  // The device holds still, so that the position a seek starts from is the one read here, however
-  // long the call takes to come round on a busy machine.
-  mci::mciSendString("pause Zorpa wait", nullptr, 0, 0);
+  // Held, the device stands still, so that the position a seek starts from is the one read here,
+  // however long the call takes to come round on a busy machine; a seek leaves it held.
+  mediaPlayer().Pause();
+  Settle();
   for (const qlonglong offset : {qlonglong{50'000'000}, -qlonglong{80'000'000}, kLeast}) {
     SCOPED_TRACE(offset);
     const qlonglong from = mediaPlayer().Position();
     mediaPlayer().Seek(offset);
     Settle();
-    const qlonglong expected = std::max<qlonglong>(0, from / 1000 + offset / 1000);
-    // The bar moves in steps of its scale, and the device counts in frames.
-    EXPECT_NEAR(DevicePosition(), expected, st().play.BarScale + 1);
+    EXPECT_EQ(DevicePosition(), std::max<qlonglong>(0, from / 1000 + offset / 1000));
     EXPECT_EQ(started_.size(), 1u);
   }
   EXPECT_EQ(DevicePosition(), 0);

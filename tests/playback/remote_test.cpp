@@ -350,9 +350,11 @@ TEST_F(RemoteTest, SeeksGoToTheMillisecondOnATenHourFileAndPlayOn) {
   remote_.SetPosition(QDBusObjectPath(TrackId()), 12'345'678'000);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(player_.State(), PlayerState::Playing);
+  // Played on from there (the disk driver plays faster than time), not from a step of the bar,
+  // which lies 41 s before or 29 s after.
   const qlonglong at = remote_.Position();
   EXPECT_GE(at, 12'345'678'000);
-  EXPECT_LT(at, 12'345'678'000 + 5'000'000);
+  EXPECT_LT(at, 12'345'678'000 + 20'000'000);
   ASSERT_EQ(seeked.count(), 1);
   EXPECT_EQ(seeked.at(0).at(0).toLongLong(), 12'345'678'000);
   EXPECT_EQ(Announced(announced, QStringLiteral("PlaybackStatus")), QVariantList());
