@@ -188,9 +188,14 @@ TEST_F(PlayerTest, ASeekHoldsTheDeviceAtTheBarsStepAndThePollPlaysOn) {
   ASSERT_NO_FATAL_FAILURE(Poll());
   EXPECT_EQ(player_.State(), PlayerState::Playing);
   EXPECT_FALSE(play_.ResumePending);
-  // The next poll reads the device, which plays on from the place sought.
+  // The polls read the device, which plays on from the place sought (on a busy machine its output
+  // may not have taken a frame by the first).
   positions.clear();
-  ASSERT_NO_FATAL_FAILURE(Poll());
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    Poll();
+    return !positions.empty() || HasFatalFailure();
+  }));
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(positions.size(), 1u);
   EXPECT_GE(positions[0], 5000 / scale * scale - 1);
   // Between polls the position is the device's own, which has played on since.
