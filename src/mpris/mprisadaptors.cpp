@@ -1,5 +1,7 @@
 #include "mpris/mprisadaptors.h"
 
+#include <QGuiApplication>
+
 #include "mpris/mediaplayer.h"
 #include "platform/sjis/sjis.h"
 #include "ui/text.h"
@@ -11,6 +13,10 @@ MprisRoot::MprisRoot(MediaPlayer* player) : QDBusAbstractAdaptor(player), player
 // The program's own name, not the caption, which names the file playing and the copy's number.
 QString MprisRoot::Identity() const {
   return Q(sjis::J("ヴェロク"));
+}
+
+QString MprisRoot::DesktopEntry() const {
+  return QGuiApplication::desktopFileName();
 }
 
 void MprisRoot::Raise() {

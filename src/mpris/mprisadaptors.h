@@ -31,8 +31,9 @@ class MprisRoot : public QDBusAbstractAdaptor {
   bool CanRaise() const { return true; }
   bool HasTrackList() const { return false; }
   QString Identity() const;
-  // The menu entry the install puts in share/applications.
-  QString DesktopEntry() const { return QStringLiteral("org.velok.Velok"); }
+  // The menu entry the install puts in share/applications, which the application names itself
+  // by (its app id).
+  QString DesktopEntry() const;
   QStringList SupportedUriSchemes() const { return {}; }
   QStringList SupportedMimeTypes() const { return {}; }
 

@@ -2,6 +2,7 @@
 // signals the desktop's player widgets follow.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -171,7 +172,11 @@ std::string Chunk(const std::string& id, const std::string& body) {
 }
 
 TEST_F(RemoteTest, TheApplicationIsNamedByItsMenuEntryAndItsOwnNameNotTheCaption) {
+  // The menu entry is the one the application names itself by (the end-to-end run reads the
+  // program's against the install).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.velok.Velok"));
   EXPECT_EQ(Root("DesktopEntry").toString(), QStringLiteral("org.velok.Velok"));
+  QGuiApplication::setDesktopFileName({});
   const QString name = Root("Identity").toString();
   EXPECT_EQ(name, Q(sjis::J("ヴェロク")));
   // The caption names the file playing, as the application's title; the player's name stays.
