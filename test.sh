@@ -9,4 +9,6 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 cmake --preset asan -DVELOK_BENCH=OFF >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" --timeout 600 "$@"
+# Twice as many tests as cores: most of the end-to-end runs and the play tests wait on real time
+# (a window's start, music playing), so a core waiting on one runs another.
+ctest --preset asan -j "$((jobs * 2))" --timeout 600 "$@"
