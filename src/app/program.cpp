@@ -79,6 +79,7 @@ void WatchForTheEnd(QApplication& app) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  dos::SetProgramFileFromCommand(argc > 0 ? argv[0] : nullptr);
   const bool waylandAsked = AllowX11Fallback();
   QApplication app(argc, argv);
   NameForTheDesktop(waylandAsked);

@@ -303,6 +303,28 @@ CopyResult CopyHostFile(const std::string& source, const std::string& destinatio
                                                          : CopyResult::WriteFailed;
 }
 
+bool LinkHostFile(const std::string& target, const std::string& hostPath) {
+  struct stat old {};
+  if (::lstat(hostPath.c_str(), &old) == 0 && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+    return false;
+  const std::string folder = FolderOf(hostPath);
+  const std::string base = hostPath.substr(hostPath.rfind('/') + 1);
+  // A name that exists already (a chance of one in 2^64) is never taken: another is drawn.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const std::optional<std::string> name = TemporaryName(base);
+    if (!name) return false;
+    const std::string temp = folder + "/" + *name;
+    if (::symlink(target.c_str(), temp.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (::rename(temp.c_str(), hostPath.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return false;
+}
+
 std::optional<std::string> ReadFile(const std::string& dosPath, std::uint64_t maxBytes) {
   const auto host = ToHostPath(dosPath);
   if (!host) return std::nullopt;

@@ -70,6 +70,11 @@ enum class CopyResult {
 };
 CopyResult CopyHostFile(const std::string& source, const std::string& destination);
 
+// Puts a symbolic link naming target at hostPath, made under a temporary name and renamed over
+// the file or link there, so that the old one stays whole until the new one takes its place. A
+// folder or anything else at hostPath is left alone. false on any failure.
+bool LinkHostFile(const std::string& target, const std::string& hostPath);
+
 // The same for a DOS path; a path that names no file on a mapped drive cannot be read or written.
 std::optional<std::string> ReadFile(const std::string& dosPath,
                                     std::uint64_t maxBytes = kTextFileBytes);

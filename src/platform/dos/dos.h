@@ -178,5 +178,9 @@ std::string WindowsDirectory();  // "C:\WINDOWS"
 std::string ProgramFileName();
 std::string ProgramFolder();                           // with a trailing backslash
 void SetProgramFileName(const std::string& hostPath);  // tests and the launcher
+// A program started by a path that is a symbolic link to its executable (the set-up's VELOK.EXE
+// naming an installed program) takes that link as its file, as DOS knew the program by the file
+// it ran: its folder holds the lists. Any other command leaves the executable's own path.
+void SetProgramFileFromCommand(const char* command);
 
 }  // namespace velok::dos

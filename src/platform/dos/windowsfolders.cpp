@@ -1,8 +1,12 @@
 // The Windows directory and the program's own file, in DOS terms.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dosnames.h"
@@ -38,6 +42,21 @@ std::string ProgramFolder() {
 
 void SetProgramFileName(const std::string& hostPath) {
   detail::State().programHostPath = hostPath;
+}
+
+void SetProgramFileFromCommand(const char* command) {
+  // A command without a slash was looked up in PATH, and names no file by itself.
+  if (command == nullptr || std::strchr(command, '/') == nullptr) return;
+  struct stat link {};
+  struct stat file {};
+  struct stat self {};
+  if (::lstat(command, &link) != 0 || !S_ISLNK(link.st_mode) || ::stat(command, &file) != 0 ||
+      ::stat("/proc/self/exe", &self) != 0 || file.st_dev != self.st_dev ||
+      file.st_ino != self.st_ino)
+    return;
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(command, ec).lexically_normal();
+  if (!ec) SetProgramFileName(path.string());
 }
 
 }  // namespace velok::dos

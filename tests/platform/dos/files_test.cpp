@@ -147,4 +147,35 @@ TEST(DosPrograms, ProgramFileAndWindowsDirectory) {
   EXPECT_EQ(ProgramFolder(), "C:\\WINDOWS\\");
 }
 
+// Started through a link to its executable, the program is the link; through a link to another
+// file, a plain path or a bare name looked up in PATH, it is its executable.
+TEST(DosPrograms, ALinkToTheExecutableThatStartedTheProgramIsItsFile) {
+  TempDrives t;
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  ASSERT_FALSE(ec);
+  std::filesystem::create_directories(t.Host("c/ZORPAPRG/VELOK"));
+  std::filesystem::create_symlink(self, t.Host("c/ZORPAPRG/VELOK/VELOK.EXE"));
+  std::filesystem::create_symlink(t.Host("c/WINDOWS"), t.Host("c/OTHER"));
+  const std::string executable =
+      ToDosPath(self).value_or("C:\\WINDOWS\\" + self.substr(self.rfind('/') + 1));
+  for (const auto& [command, file] : std::initializer_list<std::pair<std::string, std::string>>{
+           {t.Host("c/ZORPAPRG/VELOK/VELOK.EXE"), "C:\\ZORPAPRG\\VELOK\\VELOK.EXE"},
+           {t.Host("c/ZORPAPRG/VELOK/../VELOK/VELOK.EXE"), "C:\\ZORPAPRG\\VELOK\\VELOK.EXE"},
+           {t.Host("c/OTHER"), executable},
+           {self, executable},
+           {"VELOK.EXE", executable}}) {
+    SCOPED_TRACE(command);
+    SetProgramFileName("");
+    SetProgramFileFromCommand(command.c_str());
+    EXPECT_EQ(ProgramFileName(), file);
+  }
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(t.Host("c/ZORPAPRG"));
+  SetProgramFileName("");
+  SetProgramFileFromCommand("./VELOK/VELOK.EXE");
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(ProgramFolder(), "C:\\ZORPAPRG\\VELOK\\");
+}
+
 }  // namespace
