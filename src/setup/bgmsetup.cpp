@@ -210,14 +210,18 @@ void TBGMSETUPForm::Button3Click() {
     // A copy killed part-way leaves its temporary files in the target; the note of it lets the
     // next start find and remove them.
     const setup::CopyRecord record(target);
+    // An installed program is linked to, not copied: its install updates and removes it, and
+    // the links follow, where a copy would stay behind and run the old program.
+    const std::optional<setup::InstalledFiles> installed = setup::InstalledProgram();
+    const auto install = installed ? LinkFileToFolder : CopyFileToFolder;
     try {
-      CopyFileToFolder(setup::ProgramSource(), target + "VELOK.EXE");
-      CopyFileToFolder(setup::UsageTextSource(), target);
+      install(installed ? installed->program : setup::ProgramSource(), target + "VELOK.EXE");
+      install(installed ? installed->usageText : setup::UsageTextSource(), target);
       if (const auto module = setup::ArchiveModuleToInstall()) {
         // Named in full: a file where the folder should be is never taken for the target.
         dos::MkDir(setup::ArchiveModuleFolder());
-        CopyFileToFolder(*module, dos::AddTrailingBackslash(setup::ArchiveModuleFolder()) +
-                                      dos::FileNamePart(*module));
+        install(*module, dos::AddTrailingBackslash(setup::ArchiveModuleFolder()) +
+                             dos::FileNamePart(*module));
       }
     } catch (const CopyError& e) {
       ZorpaBoxDlg1.ShowMsg(e.what());
@@ -276,12 +280,25 @@ void TBGMSETUPForm::Button3Click() {
   done(Accepted);
 }
 
-void TBGMSETUPForm::CopyFileToFolder(const std::string& source, const std::string& target) {
-  // A folder takes the source's file name.
-  std::string destination = dos::ExpandFileName(target);
-  if (dos::DirectoryExists(destination))
-    destination = dos::AddTrailingBackslash(destination) + dos::FileNamePart(source);
+// The file target names: a folder takes the source's file name.
+std::string TBGMSETUPForm::Destination(const std::string& source, const std::string& target) {
+  const std::string destination = dos::ExpandFileName(target);
+  if (!dos::DirectoryExists(destination)) return destination;
+  return dos::AddTrailingBackslash(destination) + dos::FileNamePart(source);
+}
 
+void TBGMSETUPForm::LinkFileToFolder(const std::string& source, const std::string& target) {
+  const std::string destination = Destination(source, target);
+  const auto from = dos::ToHostPath(source);
+  if (!from || !dos::FileExists(source))
+    throw CopyError(Format(J("ファイル %s は開けません"), source));
+  const auto to = dos::ToHostPath(destination);
+  if (!to || !dos::LinkHostFile(*from, *to))
+    throw CopyError(Format(J("ファイル %s を作成できません"), destination));
+}
+
+void TBGMSETUPForm::CopyFileToFolder(const std::string& source, const std::string& target) {
+  const std::string destination = Destination(source, target);
   switch (dos::CopyFile(source, destination)) {
     case dos::CopyResult::Copied:
       return;

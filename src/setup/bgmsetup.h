@@ -42,6 +42,9 @@ class TBGMSETUPForm : public QDialog {
   };
   // Copies source into target, a folder or a file name; throws CopyError.
   static void CopyFileToFolder(const std::string& source, const std::string& target);
+  // Puts a symbolic link naming source (resolved to its host path) at target, a folder or a file
+  // name, in place of any file or link there; throws CopyError with the copy's messages.
+  static void LinkFileToFolder(const std::string& source, const std::string& target);
 
  protected:
   void reject() override;                        // Esc is the cancel button
@@ -50,6 +53,7 @@ class TBGMSETUPForm : public QDialog {
 
  private:
   void FormCreate();
+  static std::string Destination(const std::string& source, const std::string& target);
   // Back to the state in which "設定" can be pressed again.
   void Ready();
   // A folder that cannot be the target, said so; then ready again.

@@ -1,6 +1,8 @@
 #include "setup/installsources.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/dos/dos.h"
 
@@ -29,6 +31,25 @@ std::optional<std::string> Installed(std::string relative, const char* hostFolde
 
 std::string ProgramSource() {
   return dos::ProgramFileName();
+}
+
+std::optional<InstalledFiles> InstalledProgram() {
+  namespace fs = std::filesystem;
+  const auto host = dos::ToHostPath(ProgramSource());
+  std::error_code ec;
+  const fs::path program = host ? fs::canonical(*host, ec) : fs::path();
+  if (program.empty() || ec) return std::nullopt;
+  const fs::path bin = program.parent_path();
+  if (fs::exists(bin / kUsageText, ec)) return std::nullopt;
+  const fs::path moved = (bin / VELOK_DATADIR_FROM_BINDIR / kUsageText).lexically_normal();
+  const bool system = program.string().starts_with("/usr/");
+  if (!system && !fs::exists(moved, ec)) return std::nullopt;
+  const fs::path usage =
+      fs::exists(moved, ec) ? moved : fs::path(VELOK_INSTALL_DATADIR) / kUsageText;
+  const auto dosProgram = dos::ToDosPath(program.string());
+  const auto dosUsage = dos::ToDosPath(usage.string());
+  if (!dosProgram || !dosUsage) return std::nullopt;
+  return InstalledFiles{*dosProgram, *dosUsage};
 }
 
 std::string UsageTextSource() {

@@ -2,10 +2,11 @@
 # VELOK installed as desktop software and set up as a person meets it, under Xvfb with a
 # temporary HOME: `cmake --install` into a temporary prefix puts every file where the desktop
 # looks for it (the entry and the metadata pass desktop-file-validate and appstreamcli); the
-# installed program's first start shows the set-up window; Enter through it copies the program
-# and the usage text it found under the prefix, records the version and registers a menu entry;
-# the entry starts the copy to its main window, and the program under the prefix plays the demo
-# music.
+# installed program's first start shows the set-up window; Enter through it links VELOK.EXE, the
+# usage text and the archive module to the install's files (so that they follow its upgrades),
+# records the version and registers a menu entry whose TryExec is the link; the entry starts the
+# installed program through the link to its main window, with its lists beside the link, and it
+# plays the demo music; once the install's program is gone the entry's TryExec names no file.
 set -euo pipefail
 velok=$(readlink -f "$1")
 build=$(readlink -f "$2")
@@ -52,29 +53,29 @@ wait_exit "$E2E_PID"
 [ "$boxes" -eq 2 ] || fail "the set-up showed $boxes boxes, not the question and the closing message"
 
 installed="$E2E_ROOT/c/ZORPAPRG/VELOK"
-cmp -s "$velok" "$installed/VELOK.EXE" || fail "the program was not copied to C:\\ZORPAPRG\\VELOK"
-cmp -s "$prefix/share/velok/VELOK.TXT" "$installed/VELOK.TXT" || fail "VELOK.TXT was not copied"
+for pair in "VELOK.EXE:$velok" "VELOK.TXT:$prefix/share/velok/VELOK.TXT" \
+  "../../WINDOWS/SYSTEM/LHA.so:$(ls "$prefix"/lib*/velok/LHA.so "$prefix"/lib/*/velok/LHA.so 2>/dev/null | head -n1)"; do
+  link="$installed/${pair%%:*}"
+  [ -L "$link" ] && [ "$(readlink "$link")" = "${pair#*:}" ] ||
+    fail "${pair%%:*} is not a link to ${pair#*:}: $(ls -l "$link" 2>&1)"
+done
 ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
 grep -aq '^Version=16' "$ini" || fail "the version was not recorded"
 entry=$(ls "$XDG_DATA_HOME"/applications/velok-*.desktop 2>/dev/null | head -n1)
 [ -n "$entry" ] || fail "no menu entry was registered"
 desktop-file-validate "$entry" || fail "desktop-file-validate refused the registered entry"
+grep -qx "TryExec=$installed/VELOK.EXE" "$entry" || fail "the entry's TryExec is not the link"
 ls "$XDG_CONFIG_HOME"/menus/applications-merged/velok-*.menu >/dev/null || fail "no merged menu"
 
-# The menu entry starts the installed copy to its main window (its Exec quoted as the Desktop
-# Entry standard quotes it, which the shell reads alike for these paths).
+# The menu entry starts the installed program through the link to its main window (its Exec
+# quoted as the Desktop Entry standard quotes it, which the shell reads alike for these paths),
+# and "再生" (Button2 at 311,88, below the menu) plays the demo music.
 printf 'TEMPLZH=C:\\WINDOWS\r\n' >>"$ini"
 eval "set -- $(sed -n 's/^Exec=//p' "$entry")"
 [ "$1" = "$installed/VELOK.EXE" ] || fail "the entry runs $1"
-"$@" >>"$E2E_ROOT/velok.log" 2>&1 &
-copy=$!
-wait_title "ヴェロク B-G-M 1"
-kill -TERM "$copy"
-wait_exit "$copy"
-
-# The program under the prefix plays the demo music: "再生" (Button2 at 311,88, below the menu).
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_ROOT/audio.raw" SDL_DISKAUDIODELAY=0
-start_velok
+"$@" >>"$E2E_ROOT/velok.log" 2>&1 &
+E2E_PID=$!
 wait_title "ヴェロク B-G-M 1"
 click_in_window "ヴェロク B-G-M 1" 336 124
 for _ in $(seq 1 200); do
@@ -91,5 +92,12 @@ done
 sounding || fail "no sound came out"
 kill -TERM "$E2E_PID"
 wait_exit "$E2E_PID"
+# The program started through the link keeps its lists beside it, as a copy there did.
+[ -f "$installed/VELOKMH.LIS" ] || fail "the history list is not beside VELOK.EXE: $(ls "$installed" "$prefix/bin")"
+[ ! -e "$prefix/bin/VELOKMH.LIS" ] || fail "the history list went beside the install's program"
+
+# The install's program removed, the entry's TryExec names no file: the menu leaves it out.
+rm "$velok"
+[ ! -e "$installed/VELOK.EXE" ] || fail "VELOK.EXE still runs a program after its removal"
 check_sanitizers
 echo "e2e install: all checks passed"

@@ -197,6 +197,48 @@ TEST_F(SetupTest, InstallCopiesWithTheSourcesDatesRegistersAndRecordsTheVersion)
   EXPECT_EQ(names, QStringList({U("Applications"), U("ZORPA SOFT")}));
 }
 
+// An installed program (P/bin/velok with its usage text in P/share/velok, as `cmake --install`
+// and the package lay it out) is linked to, not copied, also over an earlier set-up's copies:
+// the links follow its upgrades, and the entry runs VELOK.EXE with it as TryExec, so that it
+// leaves the menu once the program is removed.
+TEST_F(SetupTest, AnInstalledProgramIsLinkedSoThatItsUpgradesAndRemovalFollow) {
+  const std::string program = drives.WriteFile("c/PREFIX/bin/velok", "installed 1");
+  ::chmod(program.c_str(), 0755);
+  const std::string usage = drives.WriteFile("c/PREFIX/share/velok/VELOK.TXT", "usage 1\r\n");
+  const std::string module = drives.WriteFile("c/WINDOWS/LHA.so", "module 1");
+  drives.WriteFile("c/ZORPAPRG/VELOK/VELOK.EXE", "an earlier copy");
+  drives.WriteFile("c/ZORPAPRG/VELOK/VELOK.TXT", "an earlier copy");
+  dos::SetProgramFileName(program);
+  TBGMSETUPForm form;
+  form.Button3Click();
+  EXPECT_EQ(messages.Texts(), QStringList({kDone}));
+  EXPECT_TRUE(RecordsVersion(Ini()));
+
+  const std::string installed = drives.Host("c/ZORPAPRG/VELOK/");
+  const std::string system = drives.Host("c/WINDOWS/SYSTEM/LHA.so");
+  for (const auto& [link, target] : {std::pair{installed + "VELOK.EXE", program},
+                                     {installed + "VELOK.TXT", usage},
+                                     {system, module}}) {
+    EXPECT_TRUE(fs::is_symlink(link)) << link;
+    std::error_code ec;
+    EXPECT_EQ(fs::read_symlink(link, ec), target);
+  }
+  const auto entries = FilesUnder(kApplications);
+  ASSERT_EQ(entries.size(), 1u);
+  const std::string entry = drives.ReadFile(entries[0].substr(drives.Root().size() + 1));
+  EXPECT_NE(entry.find("\nExec=\"" + installed + "VELOK.EXE\"\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nTryExec=" + installed + "VELOK.EXE\n"), std::string::npos) << entry;
+
+  // An upgrade puts new files in place by renaming them over the old: the links name them.
+  for (const std::string& file : {program, usage})
+    fs::rename(drives.WriteFile(file.substr(drives.Root().size() + 1) + ".new", "version 2"), file);
+  EXPECT_EQ(drives.ReadFile("c/ZORPAPRG/VELOK/VELOK.EXE"), "version 2");
+  EXPECT_EQ(drives.ReadFile("c/ZORPAPRG/VELOK/VELOK.TXT"), "version 2");
+  // Removed, the program leaves nothing that runs: the file TryExec names is gone.
+  fs::remove(program);
+  EXPECT_FALSE(fs::exists(installed + "VELOK.EXE"));
+}
+
 TEST_F(SetupTest, AMissingParentThreeLevelsUpIsMadeOutermostFirstAfterOneQuestion) {
   TBGMSETUPForm form;
   form.ui.Edit1->setText(U("C:\\表\\ソフト\\VELOK"));
