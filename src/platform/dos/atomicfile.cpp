@@ -223,9 +223,11 @@ FileReplacement::FileReplacement(const std::string& hostPath, Links links)
     return;
   }
   if (!existed || !S_ISREG(old.st_mode)) return;
-  // Only root may give the file back to another owner; for anyone else it already is theirs.
-  if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-    static_cast<void>(::fchown(fd_, old.st_uid, old.st_gid));
+  // Only root may give the file back to another owner; for anyone else it already is theirs, so
+  // a refusal changes nothing.
+  if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+    [[maybe_unused]] const int refused = ::fchown(fd_, old.st_uid, old.st_gid);
+  }
   failed_ = ::fchmod(fd_, old.st_mode & 07777) != 0;
 }
 
