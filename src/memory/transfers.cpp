@@ -13,6 +13,7 @@
 #include "core/listlimits.h"
 #include "core/mainstate.h"
 #include "dialogs/mkbox.h"
+#include "memory/limitmessage.h"
 #include "memory/longpaths.h"
 #include "memory/memorylists.h"
 #include "memory/trash.h"
@@ -22,8 +23,6 @@
 
 namespace velok {
 namespace {
-
-using sjis::J;
 
 // The menu opens up and to the left of the mouse by half the main window's font height (19).
 constexpr int kMenuOffset = 19 / 2;
@@ -329,9 +328,7 @@ void Transfers::TransferEntries(int a) {
   memoryLists_.ShowCount();
   trash_.ShowCounts();
   ui_.Panel4->hide();
-  if (full)
-    messages_.ShowMsg(J("データ項目制限：") + std::to_string(target->Count()) + "\n" +
-                      J("データ登録を強制停止します。"));
+  if (full) messages_.ShowMsg(LimitMessage(target->Count()));
   if (passed.Any()) messages_.ShowMsg(PassedOverMessage(passed));
 }
 
