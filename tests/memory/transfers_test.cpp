@@ -16,13 +16,6 @@
 namespace velok::test {
 namespace {
 
-QPoint ItemPoint(TListBox* list, int row) {
-  return list->visualRect(list->model()->index(row, 0)).center();
-}
-QPoint BelowLast(TListBox* list) {
-  return {5, list->viewport()->height() - 2};
-}
-
 class TransfersTest : public MemoryTest {
  protected:
   TForm1& StartWithFiles(const std::string& ini = "") {
@@ -32,20 +25,6 @@ class TransfersTest : public MemoryTest {
     f.show();
     QApplication::processEvents();
     return f;
-  }
-  // A drag from source over target at point, then its drop and the menu command.
-  void Drop(QObject* source, QObject* target, QPoint point, QAction* command) {
-    *form;
-    auto* list = qobject_cast<TListBox*>(target);
-    if (target == ui().ListBox2 || target == ui().ListBox8)
-      ASSERT_TRUE(transfers().ListBox2DragOver(source, list, point));
-    else if (target == ui().ListBox6 || target == ui().ListBox9)
-      ASSERT_TRUE(transfers().ListBox6DragOver(source, list, point));
-    else
-      ASSERT_TRUE(transfers().Image1DragOver(source));
-    transfers().ListBox2DragDrop(target, source, QPoint(100, 100));
-    transfers().PopupMenu1->hide();
-    transfers().P0Click(command);
   }
 };
 
