@@ -23,8 +23,11 @@
 #include "dialogs/mkbox.h"
 #include "dialogs/placement.h"
 #include "memory/bulkregistration.h"
+#include "memory/findline.h"
 #include "memory/histories.h"
+#include "memory/listmenu.h"
 #include "memory/memorylists.h"
+#include "memory/tidyup.h"
 #include "memory/transfers.h"
 #include "memory/trash.h"
 #include "mpris/mediaplayer.h"
@@ -214,6 +217,24 @@ TForm1::TForm1(QWidget* parent)
                                                            .Lists = lists},
                                           st.lists, st.browser, st.LowerCaseNames, *memoryLists,
                                           *trash, *MKBoxDlg1);
+  tidyUp = std::make_unique<TidyUp>(TidyUpControls{.ListBox2 = ui.ListBox2,
+                                                   .ListBox8 = ui.ListBox8,
+                                                   .ListBox6 = ui.ListBox6,
+                                                   .ListBox9 = ui.ListBox9,
+                                                   .Lists = lists},
+                                    st.lists, *memoryLists, *trash, *MKBoxDlg1);
+  findLine = std::make_unique<FindLine>(FindLineControls{.ListBox2 = ui.ListBox2,
+                                                         .ListBox8 = ui.ListBox8,
+                                                         .ListBox6 = ui.ListBox6,
+                                                         .ListBox9 = ui.ListBox9,
+                                                         .Lists = lists},
+                                        st.lists);
+  listMenu = std::make_unique<ListMenu>(ListMenuControls{.window = this,
+                                                         .ListBox2 = ui.ListBox2,
+                                                         .ListBox8 = ui.ListBox8,
+                                                         .ListBox6 = ui.ListBox6,
+                                                         .ListBox9 = ui.ListBox9},
+                                        *tidyUp, *findLine);
   histories = std::make_unique<Histories>(HistoryControls{.Label19 = ui.Label19,
                                                           .PanelKaKo = ui.PanelKaKo,
                                                           .ListBoxKaKo = ui.ListBoxKaKo,

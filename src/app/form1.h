@@ -46,6 +46,9 @@ class PlaybackControl;
 class Player;
 class Sequencer;
 class Transfers;
+class TidyUp;
+class FindLine;
+class ListMenu;
 class Trash;
 class ViewWidths;
 
@@ -116,6 +119,9 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<MemoryLists> memoryLists;
   std::unique_ptr<Trash> trash;
   std::unique_ptr<Transfers> transfers;
+  std::unique_ptr<TidyUp> tidyUp;
+  std::unique_ptr<FindLine> findLine;
+  std::unique_ptr<ListMenu> listMenu;
   std::unique_ptr<Histories> histories;
   std::unique_ptr<BulkRegistration> bulkRegistration;
 

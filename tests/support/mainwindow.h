@@ -40,6 +40,9 @@ class MainWindowTest : public ::testing::Test {
   MemoryLists& memoryLists() { return MainWindowAccess::memoryLists(*form); }
   Trash& trash() { return MainWindowAccess::trash(*form); }
   Transfers& transfers() { return MainWindowAccess::transfers(*form); }
+  TidyUp& tidyUp() { return MainWindowAccess::tidyUp(*form); }
+  FindLine& findLine() { return MainWindowAccess::findLine(*form); }
+  ListMenu& listMenu() { return MainWindowAccess::listMenu(*form); }
   Histories& histories() { return MainWindowAccess::histories(*form); }
   BulkRegistration& bulkRegistration() { return MainWindowAccess::bulkRegistration(*form); }
   PlaybackControl& playbackControl() { return MainWindowAccess::playbackControl(*form); }

@@ -24,6 +24,9 @@ struct MainWindowAccess {
   static MemoryLists& memoryLists(TForm1& f) { return *f.memoryLists; }
   static Trash& trash(TForm1& f) { return *f.trash; }
   static Transfers& transfers(TForm1& f) { return *f.transfers; }
+  static TidyUp& tidyUp(TForm1& f) { return *f.tidyUp; }
+  static FindLine& findLine(TForm1& f) { return *f.findLine; }
+  static ListMenu& listMenu(TForm1& f) { return *f.listMenu; }
   static Histories& histories(TForm1& f) { return *f.histories; }
   static BulkRegistration& bulkRegistration(TForm1& f) { return *f.bulkRegistration; }
   static ArchivePlayer& archivePlayer(TForm1& f) { return *f.archivePlayer; }
