@@ -4,7 +4,8 @@
 // a millisecond of its time); against the 0.3 s target: copying all of 32,000 file-list entries
 // into the memory list, switching to a 32,700-entry list and saving it; selecting 10,000
 // scattered entries of it against 0.05 s, and its keyboard moves against a frame at 60 Hz;
-// counting eleven full lists on the selector's first press against 0.05 s.
+// counting eleven full lists on the selector's first press against 0.05 s; taking the missing
+// files and the repeats out of a 32,700-entry list and sorting it, against 0.2 s each.
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <vector>
 
 #include "app/form1.h"
@@ -22,8 +24,10 @@
 #include "mainwindowaccess.h"
 #include "memory/bulkregistration.h"
 #include "memory/memorylists.h"
+#include "memory/tidyup.h"
 #include "memory/transfers.h"
 #include "platform/dos/dos.h"
+#include "platform/sjis/sjis.h"
 #include "ui/listbox.h"
 
 namespace {
@@ -217,5 +221,41 @@ int main(int argc, char** argv) {
   if (ui.ComboBox1->itemText(9) != QString::fromUtf8("M9 : 32700ｺ"))
     std::fprintf(stderr, "counted %s\n", ui.ComboBox1->itemText(9).toStdString().c_str());
   Print("count_lists_11x32700", count, 0.05, "target");
+
+  // The tidy-up of a full list in a random order, into an empty trash: every other entry's file
+  // is gone; each name twice; names in a shuffled order, one in ten in kana.
+  std::vector<std::string> tidy;
+  for (int i = 0; i < 32700; ++i) {
+    const std::string folder = "F" + std::to_string(i % 100);
+    const bool kana = i % 10 == 0;
+    const std::string name = (kana ? "SOUND" : "TRACK") + std::to_string(i) + ".MID";
+    // The kana name as the list holds it (CP932) and as the disk does (UTF-8).
+    const std::string dosName = kana ? velok::sjis::J("サウンド") + name : name;
+    if (i % 2 == 0) {
+      fs::create_directories(c + "/TIDY/" + folder);
+      WriteFile(c + "/TIDY/" + folder + "/" + (kana ? "サウンド" + name : name), "");
+    }
+    tidy.push_back("C:\\TIDY\\" + folder + "\\" + dosName);
+  }
+  std::shuffle(tidy.begin(), tidy.end(), std::mt19937(27));
+  std::vector<std::string> twice(tidy.begin(), tidy.begin() + 16350);
+  twice.insert(twice.end(), tidy.begin(), tidy.begin() + 16350);
+  std::shuffle(twice.begin(), twice.end(), std::mt19937(2027));
+  const auto tidyUp = [&](const char* name, const std::vector<std::string>& entries, auto run,
+                          int stays) {
+    const double t = Median(
+        5,
+        [&] {
+          ui.ListBox6->Clear();
+          ui.ListBox2->SetItems(entries);
+        },
+        [&] { (Access::tidyUp(form).*run)(); });
+    if (ui.ListBox2->Count() != stays)
+      std::fprintf(stderr, "%s: %d entries stay\n", name, ui.ListBox2->Count());
+    Print(name, t, 0.2, "target");
+  };
+  tidyUp("tidy_missing_32700", tidy, &velok::TidyUp::RemoveMissingClick, 16350);
+  tidyUp("tidy_duplicates_32700", twice, &velok::TidyUp::RemoveDuplicatesClick, 16350);
+  tidyUp("tidy_sort_32700", tidy, &velok::TidyUp::SortByNameClick, 32700);
   return 0;
 }
