@@ -61,6 +61,11 @@ FindLine::FindLine(const FindLineControls& controls, ListState& lists)
   Edit = new FindEdit(ui_.ListBox2->parentWidget(), *this);
   Edit->setObjectName(QStringLiteral("EditFind"));
   Edit->hide();
+  for (TListBox* l : {ui_.ListBox2, ui_.ListBox8, ui_.ListBox6, ui_.ListBox9})
+    hooks_.push_back(std::make_unique<EventHook>(l, [this, l](QEvent* e) {
+      if (e->type() == QEvent::Hide && l == list_) Edit->hide();
+      return false;
+    }));
 }
 
 void FindLine::Open(TListBox* list) {

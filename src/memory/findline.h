@@ -1,13 +1,15 @@
 #pragma once
 // "検索…": a one-line box over the foot of a memory or trash list that jumps to the next entry
 // whose file name holds the text typed, letter case and character width ignored; Enter finds the
-// next one, Esc closes the box.
+// next one, Esc closes the box, and so does the list going out of sight (memory mode off, the
+// trash panel closed).
 
 #include <QString>
 #include <string>
 #include <vector>
 
 #include "browser/listboxes.h"
+#include "ui/eventhook.h"
 
 class QLineEdit;
 class QWidget;
@@ -43,6 +45,7 @@ class FindLine {
   FindLineControls ui_;
   ListState& lists_;
   TListBox* list_ = nullptr;
+  std::vector<Hook> hooks_;
 };
 
 }  // namespace velok

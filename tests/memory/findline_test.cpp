@@ -3,11 +3,14 @@
 #include "memory/findline.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "memory/listmenu.h"
 #include "memory/memorylists.h"
+#include "memory/trash.h"
 #include "memoryfixture.h"
 #include "platform/desktop/desktop.h"
 #include "ui/listbox.h"
@@ -82,14 +85,34 @@ TEST_F(FindLineTest, TheTrashIsSearchedOnItsOwn) {
   QApplication::processEvents();
   ui().ListBox2->SetItems({"C:\\KEEP.MID"});
   ui().ListBox6->SetItems({"C:\\X.MID", "C:\\KEEP.MID"});
+  trash().Image1MouseDown(Qt::RightButton);  // the trash panel
   listMenu().Popup(ui().ListBox6, ui().ListBox6->mapToGlobal(QPoint(5, 5)));
   listMenu().Menu->hide();
   listMenu().Find->trigger();
+  ASSERT_TRUE(findLine().Edit->isVisible());
   QTest::keyClicks(findLine().Edit, QStringLiteral("keep"));
   QTest::keyClick(findLine().Edit, Qt::Key_Return);
   EXPECT_EQ(st().lists.Positions[ListId::Trash], 1);
   EXPECT_EQ(ui().ListBox6->SelectedIndexes(), std::vector<int>{1});
   EXPECT_EQ(st().lists.Positions[ListId::Memory], -1);
+
+  // The panel closed and opened again: the box went with it.
+  ui().ButtonGomiOFF->click();
+  trash().Image1MouseDown(Qt::RightButton);
+  ASSERT_TRUE(ui().ListBox6->isVisible());
+  EXPECT_FALSE(findLine().Edit->isVisible());
+}
+
+TEST_F(FindLineTest, TheMenuKeyOpensTheMenu) {
+  TForm1& f = Start();
+  f.show();
+  QApplication::processEvents();
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                        ui().ListBox2->viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(ui().ListBox2->viewport(), &key);
+  EXPECT_TRUE(listMenu().Menu->isVisible());
+  EXPECT_TRUE(listMenu().SortByName->isVisible());
+  listMenu().Menu->hide();
 }
 
 }  // namespace
