@@ -113,12 +113,20 @@ TEST_F(TidyUpTest, SortingPutsTheListInNameOrderAndLeavesTheTrash) {
 }
 
 TEST_F(TidyUpTest, TheTidiedListIsWhatItsFileHoldsAfterTheSwitch) {
-  WriteList(0, "C:\\A.MID\r\nC:\\A.MID\r\nC:\\B.MID\r\n");
-  StartShown();
-  Choose(ui().ListBox2, listMenu().RemoveDuplicates);
-  ui().ComboBox1->setCurrentIndex(1);
-  memoryLists().ComboBox1Click();
-  EXPECT_EQ(ReadList(0), "C:\\A.MID\r\nC:\\B.MID\r\n");
+  // M3, and HIS on show (the menu serves it as any list), switched away from after the tidy-up
+  // and closed.
+  const struct { int shown, next; } cases[] = {{3, 0}, {10, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WriteList(c.shown, "C:\\A.MID\r\nC:\\A.MID\r\nC:\\B.MID\r\n");
+    Start("FILEHIS=5\nMEMORY=0,-1,0,0," + std::to_string(c.shown) + ",0,0");
+    ASSERT_EQ(ui().ListBox2->Count(), 3);
+    Choose(ui().ListBox2, listMenu().RemoveDuplicates);
+    ui().ComboBox1->setCurrentIndex(c.next);
+    memoryLists().ComboBox1Click();
+    ASSERT_TRUE(Close());  // HIS is written at the close
+    EXPECT_EQ(ReadList(c.shown), "C:\\A.MID\r\nC:\\B.MID\r\n");
+  }
 }
 
 TEST_F(TidyUpTest, TheTrashOffersOnlyTheFindLine) {
