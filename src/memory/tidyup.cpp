@@ -1,5 +1,6 @@
 #include "memory/tidyup.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 
