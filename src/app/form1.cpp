@@ -23,6 +23,7 @@
 #include "dialogs/mkbox.h"
 #include "dialogs/placement.h"
 #include "memory/bulkregistration.h"
+#include "memory/filedrops.h"
 #include "memory/findline.h"
 #include "memory/histories.h"
 #include "memory/listmenu.h"
@@ -259,6 +260,9 @@ TForm1::TForm1(QWidget* parent)
                                .ListBox8 = ui.ListBox8,
                                .ComboBox1 = ui.ComboBox1},
       *browser, st.run, st.lists, *folderViews, *fileList, *infoLine, *memoryLists, *MKBoxDlg1);
+  fileDrops = std::make_unique<FileDrops>(
+      FileDropControls{.ListBox2 = ui.ListBox2, .ListBox8 = ui.ListBox8}, st.run, st.lists,
+      st.LowerCaseNames, *memoryLists, *bulkRegistration, *MKBoxDlg1);
 
   // Playback: the archive view, the device, the sequencer, the play bar.
   archivePlayer =

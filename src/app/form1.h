@@ -31,6 +31,7 @@ struct MainWindowAccess;
 class ArchivePlayer;
 struct BrowserContext;
 class BulkRegistration;
+class FileDrops;
 class DefaultButtons;
 class FileList;
 class Filters;
@@ -124,6 +125,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<ListMenu> listMenu;
   std::unique_ptr<Histories> histories;
   std::unique_ptr<BulkRegistration> bulkRegistration;
+  std::unique_ptr<FileDrops> fileDrops;
 
   std::unique_ptr<ArchivePlayer> archivePlayer;
   std::unique_ptr<PlaybackControl> playbackControl;

@@ -92,6 +92,11 @@ void BulkRegistration::ShowSearching(bool searching) {
 }
 
 void BulkRegistration::Button7Click() {
+  RegisterTree(browser_.st.CurrentFolder.str());
+}
+
+void BulkRegistration::RegisterTree(const std::string& start) {
+  const std::string shown = browser_.st.CurrentFolder.str();
   WaitCursor wait;
   run_.StopRequested = false;
   // Memory mode cannot be left, nor the folder view switched, during a run.
@@ -101,7 +106,6 @@ void BulkRegistration::Button7Click() {
   passed_ = {};
   run_.Busy = 1;
   // The drive being searched, and the folder list that follows the search.
-  const std::string start = browser_.st.CurrentFolder.str();
   ui_.Panel3->setText(Q(start.substr(0, 1) + J(":ﾄﾞﾗｲﾌﾞ検索中")));
   browser_.ListBox1->show();
   // The search; a folder that cannot be entered ends it.
@@ -122,10 +126,10 @@ void BulkRegistration::Button7Click() {
     ui_.ListBox8->SelectOnly(positions[ListId::MemoryNames]);
   run_.Busy = 0;
   stack_.clear();
-  // The browser goes back to the start folder.
+  // The browser goes back to the folder it showed.
   try {
-    folderViews_.ShowModeView(start);
-    fileList_.ListFiles(start);
+    folderViews_.ShowModeView(shown);
+    fileList_.ListFiles(shown);
   } catch (const FolderError&) {
     fileList_.ReportFolderError("sh");
   }

@@ -54,6 +54,9 @@ class BulkRegistration {
   ~BulkRegistration();
 
   void Button7Click();
+  // A run from start, a folder that need not be the one on show (a folder dropped on the list);
+  // the browser then shows again the folder it showed before.
+  void RegisterTree(const std::string& start);
   // The depth-first walk from start; throws FolderError when a folder cannot be entered.
   void SearchTree(const std::string& start);
   // Visits the folder at path (ending in a separator): shows it, registers its files, pushes its

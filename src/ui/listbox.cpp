@@ -322,8 +322,22 @@ QString TListBox::DragFormat() {
 void TListBox::SetDropTarget(DragOver over, DragDrop drop) {
   dragOver_ = std::move(over);
   dragDrop_ = std::move(drop);
-  setAcceptDrops(dragOver_ != nullptr);
-  viewport()->setAcceptDrops(dragOver_ != nullptr);
+  AcceptDrops();
+}
+
+void TListBox::SetUrlDrop(UrlDrop drop) {
+  urlDrop_ = std::move(drop);
+  AcceptDrops();
+}
+
+void TListBox::AcceptDrops() {
+  const bool accepts = dragOver_ != nullptr || urlDrop_ != nullptr;
+  setAcceptDrops(accepts);
+  viewport()->setAcceptDrops(accepts);
+}
+
+bool TListBox::IsUrlDrag(const QMimeData* mime) const {
+  return urlDrop_ && !mime->hasFormat(DragFormat()) && mime->hasUrls();
 }
 
 void TListBox::mousePressEvent(QMouseEvent* event) {
@@ -369,8 +383,11 @@ void TListBox::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TListBox::dragMoveEvent(QDragMoveEvent* event) {
-  if (dragOver_ && event->mimeData()->hasFormat(DragFormat()) &&
-      dragOver_(event->source(), event->position().toPoint())) {
+  if (IsUrlDrag(event->mimeData())) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else if (dragOver_ && event->mimeData()->hasFormat(DragFormat()) &&
+             dragOver_(event->source(), event->position().toPoint())) {
     event->setDropAction(Qt::MoveAction);
     event->accept();
   } else {
@@ -383,6 +400,11 @@ void TListBox::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void TListBox::dropEvent(QDropEvent* event) {
+  if (IsUrlDrag(event->mimeData())) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return urlDrop_(event->mimeData()->urls(), ItemAt(event->position().toPoint()));
+  }
   if (!dragDrop_ || !event->mimeData()->hasFormat(DragFormat())) return event->ignore();
   event->setDropAction(Qt::MoveAction);
   event->accept();

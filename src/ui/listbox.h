@@ -4,11 +4,15 @@
 // handlers are written against. A list's play position is the program's state, not the box's.
 // Backed by a model of our own so that lists of 32,700 entries stay fast.
 
+#include <QList>
 #include <QListView>
+#include <QUrl>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QMimeData;
 
 namespace velok {
 
@@ -80,6 +84,10 @@ class TListBox : public QListView {
   using DragOver = std::function<bool(QObject* source, QPoint viewportPos)>;
   using DragDrop = std::function<void(QObject* source, QPoint globalPos)>;
   void SetDropTarget(DragOver over, DragDrop drop);
+  // Files from outside (a file manager's text/uri-list): drop takes the URLs and the item
+  // index they landed on (-1 below the last item). They are always copies.
+  using UrlDrop = std::function<void(const QList<QUrl>& urls, int index)>;
+  void SetUrlDrop(UrlDrop drop);
   // The drag format the program's own drags carry.
   static QString DragFormat();
 
@@ -104,6 +112,9 @@ class TListBox : public QListView {
  private:
   class Delegate;
   void AfterChange();
+  void AcceptDrops();
+  // A drag of files from outside that the list takes.
+  bool IsUrlDrag(const QMimeData* mime) const;
   void LayOutHeldRows() const;
   ByteListModel* model_;
   Delegate* delegate_;
@@ -116,6 +127,7 @@ class TListBox : public QListView {
   std::optional<QPoint> dragStart_;
   DragOver dragOver_;
   DragDrop dragDrop_;
+  UrlDrop urlDrop_;
 };
 
 }  // namespace velok

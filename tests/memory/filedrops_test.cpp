@@ -1,0 +1,103 @@
+// Files and folders dropped from a file manager onto the memory list: a real drop event carrying
+// text/uri-list, the DOS paths the drive map gives them, the folder's registration and what a
+// drop passes over.
+#include "memory/filedrops.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "core/listlimits.h"
+#include "memory/memorylists.h"
+#include "memoryfixture.h"
+#include "ui/listbox.h"
+
+namespace velok::test {
+namespace {
+
+class FileDropsTest : public MemoryTest {
+ protected:
+  FileDropsTest() {
+    for (const char* rel : {"MUSIC/b.wav", "MUSIC/c.txt", "MUSIC/Beta/x.mid", "MUSIC/.hidden/h.mid",
+                            "IN/one.mid", "IN/q\"r:s.mid", "IN/two.wav"})
+      drives.WriteFile(std::string("c/") + rel, "x");
+  }
+  QUrl File(const std::string& rel) const {
+    return QUrl::fromLocalFile(QString::fromStdString(drives.Host(rel)));
+  }
+  // A drop of urls, as the desktop delivers one, on row of the list (below the last for -1).
+  void DropOn(TListBox* list, int row, const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at = row >= 0 ? list->visualRect(list->model()->index(row, 0)).center()
+                               : QPoint(5, list->viewport()->height() - 2);
+    // The drop goes where the drag's entry was taken.
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(FileDropsTest, FilesGoBeforeTheEntryDroppedOnAndAFolderIsRegisteredAsBulkRegistration) {
+  TForm1& f = Start("CPATH=C:\\IN\nMEMORY=0,-1,0,0,0,1,1");
+  f.show();
+  QApplication::processEvents();
+  ui().ListBox2->SetItems({"C:\\X.MID", "C:\\Y.MID"});
+  memoryLists().RefreshMemoryNameView();
+  DropOn(ui().ListBox2, 1, {File("c/IN/one.mid"), File("c/MUSIC"), File("c/IN/q\"r:s.mid")});
+  // The files in the drop's order, before Y; the folder's music after the last entry, filtered
+  // as bulk registration filters it (no text file; the hidden folder, as the option is on); the
+  // name that needs stand-ins keeps them.
+  EXPECT_EQ(Items(ui().ListBox2),
+            U({"C:\\X.MID", "C:\\IN\\ONE.MID", "C:\\IN\\Q\"R:S.MID", "C:\\Y.MID",
+               "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\.HIDDEN\\H.MID", "C:\\MUSIC\\BETA\\X.MID"}));
+  EXPECT_EQ(Items(ui().ListBox8),
+            U({"X.MID", "ONE.MID", "Q\"R:S.MID", "Y.MID", "B.WAV", "H.MID", "X.MID"}));
+  EXPECT_EQ(Label(0), U("M0 : 7ｺ"));
+  // The browser shows again the folder it showed.
+  EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\IN");
+  EXPECT_FALSE(st().run.Searching);
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U("|")).toStdString();
+
+  // On the name view, below the last entry: appended.
+  DropOn(ui().ListBox8, -1, {File("c/IN/two.wav")});
+  EXPECT_EQ(Items(ui().ListBox2).last(), U("C:\\IN\\TWO.WAV"));
+  EXPECT_EQ(Items(ui().ListBox8).last(), U("TWO.WAV"));
+  EXPECT_EQ(Label(0), U("M0 : 8ｺ"));
+}
+
+TEST_F(FileDropsTest, WhatNoDriveHoldsIsPassedOverSilently) {
+  drives.WriteFile("outside/far.mid", "x");
+  Start();
+  ui().ListBox2->SetItems({"C:\\X.MID"});
+  for (const auto& [what, url] :
+       {std::pair{"not a file", QUrl(QStringLiteral("https://example.com/a.mid"))},
+        {"missing", File("c/IN/gone.mid")},
+        {"outside every drive", File("outside/far.mid")}}) {
+    DropOn(ui().ListBox2, 0, {url, File("c/IN/one.mid")});
+    EXPECT_EQ(Items(ui().ListBox2).first(), U("C:\\IN\\ONE.MID")) << what;
+    ui().ListBox2->Delete(0);
+    EXPECT_EQ(Items(ui().ListBox2), U({"C:\\X.MID"})) << what;
+  }
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U("|")).toStdString();
+}
+
+TEST_F(FileDropsTest, AFullListTakesWhatFitsAndSaysSo) {
+  Start();
+  ui().ListBox2->SetItems(std::vector<std::string>(kListLimit - 1, "C:\\X.MID"));
+  DropOn(ui().ListBox2, 0, {File("c/IN/one.mid"), File("c/IN/two.wav"), File("c/MUSIC")});
+  EXPECT_EQ(ui().ListBox2->Count(), kListLimit);
+  EXPECT_EQ(Items(ui().ListBox2).first(), U("C:\\IN\\ONE.MID"));
+  EXPECT_EQ(messages.Texts(),
+            QStringList{U("データ項目制限：32700\nデータ登録を強制停止します。")});
+}
+
+}  // namespace
+}  // namespace velok::test
