@@ -1,14 +1,17 @@
 #include "browser/navigation.h"
 
 #include <QComboBox>
+#include <QDropEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include "browser/browsercontext.h"
+#include "browser/droppedpaths.h"
 #include "browser/filelist.h"
 #include "browser/folderviews.h"
 #include "browser/viewwidths.h"
@@ -78,7 +81,23 @@ Navigation::Navigation(BrowserContext& ctx, FolderViews& views, FileList& files,
   combo->setIconSize(QSize(16, 9));
   QObject::connect(combo, &QComboBox::activated, combo, [this] { ComboBox2Click(); });
   QObject::connect(c_.ListBox1, &TListBox::Click, c_.ListBox1, [this] { ListBox1Click(); });
+  c_.ListBox1->SetUrlDrop([this](const QList<QUrl>& urls, int) { FolderViewUrlDrop(urls); });
   if (c_.Outline1) {
+    c_.Outline1->viewport()->setAcceptDrops(true);
+    treeDrop_ = std::make_unique<EventHook>(c_.Outline1->viewport(), [this](QEvent* e) {
+      if (e->type() != QEvent::DragEnter && e->type() != QEvent::DragMove &&
+          e->type() != QEvent::Drop)
+        return false;
+      auto* drop = static_cast<QDropEvent*>(e);
+      if (!drop->mimeData()->hasUrls()) {
+        drop->ignore();
+        return true;
+      }
+      drop->setDropAction(Qt::CopyAction);
+      drop->accept();
+      if (e->type() == QEvent::Drop) FolderViewUrlDrop(drop->mimeData()->urls());
+      return true;
+    });
     QObject::connect(c_.Outline1, &QTreeWidget::itemClicked, c_.Outline1,
                      [this] { Outline1Click(); });
     // The keyboard moves through the tree as it does through the list. A mouse press moves the
@@ -325,6 +344,18 @@ void Navigation::ListBox1Click() {
     return;
   }
   OpenListFolder();
+}
+
+void Navigation::FolderViewUrlDrop(const QList<QUrl>& urls) {
+  const std::vector<std::string> folders = MapDroppedUrls(urls, c_.LowerCase()).folders;
+  if (folders.empty()) return;
+  if (c_.Searching) return desktop::MessageBeep();
+  // A folder that cannot be entered leaves the views as they are.
+  try {
+    GoToPath(folders.front());
+  } catch (const FolderError&) {
+    desktop::MessageBeep();
+  }
 }
 
 void Navigation::Outline1Click() {

@@ -3,6 +3,8 @@
 // changing drive and folder, the clicks on the folder views, the view toggle, and the chain of
 // recovery steps and messages when a drive or folder cannot be used.
 
+#include <QList>
+#include <QUrl>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +43,8 @@ class Navigation {
   void ComboBox2Click();
   void ListBox1Click();
   void Outline1Click();
+  // A drop from outside on the folder list or the tree: the first folder it names is shown.
+  void FolderViewUrlDrop(const QList<QUrl>& urls);
 
   // The bytes of drive item index (letter, colon, label).
   std::string DriveItem(int index) const;
@@ -59,6 +63,7 @@ class Navigation {
   ViewWidths* widths_;
   int recoveryDepth_ = 0;
   Hook treePress_;
+  Hook treeDrop_;
   bool treeMousePressed_ = false;
 };
 

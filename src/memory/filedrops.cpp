@@ -1,37 +1,21 @@
 #include "memory/filedrops.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 
+#include "browser/droppedpaths.h"
 #include "core/listlimits.h"
 #include "core/mainstate.h"
 #include "dialogs/mkbox.h"
 #include "memory/bulkregistration.h"
 #include "memory/longpaths.h"
 #include "memory/memorylists.h"
-#include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "ui/listbox.h"
 
 namespace velok {
 
 using sjis::J;
-
-DroppedPaths MapDroppedUrls(const QList<QUrl>& urls, bool lowerCaseNames) {
-  DroppedPaths paths;
-  for (const QUrl& url : urls) {
-    if (!url.isLocalFile()) continue;
-    const QFileInfo info(url.toLocalFile());
-    if (!info.exists()) continue;
-    const std::optional<std::string> dos =
-        dos::ToDosPath(QFile::encodeName(info.absoluteFilePath()).toStdString());
-    if (!dos) continue;
-    (info.isDir() ? paths.folders : paths.files).push_back(dos::DisplayCase(*dos, lowerCaseNames));
-  }
-  return paths;
-}
 
 FileDrops::FileDrops(const FileDropControls& controls, const RunFlags& run, ListState& lists,
                      const std::uint8_t& lowerCaseNames, MemoryLists& memoryLists,

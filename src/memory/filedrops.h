@@ -24,14 +24,6 @@ struct FileDropControls {
   TListBox *ListBox2, *ListBox8;  // the memory list on show and its name view
 };
 
-// What a drop names, in the drive map's terms: the files and the folders, as DOS paths in the
-// letter case the lists show, in the drop's order. A URL that is not a local file, a path that no
-// longer exists and one outside every drive are left out.
-struct DroppedPaths {
-  std::vector<std::string> files, folders;
-};
-DroppedPaths MapDroppedUrls(const QList<QUrl>& urls, bool lowerCaseNames);
-
 class FileDrops {
  public:
   FileDrops(const FileDropControls& controls, const RunFlags& run, ListState& lists,

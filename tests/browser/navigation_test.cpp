@@ -14,6 +14,7 @@
 #include "browserfixture.h"
 #include "platform/desktop/desktop.h"
 #include "ui/listbox.h"
+#include "urldrop.h"
 
 namespace velok::test {
 namespace {
@@ -286,6 +287,33 @@ TEST_F(BrowserTest, FolderClicksOnlyBeepWhileABulkSearchRuns) {
   ClickItem(ui().ListBox1, 2);
   EXPECT_EQ(desktop::BeepCount(), beeps + 1);
   EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\A");
+}
+
+// A file manager's drop on either folder view shows the first folder it names; what names no
+// folder of a drive changes nothing.
+TEST_F(BrowserTest, AFolderDroppedOnTheFolderViewsIsShown) {
+  drives.WriteFile("c/A/a.mid", "x");
+  drives.WriteFile("c/B/Deep/d.mid", "x");
+  drives.WriteFile("outside/o.mid", "x");
+  const auto url = [this](const std::string& rel) {
+    return QUrl::fromLocalFile(QString::fromStdString(drives.Host(rel)));
+  };
+  for (const char* mode : {"DirNo=0", "DirNo=1"}) {
+    Start(std::string(mode) + "\nCPATH=C:\\A");
+    QAbstractScrollArea* view = mode == std::string("DirNo=1")
+                                    ? static_cast<QAbstractScrollArea*>(ui().Outline1)
+                                    : ui().ListBox1;
+    const QPoint at(5, 5);
+    EXPECT_TRUE(
+        DropUrls(view, at,
+                 {QUrl(QStringLiteral("https://example.com/x")), url("outside"), url("c/A/a.mid")}))
+        << mode;
+    EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\A") << mode;
+    EXPECT_TRUE(DropUrls(view, at, {url("c/A/a.mid"), url("c/B/Deep"), url("c/A")})) << mode;
+    EXPECT_EQ(st().browser.CurrentFolder.str(), "C:\\B\\DEEP") << mode;
+    EXPECT_EQ(Items(ui().ListBox4), U({"D.MID"})) << mode;
+    EXPECT_TRUE(messages.Texts().isEmpty()) << mode;
+  }
 }
 
 }  // namespace

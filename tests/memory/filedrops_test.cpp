@@ -4,15 +4,13 @@
 #include "memory/filedrops.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QUrl>
 
 #include "core/listlimits.h"
 #include "memory/memorylists.h"
 #include "memoryfixture.h"
 #include "ui/listbox.h"
+#include "urldrop.h"
 
 namespace velok::test {
 namespace {
@@ -27,21 +25,11 @@ class FileDropsTest : public MemoryTest {
   QUrl File(const std::string& rel) const {
     return QUrl::fromLocalFile(QString::fromStdString(drives.Host(rel)));
   }
-  // A drop of urls, as the desktop delivers one, on row of the list (below the last for -1).
-  void DropOn(TListBox* list, int row, const QList<QUrl>& urls) {
-    QMimeData mime;
-    mime.setUrls(urls);
+  // A drop of urls on row of the list (below the last for -1).
+  static void DropOn(TListBox* list, int row, const QList<QUrl>& urls) {
     const QPoint at = row >= 0 ? list->visualRect(list->model()->index(row, 0)).center()
                                : QPoint(5, list->viewport()->height() - 2);
-    // The drop goes where the drag's entry was taken.
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
-    QApplication::processEvents();
+    EXPECT_TRUE(DropUrls(list, at, urls));
   }
 };
 
