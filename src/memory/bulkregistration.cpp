@@ -95,7 +95,7 @@ void BulkRegistration::Button7Click() {
   RegisterTree(browser_.st.CurrentFolder.str());
 }
 
-void BulkRegistration::RegisterTree(const std::string& start) {
+bool BulkRegistration::RegisterTree(const std::string& start) {
   const std::string shown = browser_.st.CurrentFolder.str();
   WaitCursor wait;
   run_.StopRequested = false;
@@ -109,10 +109,11 @@ void BulkRegistration::RegisterTree(const std::string& start) {
   ui_.Panel3->setText(Q(start.substr(0, 1) + J(":ﾄﾞﾗｲﾌﾞ検索中")));
   browser_.ListBox1->show();
   // The search; a folder that cannot be entered ends it.
+  bool done = false;
   try {
     held_ = std::make_unique<UpdatesHeld>(Views(), Lists());
     shown_.start();
-    SearchTree(start);
+    done = SearchTree(start);
     ReleaseViews();
   } catch (const FolderError&) {
     ReleaseViews();
@@ -136,9 +137,10 @@ void BulkRegistration::RegisterTree(const std::string& start) {
   ShowSearching(false);
   // The last registered entry shows in the information line.
   infoLine_.ListBox4Click(ListId::Memory);
+  return done;
 }
 
-void BulkRegistration::SearchTree(const std::string& start) {
+bool BulkRegistration::SearchTree(const std::string& start) {
   // Level k: the stack position of the folder name at depth k (two look-ahead slots).
   std::vector<int> level(3, 0);
   const auto at = [&level](std::size_t k) -> int& {
@@ -211,6 +213,7 @@ void BulkRegistration::SearchTree(const std::string& start) {
   else if (state == kStoppedState)
     messages_.ShowMsg(J("中断ボタンが押されました。") + "\n" + J("検索を強制終了します。"));
   run_.StopRequested = false;
+  return state == kDone;
 }
 
 std::vector<QWidget*> BulkRegistration::Views() const {

@@ -55,10 +55,11 @@ class BulkRegistration {
 
   void Button7Click();
   // A run from start, a folder that need not be the one on show (a folder dropped on the list);
-  // the browser then shows again the folder it showed before.
-  void RegisterTree(const std::string& start);
-  // The depth-first walk from start; throws FolderError when a folder cannot be entered.
-  void SearchTree(const std::string& start);
+  // the browser then shows again the folder it showed before. false when the run ended early.
+  bool RegisterTree(const std::string& start);
+  // The depth-first walk from start; false when it ended early (the list full, the stop button).
+  // Throws FolderError when a folder cannot be entered.
+  bool SearchTree(const std::string& start);
   // Visits the folder at path (ending in a separator): shows it, registers its files, pushes its
   // subfolder group; returns the stack size, kFull or kStopped.
   int RegisterFolder(const std::string& path);

@@ -10,6 +10,7 @@
 #include "memory/bulkregistration.h"
 #include "memory/longpaths.h"
 #include "memory/memorylists.h"
+#include "platform/desktop/desktop.h"
 #include "platform/dos/pathtext.h"
 #include "ui/listbox.h"
 
@@ -36,14 +37,14 @@ FileDrops::FileDrops(const FileDropControls& controls, const RunFlags& run, List
 }
 
 void FileDrops::ListBox2UrlDrop(const QList<QUrl>& urls, int index) {
-  // One registration at a time.
-  if (run_.Searching) return;
   const DroppedPaths paths = MapDroppedUrls(urls, lowerCaseNames_ != 0);
-  if (!InsertFiles(paths.files, index)) return;
-  for (const std::string& folder : paths.folders) {
-    if (ui_.ListBox2->Count() >= kListLimit) break;
-    bulkRegistration_.RegisterTree(folder);
-  }
+  if (!InsertFiles(paths.files, index) || paths.folders.empty()) return;
+  // One registration at a time: during a run the files go in between two folders, as a drop
+  // from the program's own lists does, and the folders are refused.
+  if (run_.Searching) return desktop::MessageBeep();
+  // The folders in turn, until one ends early: a full list, the stop button.
+  for (const std::string& folder : paths.folders)
+    if (ui_.ListBox2->Count() >= kListLimit || !bulkRegistration_.RegisterTree(folder)) break;
 }
 
 bool FileDrops::InsertFiles(const std::vector<std::string>& files, int index) {

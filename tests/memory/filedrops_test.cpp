@@ -4,11 +4,16 @@
 #include "memory/filedrops.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QUrl>
+#include <functional>
 
 #include "core/listlimits.h"
+#include "memory/bulkregistration.h"
 #include "memory/memorylists.h"
 #include "memoryfixture.h"
+#include "platform/desktop/desktop.h"
 #include "ui/listbox.h"
 #include "urldrop.h"
 
@@ -74,6 +79,38 @@ TEST_F(FileDropsTest, WhatNoDriveHoldsIsPassedOverSilently) {
     ui().ListBox2->Delete(0);
     EXPECT_EQ(Items(ui().ListBox2), U({"C:\\X.MID"})) << what;
   }
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U("|")).toStdString();
+}
+
+// The stop button ends the whole drop, not only the folder being searched.
+TEST_F(FileDropsTest, StopEndsTheRegistrationOfEveryFolderDropped) {
+  TForm1& f = Start("CPATH=C:\\IN");
+  std::function<void()> stopOnceSearching = [&] {
+    if (st().run.Searching)
+      ui().Button5->click();  // "中断"
+    else
+      QTimer::singleShot(0, &f, stopOnceSearching);
+  };
+  QTimer::singleShot(0, &f, stopOnceSearching);
+  DropOn(ui().ListBox2, -1, {File("c/MUSIC"), File("c/IN")});
+  EXPECT_EQ(Items(ui().ListBox2), U({"C:\\MUSIC\\B.WAV"}));
+  EXPECT_EQ(messages.Texts(), QStringList{U("中断ボタンが押されました。\n検索を強制終了します。")});
+  EXPECT_FALSE(st().run.Searching);
+}
+
+// While a registration runs, a drop's files go in between two folders, as a drag from the
+// program's own lists does; its folders would start a second run, and are refused with a beep.
+TEST_F(FileDropsTest, DuringARegistrationFilesAreTakenAndFoldersRefused) {
+  TForm1& f = Start("CPATH=C:\\MUSIC");
+  const int beeps = desktop::BeepCount();
+  QTimer::singleShot(0, &f, [&] {
+    EXPECT_TRUE(st().run.Searching);
+    DropOn(ui().ListBox2, -1, {File("c/IN/two.wav"), File("c/IN")});
+  });
+  bulkRegistration().Button7Click();
+  EXPECT_EQ(Items(ui().ListBox2),
+            U({"C:\\MUSIC\\B.WAV", "C:\\IN\\TWO.WAV", "C:\\MUSIC\\BETA\\X.MID"}));
+  EXPECT_EQ(desktop::BeepCount(), beeps + 1);
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U("|")).toStdString();
 }
 
