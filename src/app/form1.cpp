@@ -28,6 +28,7 @@
 #include "memory/histories.h"
 #include "memory/listmenu.h"
 #include "memory/memorylists.h"
+#include "memory/playlists.h"
 #include "memory/tidyup.h"
 #include "memory/transfers.h"
 #include "memory/trash.h"
@@ -218,6 +219,15 @@ TForm1::TForm1(QWidget* parent)
                                                            .Lists = lists},
                                           st.lists, st.browser, st.LowerCaseNames, *memoryLists,
                                           *trash, *MKBoxDlg1);
+  playlists =
+      std::make_unique<Playlists>(PlaylistControls{.window = this,
+                                                   .ListBox2 = ui.ListBox2,
+                                                   .ListBox8 = ui.ListBox8,
+                                                   .ListBox6 = ui.ListBox6,
+                                                   .ListBox9 = ui.ListBox9,
+                                                   .Panel4 = ui.Panel4,
+                                                   .Lists = lists},
+                                  st.lists, st.LowerCaseNames, *memoryLists, *trash, *MKBoxDlg1);
   tidyUp = std::make_unique<TidyUp>(TidyUpControls{.ListBox2 = ui.ListBox2,
                                                    .ListBox8 = ui.ListBox8,
                                                    .ListBox6 = ui.ListBox6,
@@ -235,7 +245,7 @@ TForm1::TForm1(QWidget* parent)
                                                          .ListBox8 = ui.ListBox8,
                                                          .ListBox6 = ui.ListBox6,
                                                          .ListBox9 = ui.ListBox9},
-                                        *tidyUp, *findLine);
+                                        *playlists, *tidyUp, *findLine);
   histories = std::make_unique<Histories>(HistoryControls{.Label19 = ui.Label19,
                                                           .PanelKaKo = ui.PanelKaKo,
                                                           .ListBoxKaKo = ui.ListBoxKaKo,

@@ -49,6 +49,7 @@ class Sequencer;
 class Transfers;
 class TidyUp;
 class FindLine;
+class Playlists;
 class ListMenu;
 class Trash;
 class ViewWidths;
@@ -122,6 +123,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<Transfers> transfers;
   std::unique_ptr<TidyUp> tidyUp;
   std::unique_ptr<FindLine> findLine;
+  std::unique_ptr<Playlists> playlists;
   std::unique_ptr<ListMenu> listMenu;
   std::unique_ptr<Histories> histories;
   std::unique_ptr<BulkRegistration> bulkRegistration;

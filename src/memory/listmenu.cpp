@@ -3,12 +3,14 @@
 #include <QMenu>
 
 #include "memory/findline.h"
+#include "memory/playlists.h"
 #include "memory/tidyup.h"
 #include "ui/listbox.h"
 
 namespace velok {
 
-ListMenu::ListMenu(const ListMenuControls& controls, TidyUp& tidyUp, FindLine& findLine)
+ListMenu::ListMenu(const ListMenuControls& controls, Playlists& playlists, TidyUp& tidyUp,
+                   FindLine& findLine)
     : Menu(new QMenu(controls.window)), ui_(controls) {
   Menu->setObjectName(QStringLiteral("ListMenu"));
   const auto item = [this](const char* name, const char* caption, auto handler) {
@@ -17,6 +19,11 @@ ListMenu::ListMenu(const ListMenuControls& controls, TidyUp& tidyUp, FindLine& f
     QObject::connect(a, &QAction::triggered, Menu, handler);
     return a;
   };
+  ReadPlaylist = item("ReadPlaylist", "プレイリストの読み込み…",
+                      [this, &playlists] { playlists.ReadClick(list_); });
+  WritePlaylist = item("WritePlaylist", "プレイリストの書き出し…",
+                       [this, &playlists] { playlists.WriteClick(list_); });
+  Menu->addSeparator();
   RemoveMissing = item("RemoveMissing", "見つからないファイルを除く",
                        [&tidyUp] { tidyUp.RemoveMissingClick(); });
   RemoveDuplicates =

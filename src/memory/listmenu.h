@@ -11,6 +11,7 @@ class QWidget;
 namespace velok {
 
 class FindLine;
+class Playlists;
 class TidyUp;
 class TListBox;
 
@@ -22,13 +23,14 @@ struct ListMenuControls {
 
 class ListMenu {
  public:
-  ListMenu(const ListMenuControls& controls, TidyUp& tidyUp, FindLine& findLine);
+  ListMenu(const ListMenuControls& controls, Playlists& playlists, TidyUp& tidyUp,
+           FindLine& findLine);
 
   // Opens the menu for list at globalPos; the tidy-up items are for the memory list only.
   void Popup(TListBox* list, QPoint globalPos);
 
   QMenu* Menu;
-  QAction *RemoveMissing, *RemoveDuplicates, *SortByName, *Find;
+  QAction *ReadPlaylist, *WritePlaylist, *RemoveMissing, *RemoveDuplicates, *SortByName, *Find;
 
  private:
   ListMenuControls ui_;

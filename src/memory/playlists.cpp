@@ -4,6 +4,9 @@
 #include <langinfo.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QWidget>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cctype>
@@ -11,11 +14,17 @@
 #include <optional>
 
 #include "core/listlimits.h"
+#include "core/mainstate.h"
+#include "dialogs/mkbox.h"
 #include "memory/longpaths.h"
+#include "memory/memorylists.h"
+#include "memory/trash.h"
 #include "platform/dos/atomicfile.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/pathtext.h"
 #include "platform/sjis/sjis.h"
+#include "ui/listbox.h"
+#include "ui/waitcursor.h"
 
 namespace velok::playlists {
 namespace {
@@ -268,3 +277,90 @@ bool WritePlaylist(const std::string& hostPath, const std::vector<std::string>& 
 }
 
 }  // namespace velok::playlists
+
+namespace velok {
+
+using sjis::J;
+
+Playlists::Playlists(const PlaylistControls& controls, ListState& lists,
+                     const std::uint8_t& lowerCaseNames, MemoryLists& memoryLists, Trash& trash,
+                     dialogs::TMKBoxDlg& messages)
+    : ui_(controls),
+      lists_(lists),
+      lowerCaseNames_(lowerCaseNames),
+      memoryLists_(memoryLists),
+      trash_(trash),
+      messages_(messages) {}
+
+bool Playlists::IsTrash(const TListBox* over) const {
+  return over == ui_.ListBox6 || over == ui_.ListBox9;
+}
+
+void Playlists::ReadClick(TListBox* over) {
+  const QString file = QFileDialog::getOpenFileName(
+      ui_.window, QString::fromUtf8("プレイリストの読み込み"), {},
+      QString::fromUtf8("プレイリスト (*.m3u *.m3u8 *.pls *.xspf);;すべてのファイル (*)"));
+  if (!file.isEmpty()) ReadInto(over, file.toStdString());
+}
+
+void Playlists::WriteClick(TListBox* over) {
+  QString file =
+      QFileDialog::getSaveFileName(ui_.window, QString::fromUtf8("プレイリストの書き出し"), {},
+                                   QString::fromUtf8("M3U8 プレイリスト (*.m3u8)"));
+  if (file.isEmpty()) return;
+  // A name without an extension gets the one other players know the format by.
+  if (!file.section(QLatin1Char('/'), -1).contains(QLatin1Char('.')))
+    file += QStringLiteral(".m3u8");
+  WriteFrom(over, file.toStdString());
+}
+
+void Playlists::ReadInto(TListBox* over, const std::string& hostPath) {
+  const bool toTrash = IsTrash(over);
+  TListBox* target = toTrash ? ui_.ListBox6 : ui_.ListBox2;
+  TListBox* twin = toTrash ? ui_.ListBox9 : ui_.ListBox8;
+  WaitCursor wait;
+  ui_.Panel4->show();
+  QCoreApplication::processEvents();
+  const std::size_t room = static_cast<std::size_t>(std::max(0, kListLimit - target->Count()));
+  playlists::Read read = playlists::ReadPlaylist(hostPath, room);
+  if (!read.entries.empty()) {
+    // Before the current entry, as a drop on it inserts; at the end when there is none.
+    int& position = ui_.Lists.PositionOf(lists_.Positions, target);
+    const int a = position < 0 ? target->Count() : std::min(position, target->Count());
+    const int n = static_cast<int>(read.entries.size());
+    if (lists_.FileNamesOnly) {
+      std::vector<std::string> names;
+      names.reserve(read.entries.size());
+      for (const std::string& entry : read.entries)
+        names.push_back(dos::DisplayFileName(entry, lowerCaseNames_ != 0));
+      twin->InsertItems(a, std::move(names));
+      ui_.Lists.PositionOf(lists_.Positions, twin) = a + n;
+    }
+    target->InsertItems(a, std::move(read.entries));
+    position = a + n;
+  }
+  memoryLists_.ShowCount();
+  trash_.ShowCounts();
+  ui_.Panel4->hide();
+  if (!read.readable)
+    messages_.ShowMsg(J("プレイリストを読み込めません：") + "\n" + sjis::FromHost(hostPath));
+  else if (const std::string message = playlists::PassedOverMessage(read); !message.empty())
+    messages_.ShowMsg(message);
+}
+
+void Playlists::WriteFrom(TListBox* over, const std::string& hostPath) {
+  TListBox* source = IsTrash(over) ? ui_.ListBox6 : ui_.ListBox2;
+  std::size_t unmapped = 0;
+  bool written = false;
+  {
+    WaitCursor wait;
+    written = playlists::WritePlaylist(hostPath, source->Items(), unmapped);
+  }
+  if (!written)
+    messages_.ShowMsg(J("プレイリストを書き出せません：") + "\n" + sjis::FromHost(hostPath));
+  else if (unmapped > 0)
+    messages_.ShowMsg(J("場所が見つからないため書き出せません：") + "\n" + J("ファイル") +
+                      std::to_string(unmapped) + J("個・・・"));
+}
+
+}  // namespace velok

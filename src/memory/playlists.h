@@ -4,9 +4,14 @@
 // M3U8 (UTF-8, host paths) for them to read.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "browser/listboxes.h"
+
+class QWidget;
 
 namespace velok::playlists {
 
@@ -30,11 +35,56 @@ Read ReadPlaylist(const std::string& hostPath, std::size_t room);
 // The message that counts what a read passed over (CP932); empty when nothing was.
 std::string PassedOverMessage(const Read& read);
 
-// The M3U8 text of the entries; entries whose drive is not mapped are counted in unmapped and
-// left out.
+// The M3U8 text of the entries; entries with no place on the host (their drive not mapped, or a
+// folder on the way gone) are counted in unmapped and left out.
 std::string M3u8Text(const std::vector<std::string>& dosEntries, std::size_t& unmapped);
 // Writes the entries as M3U8 to hostPath, replacing any file there atomically. false on failure.
 bool WritePlaylist(const std::string& hostPath, const std::vector<std::string>& dosEntries,
                    std::size_t& unmapped);
 
 }  // namespace velok::playlists
+
+namespace velok {
+
+namespace dialogs {
+class TMKBoxDlg;
+}
+struct ListState;
+class MemoryLists;
+class TListBox;
+class Trash;
+
+struct PlaylistControls {
+  QWidget* window;                // holds the file dialogs
+  TListBox *ListBox2, *ListBox8;  // the memory list on show (HIS among them) and its name view
+  TListBox *ListBox6, *ListBox9;  // the trash and its name view
+  QWidget* Panel4;                // "ﾒﾓﾘｰ設定中"
+  ListBoxes Lists;                // the same lists by their ids
+};
+
+// The context menu's "プレイリストの読み込み…" and "プレイリストの書き出し…" on the memory list
+// and the trash (over: the list box the menu was opened on, a name view standing for its list).
+class Playlists {
+ public:
+  Playlists(const PlaylistControls& controls, ListState& lists, const std::uint8_t& lowerCaseNames,
+            MemoryLists& memoryLists, Trash& trash, dialogs::TMKBoxDlg& messages);
+
+  void ReadClick(TListBox* over);
+  void WriteClick(TListBox* over);
+  // The steps after the file dialog: the playlist at hostPath inserted at the list's current
+  // entry, as a drop inserts; the list written to hostPath.
+  void ReadInto(TListBox* over, const std::string& hostPath);
+  void WriteFrom(TListBox* over, const std::string& hostPath);
+
+ private:
+  bool IsTrash(const TListBox* over) const;
+
+  PlaylistControls ui_;
+  ListState& lists_;
+  const std::uint8_t& lowerCaseNames_;
+  MemoryLists& memoryLists_;
+  Trash& trash_;
+  dialogs::TMKBoxDlg& messages_;
+};
+
+}  // namespace velok

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
 #include <filesystem>
 
+#include "memory/listmenu.h"
+#include "memoryfixture.h"
 #include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
 #include "tempdrives.h"
+#include "ui/listbox.h"
 
 namespace velok {
 namespace {
@@ -195,6 +200,87 @@ TEST(PlaylistsTest, BadAndHostileInputReadsNothingItShouldNot) {
   }
   EXPECT_FALSE(playlists::ReadPlaylist(drives.Host("c/missing.m3u"), 32700).readable);
   EXPECT_FALSE(playlists::ReadPlaylist(drives.Host("c"), 32700).readable);
+}
+
+// The menu's steps in the main window, after the file dialog.
+class PlaylistsWindowTest : public test::MemoryTest {
+ protected:
+  // A playlist of two files on C: and one outside every drive.
+  std::string TwoFilesAndOneOutside() {
+    drives.WriteFile("c/MUSIC/a.wav", "x");
+    drives.WriteFile("c/MUSIC/b.mid", "x");
+    return drives.WriteFile(
+        "c/in.m3u", "#EXTM3U\n" + drives.Host("c/MUSIC/a.wav") + "\nMUSIC/b.mid\n/nowhere/c.wav\n");
+  }
+};
+
+TEST_F(PlaylistsWindowTest, ReadEntriesGoBeforeTheCurrentEntryAndTheNameViewFollows) {
+  Start("MEMORY=0,-1,0,0,0,0,1");
+  ui().ListBox2->SetItems({"C:\\X.MID", "C:\\Y.MID"});
+  ui().ListBox8->SetItems({"X.MID", "Y.MID"});
+  st().lists.Positions[ListId::Memory] = 1;
+  playlists().ReadInto(ui().ListBox8, TwoFilesAndOneOutside());
+  EXPECT_EQ(test::Items(ui().ListBox2),
+            test::U({"C:\\X.MID", "C:\\MUSIC\\a.wav", "C:\\MUSIC\\b.mid", "C:\\Y.MID"}));
+  EXPECT_EQ(test::Items(ui().ListBox8), test::U({"X.MID", "A.WAV", "B.MID", "Y.MID"}));
+  EXPECT_EQ(st().lists.Positions[ListId::Memory], 3);
+  EXPECT_EQ(Label(0), test::U("M0 : 4ｺ"));
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_EQ(messages.Texts()[0],
+            test::U("プレイリストの項目を登録できません：\nドライブ外1個・・・"));
+
+  // No current entry: the end; the trash takes them the same way.
+  playlists().ReadInto(ui().ListBox6, drives.Host("c/in.m3u"));
+  EXPECT_EQ(test::Items(ui().ListBox6), test::U({"C:\\MUSIC\\a.wav", "C:\\MUSIC\\b.mid"}));
+  EXPECT_EQ(ui().Label7->text(), test::U("2ｺ"));
+}
+
+TEST_F(PlaylistsWindowTest, AFullListTakesWhatFitsAndCountsTheRest) {
+  Start();
+  ui().ListBox2->SetItems(std::vector<std::string>(32699, "C:\\F.MID"));
+  playlists().ReadInto(ui().ListBox2, TwoFilesAndOneOutside());
+  EXPECT_EQ(ui().ListBox2->Count(), 32700);
+  EXPECT_EQ(ui().ListBox2->Item(32699), "C:\\MUSIC\\a.wav");
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_EQ(
+      messages.Texts()[0],
+      test::U("プレイリストの項目を登録できません：\nドライブ外1個、データ項目制限超1個・・・"));
+}
+
+TEST_F(PlaylistsWindowTest, WritingAndABadFileSayWhatFailedAndLeaveTheListFileAlone) {
+  WriteList(0, "C:\\X.MID\r\n");
+  Start();
+  const std::string listFile = ReadList(0);
+  drives.WriteFile("c/MUSIC/T.WAV", "x");
+  ui().ListBox6->SetItems({"C:\\MUSIC\\T.WAV", "C:\\GONE\\U.WAV"});
+  playlists().WriteFrom(ui().ListBox9, drives.Host("out.m3u8"));
+  EXPECT_EQ(drives.ReadFile("out.m3u8"), "#EXTM3U\n" + drives.Host("c/MUSIC/T.WAV") + "\n");
+  ASSERT_EQ(messages.Texts().size(), 1);
+  EXPECT_EQ(messages.Texts()[0],
+            test::U("場所が見つからないため書き出せません：\nファイル1個・・・"));
+
+  playlists().WriteFrom(ui().ListBox2, drives.Host("no/such/folder/out.m3u8"));
+  drives.WriteFile("c/bad.xspf", "<!DOCTYPE x [<!ENTITY e SYSTEM \"/etc/passwd\">]><x>&e;</x>");
+  playlists().ReadInto(ui().ListBox2, drives.Host("c/bad.xspf"));
+  ASSERT_EQ(messages.Texts().size(), 3);
+  EXPECT_TRUE(messages.Texts()[1].startsWith(test::U("プレイリストを書き出せません：\n")));
+  EXPECT_TRUE(messages.Texts()[2].startsWith(test::U("プレイリストを読み込めません：\n")));
+  EXPECT_EQ(test::Items(ui().ListBox2), test::U({"C:\\X.MID"}));
+  EXPECT_EQ(ReadList(0), listFile);
+}
+
+TEST_F(PlaylistsWindowTest, TheMenuOffersBothItemsOnEveryList) {
+  Start();
+  form->show();
+  for (TListBox* list : {ui().ListBox2, ui().ListBox8, ui().ListBox6, ui().ListBox9}) {
+    Q_EMIT list->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(listMenu().Menu->isVisible());
+    EXPECT_TRUE(listMenu().ReadPlaylist->isVisible());
+    EXPECT_TRUE(listMenu().WritePlaylist->isVisible());
+    listMenu().Menu->hide();
+  }
+  EXPECT_EQ(listMenu().ReadPlaylist->text(), test::U("プレイリストの読み込み…"));
+  EXPECT_EQ(listMenu().WritePlaylist->text(), test::U("プレイリストの書き出し…"));
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class MainWindowTest : public ::testing::Test {
   Transfers& transfers() { return MainWindowAccess::transfers(*form); }
   TidyUp& tidyUp() { return MainWindowAccess::tidyUp(*form); }
   FindLine& findLine() { return MainWindowAccess::findLine(*form); }
+  Playlists& playlists() { return MainWindowAccess::playlists(*form); }
   ListMenu& listMenu() { return MainWindowAccess::listMenu(*form); }
   Histories& histories() { return MainWindowAccess::histories(*form); }
   BulkRegistration& bulkRegistration() { return MainWindowAccess::bulkRegistration(*form); }

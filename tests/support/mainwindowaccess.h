@@ -26,6 +26,7 @@ struct MainWindowAccess {
   static Transfers& transfers(TForm1& f) { return *f.transfers; }
   static TidyUp& tidyUp(TForm1& f) { return *f.tidyUp; }
   static FindLine& findLine(TForm1& f) { return *f.findLine; }
+  static Playlists& playlists(TForm1& f) { return *f.playlists; }
   static ListMenu& listMenu(TForm1& f) { return *f.listMenu; }
   static Histories& histories(TForm1& f) { return *f.histories; }
   static BulkRegistration& bulkRegistration(TForm1& f) { return *f.bulkRegistration; }
