@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The real binary under Xvfb: a right click on the memory list opens its context menu,
+# "プレイリストの読み込み…" reads an M3U8 as qmmp writes it through Qt's file dialog (the line
+# outside every drive is counted in one message), "プレイリストの書き出し…" writes the list back as
+# M3U8, and the list file written at close holds the read entries in CP932.
+set -euo pipefail
+velok=$(readlink -f "$1")
+source "$(dirname "$0")/e2e_lib.sh"
+run_under_xvfb "$0" "$velok"
+e2e_setup
+
+music="$E2E_ROOT/c/MUSIC"
+mkdir -p "$music"
+for f in a.mid b.wav 曲.mid; do printf 'x' >"$music/$f"; done
+printf '#EXTM3U\n#EXTINF:3,a\n%s\n#EXTINF:3,b\nMUSIC/b.wav\n%s\n/nowhere/x.wav\n' \
+  "$music/a.mid" "$music/曲.mid" >"$E2E_ROOT/c/in.m3u8"
+ini="$E2E_ROOT/c/WINDOWS/VELOK.INI"
+printf '[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\nCPATH=C:\\MUSIC\r\n' >"$ini"
+
+title="ヴェロク B-G-M 1"
+start_velok
+wait_title "$title"
+# The window on show (a window of the same name may come and go while the program starts).
+sleep 0.5
+w=$(xdotool search --onlyvisible --name "^$title\$" | head -n1)
+[ -n "$w" ] || fail "the main window is not on show"
+# "メモリーon" (Button9 at 312,168, below the 24-pixel menu bar).
+xdotool mousemove --window "$w" 352 203 click 1
+sleep 1
+
+# A right click on the memory list opens the menu at the pointer; a click chooses the item
+# $1 rows below its top (25 pixels a row).
+menu_item() {
+  xdotool mousemove --window "$w" 100 290 click 3
+  wait_windows 2 "no context menu on the memory list"
+  sleep 0.3
+  shot "playlists-menu"
+  xdotool mousemove_relative 60 $((12 + 25 * $1)) click 1
+}
+# Types a host path into the file dialog titled $1 and accepts it.
+answer_dialog() {
+  wait_title "$1"
+  sleep 0.8
+  xdotool type "$2"
+  xdotool key Return
+}
+
+menu_item 0
+answer_dialog "プレイリストの読み込み" "$E2E_ROOT/c/in.m3u8"
+wait_windows 2 "no message about the line outside every drive"
+shot "playlists-read-message"
+# Its "ＯＫ" button, in the middle of the box near its foot.
+box=$(xdotool search --onlyvisible --pid "$E2E_PID" | grep -vx "$w" | head -n1)
+xdotool mousemove --window "$box" 164 95 click 1
+wait_windows 1 "the message did not close"
+shot "playlists-read"
+
+menu_item 1
+answer_dialog "プレイリストの書き出し" "$E2E_ROOT/c/out"
+for _ in $(seq 1 50); do [ -s "$E2E_ROOT/c/out.m3u8" ] && break; sleep 0.1; done
+expected=$(printf '#EXTM3U\n%s\n%s\n%s\n' "$music/a.mid" "$music/b.wav" "$music/曲.mid")
+[ "$(cat "$E2E_ROOT/c/out.m3u8")" = "$expected" ] ||
+  fail "exported playlist: $(cat -A "$E2E_ROOT/c/out.m3u8" 2>&1)"
+
+# "終了" (Button6 at 312,192) writes the list.
+xdotool mousemove --window "$w" 352 232 click 1
+wait_exit "$E2E_PID"
+list="$E2E_ROOT/c/WINDOWS/VELOKM0.LIS"
+expected=$(printf 'C:\\MUSIC\\a.mid\r\nC:\\MUSIC\\b.wav\r\nC:\\MUSIC\\曲.mid\r\n' |
+  iconv -f UTF-8 -t CP932 | od -An -tx1)
+[ "$(od -An -tx1 "$list")" = "$expected" ] || fail "list file: $(iconv -f CP932 -t UTF-8 "$list" | cat -A)"
+check_sanitizers
+echo "e2e playlists: all checks passed"
