@@ -48,11 +48,31 @@ std::string FolderOf(const std::string& hostPath) {
   return slash == std::string::npos ? std::string(".") : hostPath.substr(0, slash + 1);
 }
 
+// "http://host/...": a scheme of letters, digits, + - . before "://".
+bool IsOtherUrl(std::string_view location) {
+  const auto end = location.find("://");
+  if (end == std::string_view::npos || end == 0 ||
+      !std::isalpha(static_cast<unsigned char>(location.front())))
+    return false;
+  return std::all_of(
+      location.begin(), location.begin() + static_cast<std::ptrdiff_t>(end), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+      });
+}
+
+// "C:\\MUSIC\\A.WAV" or "d:/b.wav".
+bool IsWindowsPath(std::string_view location) {
+  return location.size() >= 3 && std::isalpha(static_cast<unsigned char>(location[0])) &&
+         location[1] == ':' && (location[2] == '\\' || location[2] == '/');
+}
+
 // A playlist's location: a file:// URL's path (its bytes as the percent signs give them), an
-// absolute path, or a path relative to the playlist's folder; empty for any other URL.
+// absolute path, or a path relative to the playlist's folder; empty for any other URL, for a
+// Windows path ("C:\\MUSIC\\A.WAV", which no host folder holds) and for a path with a NUL byte,
+// which names no file.
 std::string HostPathOf(std::string_view location, const std::string& folder) {
   location = Trimmed(location);
-  if (location.empty()) return {};
+  std::string path;
   if (StartsWithNoCase(location, "file:")) {
     location.remove_prefix(5);
     if (location.starts_with("//")) {
@@ -64,15 +84,17 @@ std::string HostPathOf(std::string_view location, const std::string& folder) {
       if (!host.empty() && !StartsWithNoCase(host, "localhost")) return {};
       location.remove_prefix(slash);
     }
-    const QByteArray decoded =
-        QByteArray::fromPercentEncoding(QByteArray(location.data(), qsizetype(location.size())));
-    return decoded.toStdString();
+    path = QByteArray::fromPercentEncoding(QByteArray(location.data(), qsizetype(location.size())))
+               .toStdString();
+  } else if (IsOtherUrl(location) || IsWindowsPath(location)) {
+    return {};
+  } else if (location.starts_with('/')) {
+    path = location;
+  } else if (!location.empty()) {
+    path = folder + std::string(location);
   }
-  // Another scheme ("http://"): a stream, no file.
-  const auto colon = location.find(':');
-  if (colon != std::string_view::npos && colon > 1 && location.find('/') == colon + 1) return {};
-  if (location.front() == '/') return std::string(location);
-  return folder + std::string(location);
+  if (path.find('\0') != std::string::npos) return {};
+  return path;
 }
 
 std::vector<std::string_view> Lines(std::string_view text) {
