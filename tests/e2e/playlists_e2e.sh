@@ -20,10 +20,16 @@ printf '[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\r\nCPATH=C:\\MUSIC\r\n' >"
 title="ヴェロク B-G-M 1"
 start_velok
 wait_title "$title"
-# The window on show (a window of the same name may come and go while the program starts).
-sleep 0.5
-w=$(xdotool search --onlyvisible --name "^$title\$" | head -n1)
-[ -n "$w" ] || fail "the main window is not on show"
+# The window on show, once it stays the same for half a second: a window of the same name comes
+# and goes while the program starts, and a search fails whole when a window it looks at goes.
+w="" seen=""
+for _ in $(seq 1 50); do
+  w=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
+  [ -n "$w" ] && [ "$w" = "$seen" ] && break
+  seen=$w
+  sleep 0.5
+done
+[ -n "$w" ] && [ "$w" = "$seen" ] || fail "the main window is not on show"
 # "メモリーon" (Button9 at 312,168, below the 24-pixel menu bar).
 xdotool mousemove --window "$w" 352 203 click 1
 sleep 1
@@ -43,15 +49,25 @@ answer_dialog() {
   sleep 0.8
   xdotool type "$2"
   xdotool key Return
+  for _ in $(seq 1 100); do
+    [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)" ] && return 0
+    sleep 0.1
+  done
+  fail "the file dialog '$1' did not close"
 }
 
 menu_item 0
 answer_dialog "プレイリストの読み込み" "$E2E_ROOT/c/in.m3u8"
 wait_windows 2 "no message about the line outside every drive"
 shot "playlists-read-message"
-# Its "ＯＫ" button, in the middle of the box near its foot.
-box=$(xdotool search --onlyvisible --pid "$E2E_PID" | grep -vx "$w" | head -n1)
-xdotool mousemove --window "$box" 164 95 click 1
+# Its "ＯＫ" button, in the middle of the box near its foot, clicked until the box is gone (a
+# click before the box takes input is lost).
+for _ in $(seq 1 10); do
+  box=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | grep -vx "$w" | head -n1 || true)
+  [ -n "$box" ] || break
+  xdotool mousemove --window "$box" 164 95 click 1 2>/dev/null || true
+  sleep 0.5
+done
 wait_windows 1 "the message did not close"
 shot "playlists-read"
 
