@@ -345,6 +345,8 @@ void Playlists::ReadInto(TListBox* over, const std::string& hostPath) {
   QCoreApplication::processEvents();
   const std::size_t room = static_cast<std::size_t>(std::max(0, kListLimit - target->Count()));
   playlists::Read read = playlists::ReadPlaylist(hostPath, room);
+  // In the letter case the lists show, as a drop's entries are.
+  for (std::string& entry : read.entries) entry = dos::DisplayCase(entry, lowerCaseNames_ != 0);
   if (!read.entries.empty()) {
     // Before the current entry, as a drop on it inserts; at the end when there is none.
     int& position = ui_.Lists.PositionOf(lists_.Positions, target);

@@ -2,7 +2,8 @@
 # The real binary under Xvfb: a right click on the memory list opens its context menu,
 # "プレイリストの読み込み…" reads an M3U8 as qmmp writes it through Qt's file dialog (the line
 # outside every drive is counted in one message), "プレイリストの書き出し…" writes the list back as
-# M3U8, and the list file written at close holds the read entries in CP932.
+# M3U8, and the list file written at close holds the read entries in CP932, in the letter case
+# the lists show.
 set -euo pipefail
 velok=$(readlink -f "$1")
 source "$(dirname "$0")/e2e_lib.sh"
@@ -82,7 +83,7 @@ expected=$(printf '#EXTM3U\n%s\n%s\n%s\n' "$music/a.mid" "$music/b.wav" "$music/
 xdotool mousemove --window "$w" 352 232 click 1
 wait_exit "$E2E_PID"
 list="$E2E_ROOT/c/WINDOWS/VELOKM0.LIS"
-expected=$(printf 'C:\\MUSIC\\a.mid\r\nC:\\MUSIC\\b.wav\r\nC:\\MUSIC\\曲.mid\r\n' |
+expected=$(printf 'c:\\music\\a.mid\r\nc:\\music\\b.wav\r\nc:\\music\\曲.mid\r\n' |
   iconv -f UTF-8 -t CP932 | od -An -tx1)
 [ "$(od -An -tx1 "$list")" = "$expected" ] || fail "list file: $(iconv -f CP932 -t UTF-8 "$list" | cat -A)"
 check_sanitizers

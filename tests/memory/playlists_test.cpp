@@ -231,7 +231,7 @@ TEST_F(PlaylistsWindowTest, ReadEntriesGoBeforeTheCurrentEntryAndTheNameViewFoll
   st().lists.Positions[ListId::Memory] = 1;
   playlists().ReadInto(ui().ListBox8, TwoFilesAndOneOutside());
   EXPECT_EQ(test::Items(ui().ListBox2),
-            test::U({"C:\\X.MID", "C:\\MUSIC\\a.wav", "C:\\MUSIC\\b.mid", "C:\\Y.MID"}));
+            test::U({"C:\\X.MID", "C:\\MUSIC\\A.WAV", "C:\\MUSIC\\B.MID", "C:\\Y.MID"}));
   EXPECT_EQ(test::Items(ui().ListBox8), test::U({"X.MID", "A.WAV", "B.MID", "Y.MID"}));
   EXPECT_EQ(st().lists.Positions[ListId::Memory], 3);
   EXPECT_EQ(Label(0), test::U("M0 : 4ｺ"));
@@ -241,7 +241,7 @@ TEST_F(PlaylistsWindowTest, ReadEntriesGoBeforeTheCurrentEntryAndTheNameViewFoll
 
   // No current entry: the end; the trash takes them the same way.
   playlists().ReadInto(ui().ListBox6, drives.Host("c/in.m3u"));
-  EXPECT_EQ(test::Items(ui().ListBox6), test::U({"C:\\MUSIC\\a.wav", "C:\\MUSIC\\b.mid"}));
+  EXPECT_EQ(test::Items(ui().ListBox6), test::U({"C:\\MUSIC\\A.WAV", "C:\\MUSIC\\B.MID"}));
   EXPECT_EQ(ui().Label7->text(), test::U("2ｺ"));
 }
 
@@ -250,7 +250,7 @@ TEST_F(PlaylistsWindowTest, AFullListTakesWhatFitsAndCountsTheRest) {
   ui().ListBox2->SetItems(std::vector<std::string>(32699, "C:\\F.MID"));
   playlists().ReadInto(ui().ListBox2, TwoFilesAndOneOutside());
   EXPECT_EQ(ui().ListBox2->Count(), 32700);
-  EXPECT_EQ(ui().ListBox2->Item(32699), "C:\\MUSIC\\a.wav");
+  EXPECT_EQ(ui().ListBox2->Item(32699), "C:\\MUSIC\\A.WAV");
   ASSERT_EQ(messages.Texts().size(), 1);
   EXPECT_EQ(
       messages.Texts()[0],
