@@ -48,9 +48,10 @@ drag() {
 click_in_window "$title" 352 203
 sleep 1
 
-menu_item tidyup-menu Down Return  # 見つからないファイルを除く
-menu_item "" Down Down Return      # 重複を除く
-menu_item "" Up Return             # 検索…
+# The two playlist items come first.
+menu_item tidyup-menu Down Down Down Return  # 見つからないファイルを除く
+menu_item "" Down Down Down Down Return      # 重複を除く
+menu_item "" Up Return                       # 検索…
 sleep 0.3
 xdotool type --window "$w" "曲"
 sleep 0.3
