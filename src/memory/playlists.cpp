@@ -45,7 +45,7 @@ std::string_view Trimmed(std::string_view s) {
 
 std::string FolderOf(const std::string& hostPath) {
   const auto slash = hostPath.rfind('/');
-  return slash == std::string::npos ? std::string(".") : hostPath.substr(0, slash + 1);
+  return slash == std::string::npos ? std::string("./") : hostPath.substr(0, slash + 1);
 }
 
 // "http://host/...": a scheme of letters, digits, + - . before "://".
@@ -60,7 +60,7 @@ bool IsOtherUrl(std::string_view location) {
       });
 }
 
-// "C:\\MUSIC\\A.WAV" or "d:/b.wav".
+// "C:\MUSIC\A.WAV" or "d:/b.wav".
 bool IsWindowsPath(std::string_view location) {
   return location.size() >= 3 && std::isalpha(static_cast<unsigned char>(location[0])) &&
          location[1] == ':' && (location[2] == '\\' || location[2] == '/');
@@ -68,7 +68,7 @@ bool IsWindowsPath(std::string_view location) {
 
 // A playlist's location: a file:// URL's path (its bytes as the percent signs give them), an
 // absolute path, or a path relative to the playlist's folder; empty for any other URL, for a
-// Windows path ("C:\\MUSIC\\A.WAV", which no host folder holds) and for a path with a NUL byte,
+// Windows path ("C:\MUSIC\A.WAV", which no host folder holds) and for a path with a NUL byte,
 // which names no file.
 std::string HostPathOf(std::string_view location, const std::string& folder) {
   location = Trimmed(location);
@@ -81,7 +81,7 @@ std::string HostPathOf(std::string_view location, const std::string& folder) {
       const auto slash = location.find('/');
       if (slash == std::string_view::npos) return {};
       const std::string_view host = location.substr(0, slash);
-      if (!host.empty() && !StartsWithNoCase(host, "localhost")) return {};
+      if (!host.empty() && !(host.size() == 9 && StartsWithNoCase(host, "localhost"))) return {};
       location.remove_prefix(slash);
     }
     path = QByteArray::fromPercentEncoding(QByteArray(location.data(), qsizetype(location.size())))

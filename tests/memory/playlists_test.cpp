@@ -198,16 +198,17 @@ TEST(PlaylistsTest, BadAndHostileInputReadsNothingItShouldNot) {
       EXPECT_TRUE(read.entries.empty());
     }
   }
-  // A Windows path and a path with a NUL byte name no host file: counted, never stored as a
-  // name made of stand-ins.
+  // A Windows path, another host's file and a path with a NUL byte name no file here: counted,
+  // never stored as a name made of stand-ins.
   const playlists::Read windows = playlists::ReadPlaylist(
       drives.WriteFile("c/w.m3u", "C:\\MUSIC\\a.wav\nd:/b.wav\na:b.wav\nfile://" +
-                                      drives.Host("c/a") + "%00b.wav\n" + drives.Host("c/x") +
+                                      drives.Host("c/a") + "%00b.wav\nfile://localhost.example" +
+                                      drives.Host("c/a.wav") + "\n" + drives.Host("c/x") +
                                       std::string(1, '\0') + "y.wav\n"),
       32700);
   EXPECT_EQ(windows.entries, Entries{"C:\\a\xF0\x40\xF0\x7B"
                                      "b.wav"});  // a host name with a colon
-  EXPECT_EQ(windows.outsideDrives, 4u);
+  EXPECT_EQ(windows.outsideDrives, 5u);
   EXPECT_FALSE(playlists::ReadPlaylist(drives.Host("c/missing.m3u"), 32700).readable);
   EXPECT_FALSE(playlists::ReadPlaylist(drives.Host("c"), 32700).readable);
 }
