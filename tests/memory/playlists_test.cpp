@@ -11,6 +11,7 @@
 #include "memory/listmenu.h"
 #include "memoryfixture.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/pathtext.h"
 #include "platform/sjis/sjis.h"
 #include "tempdrives.h"
 #include "ui/listbox.h"
@@ -244,6 +245,24 @@ TEST_F(PlaylistsWindowTest, ReadEntriesGoBeforeTheCurrentEntryAndTheNameViewFoll
   playlists().ReadInto(ui().ListBox6, drives.Host("c/in.m3u"));
   EXPECT_EQ(test::Items(ui().ListBox6), test::U({"C:\\MUSIC\\A.WAV", "C:\\MUSIC\\B.MID"}));
   EXPECT_EQ(ui().Label7->text(), test::U("2ｺ"));
+}
+
+TEST_F(PlaylistsWindowTest, AListExportedAndReadBackIntoAnEmptyListIsTheSame) {
+  Start();
+  // Shift-JIS names, 0x5C trail bytes (ソ, 表) and stand-ins (é, a line break), in the letter
+  // case the list shows.
+  std::vector<std::string> entries;
+  for (const char* name : {"曲名.wav", "ソ表.mid", "café.wav", "two\nlines.wav"}) {
+    const std::string host = drives.WriteFile(std::string("c/音楽/") + name, "x");
+    entries.push_back(dos::DisplayCase(dos::ToDosPath(host).value(), false));
+  }
+  ui().ListBox2->SetItems(entries);
+  playlists().WriteFrom(ui().ListBox2, drives.Host("list.m3u8"));
+  ui().ListBox2->SetItems({});
+  st().lists.Positions[ListId::Memory] = -1;
+  playlists().ReadInto(ui().ListBox2, drives.Host("list.m3u8"));
+  EXPECT_EQ(ui().ListBox2->Items(), entries);
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(PlaylistsWindowTest, AFullListTakesWhatFitsAndCountsTheRest) {
