@@ -36,17 +36,26 @@ xdotool mousemove --window "$w" 352 203 click 1
 sleep 1
 
 # A right click on the memory list opens the menu at the pointer; a click chooses the item
-# $1 rows below its top (25 pixels a row).
+# $1 rows below its top (25 pixels a row), which opens the file dialog titled $2. A click on a
+# menu that does not take input yet is lost: the menu is opened again.
 menu_item() {
-  xdotool mousemove --window "$w" 100 290 click 3
-  wait_windows 2 "no context menu on the memory list"
-  sleep 0.3
-  shot "playlists-menu"
-  xdotool mousemove_relative 60 $((12 + 25 * $1)) click 1
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$w" 100 290 click 3
+    wait_windows 2 "no context menu on the memory list"
+    sleep 0.5
+    shot "playlists-menu"
+    xdotool mousemove_relative 60 $((12 + 25 * $1)) click 1
+    for _ in $(seq 1 50); do
+      [ -n "$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null || true)" ] && return 0
+      sleep 0.1
+    done
+    xdotool key Escape
+    wait_windows 1 "the menu did not close"
+  done
+  fail "no window titled '$2'"
 }
 # Types a host path into the file dialog titled $1 and accepts it.
 answer_dialog() {
-  wait_title "$1"
   sleep 0.8
   xdotool type "$2"
   xdotool key Return
@@ -57,7 +66,7 @@ answer_dialog() {
   fail "the file dialog '$1' did not close"
 }
 
-menu_item 0
+menu_item 0 "プレイリストの読み込み"
 answer_dialog "プレイリストの読み込み" "$E2E_ROOT/c/in.m3u8"
 wait_windows 2 "no message about the line outside every drive"
 shot "playlists-read-message"
@@ -72,7 +81,7 @@ done
 wait_windows 1 "the message did not close"
 shot "playlists-read"
 
-menu_item 1
+menu_item 1 "プレイリストの書き出し"
 answer_dialog "プレイリストの書き出し" "$E2E_ROOT/c/out"
 for _ in $(seq 1 50); do [ -s "$E2E_ROOT/c/out.m3u8" ] && break; sleep 0.1; done
 expected=$(printf '#EXTM3U\n%s\n%s\n%s\n' "$music/a.mid" "$music/b.wav" "$music/曲.mid")
