@@ -37,20 +37,21 @@ sleep 1
 
 # A right click on the memory list opens the menu at the pointer; a click chooses the item
 # $1 rows below its top (25 pixels a row), which opens the file dialog titled $2. A click on a
-# menu that does not take input yet is lost: the menu is opened again.
+# menu that does not take input yet is lost: it is clicked again, and opened again if it closed.
 menu_item() {
-  for _ in 1 2 3; do
-    xdotool mousemove --window "$w" 100 290 click 3
-    wait_windows 2 "no context menu on the memory list"
-    sleep 0.5
-    shot "playlists-menu"
-    xdotool mousemove_relative 60 $((12 + 25 * $1)) click 1
+  for _ in 1 2 3 4; do
+    if [ "$(visible_windows)" -eq 1 ]; then
+      xdotool mousemove --window "$w" 100 290 click 3
+      wait_windows 2 "no context menu on the memory list"
+      sleep 0.5
+      shot "playlists-menu"
+      xdotool mousemove_relative 60 $((12 + 25 * $1))
+    fi
+    xdotool click 1
     for _ in $(seq 1 50); do
       [ -n "$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null || true)" ] && return 0
       sleep 0.1
     done
-    xdotool key Escape
-    wait_windows 1 "the menu did not close"
   done
   fail "no window titled '$2'"
 }
