@@ -71,13 +71,13 @@ menu_item 0 "プレイリストの読み込み"
 answer_dialog "プレイリストの読み込み" "$E2E_ROOT/c/in.m3u8"
 wait_windows 2 "no message about the line outside every drive"
 shot "playlists-read-message"
-# Its "ＯＫ" button, in the middle of the box near its foot, clicked until the box is gone (a
-# click before the box takes input is lost).
-for _ in $(seq 1 10); do
+# Its default button "ＯＫ" takes Return once the box has the focus, tried until the box is gone
+# (a key before the box takes input is lost).
+for _ in $(seq 1 40); do
   box=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | grep -vx "$w" | head -n1 || true)
   [ -n "$box" ] || break
-  xdotool mousemove --window "$box" 164 95 click 1 2>/dev/null || true
-  sleep 0.5
+  xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
+  sleep 0.25
 done
 wait_windows 1 "the message did not close"
 shot "playlists-read"
