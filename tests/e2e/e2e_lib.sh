@@ -108,6 +108,20 @@ click_in_window() {
   xdotool mousemove --window "$w" "$2" "$3" click 1
 }
 
+# A left-button drag in the coordinates of window $1, from $2,$3 to $4,$5, in small steps as a
+# hand moves.
+drag_in_window() {
+  xdotool mousemove --window "$1" "$2" "$3"
+  sleep 0.2
+  xdotool mousedown 1
+  for i in $(seq 1 10); do
+    xdotool mousemove --window "$1" $(($2 + ($4 - $2) * i / 10)) $(($3 + ($5 - $3) * i / 10))
+    sleep 0.05
+  done
+  sleep 0.3
+  xdotool mouseup 1
+}
+
 # Largest sample magnitude of the 16-bit output SDL's disk driver has written so far.
 audio_peak() {
   [ -s "$SDL_DISKAUDIOFILE" ] || { echo 0; return; }

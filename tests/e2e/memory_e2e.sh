@@ -21,18 +21,7 @@ start_velok
 wait_title "$title"
 w=$(window_of "$title")
 
-# A left-button drag in window coordinates, in small steps as a hand moves.
-drag() {
-  xdotool mousemove --window "$w" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  for i in $(seq 1 10); do
-    xdotool mousemove --window "$w" $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
-    sleep 0.05
-  done
-  sleep 0.3
-  xdotool mouseup 1
-}
+drag() { drag_in_window "$w" "$@"; }
 # Chooses a pop-up item by keys: Down moves over the enabled items only.
 choose() {
   xdotool key --window "$w" "$@"

@@ -32,17 +32,7 @@ menu_item() {
   xdotool key --window "$w" "$@"
   wait_windows 1 "the menu did not close"
 }
-drag() {
-  xdotool mousemove --window "$w" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  for i in $(seq 1 10); do
-    xdotool mousemove --window "$w" $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
-    sleep 0.05
-  done
-  sleep 0.3
-  xdotool mouseup 1
-}
+drag() { drag_in_window "$w" "$@"; }
 
 # "メモリーon" (Button9 at 312,168, below the 24-pixel menu bar).
 click_in_window "$title" 352 203
