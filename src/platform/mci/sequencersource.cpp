@@ -8,6 +8,7 @@
 
 #include "platform/dos/atomicfile.h"
 #include "platform/mci/banks.h"
+#include "platform/mci/limiter.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/rmi.h"
 #include "platform/mci/synth.h"
@@ -31,8 +32,13 @@ bool IsChased(const MidiEvent& e) {
 
 class SequencerSource final : public Source {
  public:
-  SequencerSource(fluid_synth_t* synth, const Instruments& instruments, Song song)
-      : synth_(synth), setup_(synth, instruments), song_(std::move(song)) {
+  SequencerSource(fluid_synth_t* synth, const Instruments& instruments, Song song,
+                  Limiting limiting)
+      : synth_(synth),
+        setup_(synth, instruments),
+        song_(std::move(song)),
+        limiting_(limiting),
+        limiter_(kSynthRate) {
     AlignToBlock(synth_);
     setup_.Reset();
     events_.reserve(song_.events.size());
@@ -54,8 +60,10 @@ class SequencerSource final : public Source {
 
   // Replays the state (programs, controllers, pitch bend, SysEx) up to the target, no notes, so
   // that the music sounds as it would had it played there. The player has settled the synth.
+  // The limiter starts over too, so that the music from there is the same on every seek.
   void Seek(std::uint64_t frame) override {
     fluid_synth_system_reset(synth_);
+    limiter_.Reset();
     AlignToBlock(synth_);
     setup_.Reset();
     next_ = 0;
@@ -83,13 +91,18 @@ class SequencerSource final : public Source {
 
   void Halt() override { fluid_synth_all_notes_off(synth_, -1); }
 
-  bool Settle(std::size_t frames) override { return RenderAwaySound(synth_, &settling_, frames); }
+  // What the limiter holds back goes unheard with the rest.
+  bool Settle(std::size_t frames) override {
+    limiter_.Reset();
+    return RenderAwaySound(synth_, &settling_, frames);
+  }
 
  private:
-  // Rendered as float and rounded without dither, so that silence is digital silence.
+  // Rendered as float, limited and rounded without dither, so that silence is digital silence.
   void Write(std::int16_t* out, std::size_t frames) {
     mix_.resize(frames * 2);
     WriteSynth(synth_, frames, mix_.data());
+    if (limiting_ == Limiting::kOn) limiter_.Process(mix_.data(), frames);
     for (std::size_t i = 0; i < frames * 2; ++i) {
       float v = std::clamp(mix_[i], -1.0f, 1.0f) * 32767.0f;
       out[i] = static_cast<std::int16_t>(std::lrintf(v));
@@ -150,13 +163,16 @@ class SequencerSource final : public Source {
   std::uint32_t lengthMs_ = 0;
   std::size_t next_ = 0;
   std::vector<float> mix_;
+  Limiting limiting_;
+  Limiter limiter_;
   std::uint64_t cursor_ = 0;
   SettleState settling_;
 };
 
 }  // namespace
 
-std::unique_ptr<Source> OpenSequencerSource(const std::string& hostPath, unsigned* error) {
+std::unique_ptr<Source> OpenSequencerSource(const std::string& hostPath, unsigned* error,
+                                            Limiting limiting) {
   const std::optional<std::string> read = dos::ReadHostFile(hostPath, kMaxSequencerFileBytes);
   if (!read) {
     *error = mciErrInvalidFile;
@@ -179,7 +195,7 @@ std::unique_ptr<Source> OpenSequencerSource(const std::string& hostPath, unsigne
   };
   fluid_synth_t* synth = AcquireSynth(hostPath, played, own ? &*own : nullptr, &instruments, error);
   if (!synth) return nullptr;
-  return std::make_unique<SequencerSource>(synth, instruments, std::move(*song));
+  return std::make_unique<SequencerSource>(synth, instruments, std::move(*song), limiting);
 }
 
 }  // namespace velok::mci
