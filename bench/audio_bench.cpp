@@ -10,6 +10,8 @@
 //                    own SoundFont, against one.
 //   soundfont_switch time from open and play to the first sound of an RMI file that carries a
 //                    5 MB SoundFont, against fluidsynth loading that SoundFont to play a note.
+//   midi_full_scale  the share of the samples at full scale in a loud song (Beethoven's Fifth of
+//                    the shared fixtures) through our sequencer, against 0.001.
 // Every figure is taken with one SoundFont (benchtools.h), which the lines that measure it name.
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +36,7 @@
 #include "platform/dos/dos.h"
 #include "platform/mci/demomusic.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/sequencersource.h"
 #include "platform/mci/smfwriter.h"
 #include "platform/mci/synth.h"
 
@@ -296,6 +300,29 @@ void SoundFontBench(const std::string& dir, const std::string& font) {
   Line("soundfont_switch", ours[ours.size() / 2], theirs[theirs.size() / 2], cmd, font);
 }
 
+void FullScaleBench(const std::string& soundFont) {
+  const char* env = std::getenv("VELOK_SHARED_FIXTURES");
+  const std::string song = (env && *env ? std::string(env) : VELOK_DEFAULT_SHARED_FIXTURES) +
+                           "/mid/midly_beethoven5.rmi";
+  unsigned error = 0;
+  std::unique_ptr<velok::mci::Source> source = velok::mci::OpenSequencerSource(song, &error);
+  if (!source) {
+    std::printf("BENCH midi_full_scale skipped: cannot play %s (error %u)\n", song.c_str(), error);
+    return;
+  }
+  // The whole song a buffer at a time, as the output takes it.
+  constexpr std::size_t kBuffer = 1024;
+  std::vector<std::int16_t> buffer(kBuffer * 2);
+  std::uint64_t full = 0, samples = 0;
+  for (std::uint64_t at = 0; at < source->TotalFrames(); at += kBuffer) {
+    source->Render(buffer.data(), kBuffer);
+    for (std::int16_t s : buffer) full += s >= 32767 || s <= -32767;
+    samples += buffer.size();
+  }
+  Line("midi_full_scale", static_cast<double>(full) / static_cast<double>(samples), 0.001, "target",
+       soundFont);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -314,6 +341,7 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "play_latency") LatencyBench(dir);
   if (only.empty() || only == "midi_seek") SeekBench(dir);
   if (only.empty() || only == "soundfont_switch") SoundFontBench(dir, soundFont);
+  if (only.empty() || only == "midi_full_scale") FullScaleBench(soundFont);
   std::system(("rm -rf '" + dir + "'").c_str());
   return 0;
 }
