@@ -1,5 +1,5 @@
-// Headroom: a loud song through the sequencer's source stays below full scale with the SoundFonts
-// a Debian install brings, and a quiet song keeps its level.
+// Headroom: a loud song stays below full scale with the SoundFonts a Debian install brings, and a
+// quiet song keeps its level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,7 +57,8 @@ double RmsDecibels(const std::vector<std::int16_t>& samples) {
 
 const std::string kLoudSong = "/mid/midly_beethoven5.rmi";
 
-class LoudSong : public ::testing::TestWithParam<const char*> {};
+// Through the device and SDL's disk driver, as a user hears it.
+class LoudSong : public AudioCapture, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LoudSong, StaysBelowFullScale) {
   const std::string song = SharedFixtures() + kLoudSong;
@@ -66,7 +67,13 @@ TEST_P(LoudSong, StaysBelowFullScale) {
   if (!fs::exists(GetParam())) GTEST_SKIP() << GetParam() << " not installed: skipped";
   ScopedEnv env;
   env.Set("VELOK_SOUNDFONT", GetParam());
-  EXPECT_LE(FullScaleShare(RenderSong(song)), 0.001);
+  Ok("open \"" + song + "\" alias loud wait");
+  Ok("status loud length");
+  const auto samples = static_cast<std::size_t>(std::stol(Reply())) * mci::kSynthRate / 1000 * 2;
+  Ok("play loud wait");
+  const std::vector<std::int16_t> out = CloseAndCapture();
+  EXPECT_GE(out.size(), samples) << "the song whole";
+  EXPECT_LE(FullScaleShare(out), 0.001);
 }
 
 INSTANTIATE_TEST_SUITE_P(Headroom, LoudSong,
