@@ -34,8 +34,7 @@ std::unique_ptr<mci::Source> Open(const std::string& path, mci::Limiting limitin
 }
 
 // The song whole, a buffer at a time.
-std::vector<std::int16_t> RenderSong(const std::string& path,
-                                     mci::Limiting limiting = mci::Limiting::kOn) {
+std::vector<std::int16_t> RenderSong(const std::string& path, mci::Limiting limiting) {
   std::unique_ptr<mci::Source> source = Open(path, limiting);
   if (!source) return {};
   std::vector<std::int16_t> out(source->TotalFrames() / kBuffer * kBuffer * 2);
@@ -104,7 +103,7 @@ TEST(Headroom, ASeekForgetsTheLoudPassageBefore) {
   std::unique_ptr<mci::Source> source = Open(song, mci::Limiting::kOn);
   ASSERT_TRUE(source);
   std::vector<std::int16_t> out(kBuffer * 2);
-  // Beethoven's opening bars, loud: the limiter lowers its gain.
+  // Beethoven's opening bars, loud: the look-ahead holds the last of them.
   for (int i = 0; i < 40; ++i) source->Render(out.data(), kBuffer);
   ASSERT_GT(Peak(out, 0, out.size()), 20000);
   source->Halt();
