@@ -2,9 +2,9 @@
 // A look-ahead peak limiter for the synthesizer's output. FluidSynth mixes every voice at the
 // synth's gain with nothing to stop the sum passing full scale, and a loud orchestral song through
 // a General MIDI SoundFont does, often: the 16-bit output would clip hard. The limiter lowers the
-// gain just before a peak that would pass its ceiling, and raises it again slowly after; below the
-// ceiling the sound passes bit for bit, only later by a fixed look-ahead. A quiet song keeps its
-// level, which a lower gain for every song would not.
+// gain just before a peak that would pass its ceiling, and raises it again slowly after; sound
+// that stays below the ceiling passes bit for bit, only later by a fixed look-ahead. So a quiet
+// song keeps its level, which a lower gain for every song, or for a loud SoundFont, would not.
 //
 // The output depends on the input alone (no clock), so a song renders the same on every play.
 
