@@ -20,6 +20,9 @@ namespace {
 struct Located {
   std::string host;
   bool isRoot = false;
+  // What the resolution learnt of it from stat, or a visit remembered: st_mode 0 when nothing
+  // exists there yet.
+  struct stat st {};
 };
 
 std::optional<Located> Locate(const std::string& dosPath) {
@@ -27,9 +30,10 @@ std::optional<Located> Locate(const std::string& dosPath) {
   const detail::FullPath full = detail::Expand(dosPath);
   const DriveEntry* drive = FindDrive(full.letter);
   if (!drive) return std::nullopt;
-  auto host = detail::Resolve(*drive, full.parts);
+  struct stat st;
+  auto host = detail::Resolve(*drive, full.parts, st);
   if (!host) return std::nullopt;
-  return Located{std::move(*host), full.parts.empty()};
+  return Located{std::move(*host), full.parts.empty(), st};
 }
 
 std::optional<detail::HostEntry> Inspect(const std::string& dosPath) {
@@ -87,8 +91,8 @@ std::optional<std::uint8_t> FileAttributes(const std::string& dosPath) {
 
 std::optional<FileIdentity> Identity(const std::string& dosPath) {
   const auto at = Locate(dosPath);
-  struct stat st;
-  if (!at || stat(at->host.c_str(), &st) != 0) return std::nullopt;
+  if (!at || at->st.st_mode == 0) return std::nullopt;
+  const struct stat& st = at->st;
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 

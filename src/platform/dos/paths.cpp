@@ -70,11 +70,8 @@ FullPath Expand(const std::string& dosPath) {
   return full;
 }
 
-namespace {
-
-// The resolution, and in st what it names (st_mode 0 when it does not exist yet).
-std::optional<std::string> ResolveAndStat(const DriveEntry& drive,
-                                          const std::vector<std::string>& parts, struct stat& st) {
+std::optional<std::string> Resolve(const DriveEntry& drive, const std::vector<std::string>& parts,
+                                   struct stat& st) {
   std::string host = drive.hostRoot;
   st = {};
   if (parts.empty()) {
@@ -136,6 +133,8 @@ std::optional<std::string> ResolveAndStat(const DriveEntry& drive,
   return host;
 }
 
+namespace {
+
 // Whether the folder may be read and searched. Its owner's rights are its mode bits (access
 // lists leave the owner's entry to them) and the superuser may read and search any folder, so
 // only others need to ask the kernel; a denial the bits do not show (a security module, a
@@ -151,13 +150,13 @@ bool MayEnter(const std::string& hostFolder, const struct stat& st) {
 
 std::optional<std::string> Resolve(const DriveEntry& drive, const std::vector<std::string>& parts) {
   struct stat st;
-  return ResolveAndStat(drive, parts, st);
+  return Resolve(drive, parts, st);
 }
 
 std::optional<std::string> ResolveEnterableFolder(const DriveEntry& drive,
                                                   const std::vector<std::string>& parts,
                                                   struct stat& st) {
-  auto host = ResolveAndStat(drive, parts, st);
+  auto host = Resolve(drive, parts, st);
   if (!host || !S_ISDIR(st.st_mode) || !MayEnter(*host, st)) return std::nullopt;
   return host;
 }

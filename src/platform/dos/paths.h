@@ -22,6 +22,9 @@ FullPath Expand(const std::string& dosPath);
 
 // The host path of a full path on a mapped drive, as ToHostPath describes it.
 std::optional<std::string> Resolve(const DriveEntry& drive, const std::vector<std::string>& parts);
+// The same, with what stat says of what it names in st (st_mode 0 when nothing exists there yet).
+std::optional<std::string> Resolve(const DriveEntry& drive, const std::vector<std::string>& parts,
+                                   struct stat& st);
 // The host path of a full path that names an existing folder that can be read and searched, with
 // what stat says of it in st.
 std::optional<std::string> ResolveEnterableFolder(const DriveEntry& drive,
