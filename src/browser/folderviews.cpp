@@ -102,15 +102,19 @@ std::vector<std::string> FolderViews::Subfolders(const std::string& folder) {
 
 std::vector<std::string> FolderViews::FillFolderList(std::string_view path) {
   SetFolderCount(CountingText());
-  std::vector<std::string> subfolders;
-  std::string folder;
-  {
-    const dos::FolderVisit visit;
-    folder = EnterFolder(path);
-    subfolders = Subfolders(folder);
-  }
+  std::vector<std::string> subfolders = EnterListedFolder(path);
+  ShowFolderList(subfolders);
+  return subfolders;
+}
 
-  std::vector<std::string> pathItems = SplitPathLevels(folder);
+std::vector<std::string> FolderViews::EnterListedFolder(std::string_view path) {
+  const dos::FolderVisit visit;
+  return Subfolders(EnterFolder(path));
+}
+
+void FolderViews::ShowFolderList(const std::vector<std::string>& subfolders) {
+  std::vector<std::string> pathItems =
+      SplitPathLevels(dos::WithTrailingBackslash(c_.st.CurrentFolder.str()));
   const std::size_t levels = pathItems.size();
   std::vector<std::string> items;
   items.reserve(levels + subfolders.size());
@@ -127,7 +131,6 @@ std::vector<std::string> FolderViews::FillFolderList(std::string_view path) {
   c_.ListBox1->SetItems(std::move(items));
   c_.ListBox1->SetItemIndex(c_.st.CurrentFolderIndex);
   SetFolderCount(CountText(c_.ListBox1->Count()));
-  return subfolders;
 }
 
 std::string FolderViews::TreeItemText(const QTreeWidgetItem* item) {

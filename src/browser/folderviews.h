@@ -24,7 +24,12 @@ class FolderViews {
 
   // Returns the subfolders it shows, in their order.
   std::vector<std::string> FillFolderList(std::string_view path);  // throws FolderError
-  void BuildFolderTree(std::string_view path);                     // throws FolderError
+  // The two halves of FillFolderList, for a caller that enters many folders and shows few: the
+  // folder entered (CurrentFolder, the drive's last folder) and its subfolders, ListBox1 left as
+  // it is; and ListBox1 filled for CurrentFolder with the subfolders it was entered with.
+  std::vector<std::string> EnterListedFolder(std::string_view path);  // throws FolderError
+  void ShowFolderList(const std::vector<std::string>& subfolders);
+  void BuildFolderTree(std::string_view path);  // throws FolderError
   // The view of FolderViewMode for path: ListBox1, shown, in the list mode; else the tree, with
   // ListBox1 hidden over it.
   void ShowModeView(std::string_view path);  // throws FolderError
