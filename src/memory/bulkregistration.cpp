@@ -29,7 +29,10 @@ namespace {
 using sjis::J;
 
 const std::string kGroupEnd = "@";
-constexpr int kRefreshMs = 100;
+// How often the views catch up with the run and the window's events are heard: often enough
+// for a window that answers, rarely enough that showing the folders costs less than registering
+// them.
+constexpr int kRefreshMs = 50;
 
 // A memory list shows its last entry (its position), a browser list its current item.
 void ScrollToCurrent(TListBox* list, int position) {
@@ -79,6 +82,7 @@ BulkRegistration::BulkRegistration(const BulkRegistrationControls& controls,
 BulkRegistration::~BulkRegistration() = default;
 
 void BulkRegistration::ReleaseViews() {
+  ShowRegistered();
   held_.reset();
 }
 
@@ -104,6 +108,8 @@ bool BulkRegistration::RegisterTree(const std::string& start) {
   ui_.Button12->repaint();
   stack_.clear();
   passed_ = {};
+  unshownSubfolders_.reset();
+  unselected_ = {};
   run_.Busy = 1;
   // The drive being searched, and the folder list that follows the search.
   ui_.Panel3->setText(Q(start.substr(0, 1) + J(":ﾄﾞﾗｲﾌﾞ検索中")));
@@ -112,7 +118,7 @@ bool BulkRegistration::RegisterTree(const std::string& start) {
   bool done = false;
   try {
     held_ = std::make_unique<UpdatesHeld>(Views(), Lists());
-    shown_.start();
+    shown_.invalidate();
     done = SearchTree(start);
     ReleaseViews();
   } catch (const FolderError&) {
@@ -225,8 +231,23 @@ std::vector<TListBox*> BulkRegistration::Lists() const {
   return {browser_.ListBox1, browser_.ListBox4, ui_.ListBox2, ui_.ListBox8};
 }
 
+void BulkRegistration::ShowRegistered() {
+  if (unshownSubfolders_) folderViews_.ShowFolderList(*unshownSubfolders_);
+  unshownSubfolders_.reset();
+  // The last entry registered is the one selected, as it was made.
+  const auto selectOnly = [](TListBox* list, int& index) {
+    if (index < 0) return;
+    list->ClearSelection();
+    list->SetSelected(index, true);
+    index = -1;
+  };
+  selectOnly(ui_.ListBox2, unselected_.memory);
+  selectOnly(ui_.ListBox8, unselected_.names);
+  memoryLists_.ShowCount();
+}
+
 void BulkRegistration::ShowProgress() {
-  if (shown_.elapsed() < kRefreshMs) return;
+  ShowRegistered();
   for (TListBox* l : Lists()) l->ReleaseLayout();
   // The folder list keeps no position.
   const ListPositions& positions = lists_.Positions;
@@ -240,24 +261,23 @@ void BulkRegistration::ShowProgress() {
     w->setUpdatesEnabled(false);
   }
   for (TListBox* l : Lists()) l->HoldLayout();
-  shown_.restart();
 }
 
 int BulkRegistration::RegisterFolder(const std::string& path) {
-  // A folder met again, through a link, is passed by as one without files or subfolders.
-  if (const auto id = dos::Identity(path); id && !visited_.insert(*id).second) {
-    stack_.push_back(kGroupEnd);
-    return static_cast<int>(std::min<std::size_t>(stack_.size(), kFull));
-  }
-  // The folder shows in the folder list, its files in the file list; it is looked up and read
-  // once for both.
+  // The folder is looked up and read once for its identity, its subfolders and its files, which
+  // show in the file list; the folder list shows it when the views next catch up.
   std::vector<std::string> subfolders;
   {
     const dos::FolderVisit visit;
-    subfolders = folderViews_.FillFolderList(path);
-    browser_.Label1->setText(QStringLiteral("     "));
+    // A folder met again, through a link, is passed by as one without files or subfolders.
+    if (const auto id = dos::Identity(path); id && !visited_.insert(*id).second) {
+      stack_.push_back(kGroupEnd);
+      return static_cast<int>(std::min<std::size_t>(stack_.size(), kFull));
+    }
+    subfolders = folderViews_.EnterListedFolder(path);
     fileList_.ListFiles(path);
   }
+  unshownSubfolders_ = subfolders;
   const std::string base = dos::WithTrailingBackslash(path);
   // The folder's files, in the file list's order, up to the limit, in one step; a path that does
   // not fit an entry is passed over. A full list takes none: the run ends at the first file that
@@ -286,20 +306,13 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
       for (const std::string& e : entries)
         names.push_back(dos::DisplayFileName(e, browser_.LowerCase()));
     ui_.ListBox2->InsertItems(ui_.ListBox2->Count(), std::move(entries));
-    const int last = ui_.ListBox2->Count() - 1;
-    lists_.Positions[ListId::Memory] = last;
-    ui_.ListBox2->ClearSelection();
-    ui_.ListBox2->SetSelected(last, true);
+    unselected_.memory = lists_.Positions[ListId::Memory] = ui_.ListBox2->Count() - 1;
     if (ssn) {
       ui_.ListBox8->InsertItems(ui_.ListBox8->Count(), std::move(names));
-      lists_.Positions[ListId::MemoryNames] = ui_.ListBox8->Count() - 1;
-      ui_.ListBox8->ClearSelection();
-      ui_.ListBox8->SetSelected(ui_.ListBox8->Count() - 1, true);
+      unselected_.names = lists_.Positions[ListId::MemoryNames] = ui_.ListBox8->Count() - 1;
     }
     full = full || ui_.ListBox2->Count() >= kListLimit;
   }
-  memoryLists_.ShowCount();
-  ShowProgress();
   // The subfolders, as the folder list has just shown them (sorted without regard to case, the
   // hidden ones by the option), then the group's end. A folder whose path does not fit is not
   // searched: none of its files would fit either.
@@ -312,8 +325,13 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
   stack_.push_back(kGroupEnd);
   int result = static_cast<int>(std::min<std::size_t>(stack_.size(), kFull));
   if (full) result = kFull;
-  // The stop button is heard once per folder, and so is the end from outside.
-  QCoreApplication::processEvents();
+  // The views catch up and the window's events are heard (the stop button, a drop, the end from
+  // outside) after the first folder and then after the folder that ends each refresh period.
+  if (!shown_.isValid() || shown_.elapsed() >= kRefreshMs) {
+    shown_.start();
+    ShowProgress();
+    QCoreApplication::processEvents();
+  }
   if (run_.StopRequested || programend::Begun()) result = kStopped;
   return result;
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,11 +66,14 @@ class BulkRegistration {
   int RegisterFolder(const std::string& path);
 
  private:
-  // The views a run changes: drawn again at most ten times a second while it runs (every
-  // folder's view would cost more than registering it), and at its end.
+  // The views a run changes: drawn again when they catch up with it, and at its end.
   std::vector<QWidget*> Views() const;
   // The lists a run fills, laid out only when they are drawn.
   std::vector<TListBox*> Lists() const;
+  // The folder list, the selection of the memory views and the selector's count brought up to
+  // what the folders registered since they last were have made of them.
+  void ShowRegistered();
+  // ShowRegistered, and the views drawn as they now are.
   void ShowProgress();
   // The search's state shows: "検索中" in place of the buttons that cannot be used meanwhile.
   void ShowSearching(bool searching);
@@ -92,7 +96,14 @@ class BulkRegistration {
   PassedOver passed_;
   // The folders searched, and those above the start, by the host's identity.
   std::set<dos::FileIdentity> visited_;
+  // Since when the views have shown the run; invalid before its first folder.
   QElapsedTimer shown_;
+  // The subfolders of the folder last entered, until the folder list shows it.
+  std::optional<std::vector<std::string>> unshownSubfolders_;
+  // The entry last registered in each memory view, until it is the one selected (-1: it is).
+  struct {
+    int memory = -1, names = -1;
+  } unselected_;
   class UpdatesHeld;
   std::unique_ptr<UpdatesHeld> held_;
 };
