@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
+#include <ostream>
 
 #include "memory/memorylists.h"
 #include "memory/transfers.h"
@@ -114,6 +116,80 @@ TEST_F(BulkTest, StopEndsAfterTheFolderBeingRegisteredAndBusyIsHeld) {
   EXPECT_EQ(messages.Texts()[0], U("中断ボタンが押されました。\n検索を強制終了します。"));
   EXPECT_EQ(st().run.StopRequested, 0);
   EXPECT_EQ(st().run.Busy, 0);
+}
+
+// What the main window shows of a run at one moment: the folder list and its count, the selected
+// entries of the memory list and of its name view, the selector's count.
+struct RunView {
+  QStringList folders;
+  QString folderCount;
+  std::vector<int> selected, namesSelected;
+  QString count;
+  friend bool operator==(const RunView&, const RunView&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const RunView& v) {
+    return os << v.folders.join(U(",")).toStdString() << " " << v.folderCount.toStdString()
+              << " selected " << ::testing::PrintToString(v.selected) << " "
+              << ::testing::PrintToString(v.namesSelected) << " " << v.count.toStdString();
+  }
+};
+
+// The views are brought up to date with the run only now and then; whenever the window's events
+// are heard or a message of the run comes, they show the folder being registered and its last
+// entry, as if every folder had been shown.
+TEST_F(BulkTest, TheViewsShowTheFolderBeingRegisteredWheneverTheRunIsSeen) {
+  const auto view = [this] {
+    return RunView{Items(ui().ListBox1), ui().Label19->text(), ui().ListBox2->SelectedIndexes(),
+                   ui().ListBox8->SelectedIndexes(), Label(0)};
+  };
+  struct Case {
+    const char* name;
+    int listed;       // entries in the list before the run
+    bool stopLater;   // the stop button is pressed while the first folder's events are heard
+    RunView seen;     // when the first folder's events are heard
+    RunView message;  // when the run's message comes
+    QStringList registered;
+  };
+  // Hidden folders are searched too, with the name view on.
+  const QStringList top = U({"C:\\", "MUSIC", ".HIDDEN", "ALPHA", "BETA", "EMPTY"});
+  const std::vector<Case> cases = {
+      // The list fills in BETA, the fourth folder, which need not be one whose events are heard.
+      {"full",
+       32695,
+       false,
+       {top, U("6ｺ"), {32696}, {32696}, U("M0 : 32697ｺ")},
+       {U({"C:\\", "MUSIC", "BETA", "DEEP"}), U("4ｺ"), {32699}, {32699}, U("M0 : 32700ｺ")},
+       U({"C:\\MUSIC\\A.MID", "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\.HIDDEN\\H.MID",
+          "C:\\MUSIC\\ALPHA\\Z.WAV", "C:\\MUSIC\\BETA\\X.MID"})},
+      // The stop is heard with the second folder's events, a refresh period after the first's.
+      {"stopped",
+       0,
+       true,
+       {top, U("6ｺ"), {1}, {1}, U("M0 : 2ｺ")},
+       {U({"C:\\", "MUSIC", ".HIDDEN"}), U("3ｺ"), {2}, {2}, U("M0 : 3ｺ")},
+       U({"C:\\MUSIC\\A.MID", "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\.HIDDEN\\H.MID"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string lines;
+    for (int i = 0; i < c.listed; ++i) lines += "C:\\F" + std::to_string(i) + ".MID\r\n";
+    WriteList(0, lines);
+    TForm1& f = Start("CPATH=C:\\MUSIC\nMEMORY=0,-1,0,0,0,1,1");
+    const qsizetype shown = messages.Texts().size();
+    std::optional<RunView> seen, message;
+    QTimer::singleShot(0, &f, [&] {
+      seen = view();
+      if (!c.stopLater) return;
+      // Longer than a refresh period: the next folder's events come at once.
+      QTest::qSleep(80);
+      QTimer::singleShot(0, &f, [&] { ui().Button5->click(); });
+    });
+    messages.observe = [&](const QString&) { message = view(); };
+    bulkRegistration().Button7Click();
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(Items(ui().ListBox2).mid(c.listed), c.registered);
+    EXPECT_EQ(messages.Texts().size(), shown + 1);
+  }
 }
 
 TEST_F(BulkTest, FullListEndsTheRunWithItsMessage) {
