@@ -82,6 +82,7 @@ BulkRegistration::BulkRegistration(const BulkRegistrationControls& controls,
 BulkRegistration::~BulkRegistration() = default;
 
 void BulkRegistration::ReleaseViews() {
+  visit_.reset();
   ShowRegistered();
   held_.reset();
 }
@@ -266,17 +267,14 @@ void BulkRegistration::ShowProgress() {
 int BulkRegistration::RegisterFolder(const std::string& path) {
   // The folder is looked up and read once for its identity, its subfolders and its files, which
   // show in the file list; the folder list shows it when the views next catch up.
-  std::vector<std::string> subfolders;
-  {
-    const dos::FolderVisit visit;
-    // A folder met again, through a link, is passed by as one without files or subfolders.
-    if (const auto id = dos::Identity(path); id && !visited_.insert(*id).second) {
-      stack_.push_back(kGroupEnd);
-      return static_cast<int>(std::min<std::size_t>(stack_.size(), kFull));
-    }
-    subfolders = folderViews_.EnterListedFolder(path);
-    fileList_.ListFiles(path);
+  if (!visit_) visit_.emplace();
+  // A folder met again, through a link, is passed by as one without files or subfolders.
+  if (const auto id = dos::Identity(path); id && !visited_.insert(*id).second) {
+    stack_.push_back(kGroupEnd);
+    return static_cast<int>(std::min<std::size_t>(stack_.size(), kFull));
   }
+  std::vector<std::string> subfolders = folderViews_.EnterListedFolder(path);
+  fileList_.ListFiles(path);
   unshownSubfolders_ = subfolders;
   const std::string base = dos::WithTrailingBackslash(path);
   // The folder's files, in the file list's order, up to the limit, in one step; a path that does
@@ -329,6 +327,7 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
   // outside) after the first folder and then after the folder that ends each refresh period.
   if (!shown_.isValid() || shown_.elapsed() >= kRefreshMs) {
     shown_.start();
+    visit_.reset();
     ShowProgress();
     QCoreApplication::processEvents();
   }

@@ -98,6 +98,10 @@ class BulkRegistration {
   std::set<dos::FileIdentity> visited_;
   // Since when the views have shown the run; invalid before its first folder.
   QElapsedTimer shown_;
+  // The folders registered between two catch-ups are one visit: nothing else runs meanwhile, and
+  // a folder's path is then resolved from its parent's as the visit took it, without a look at
+  // the parent again.
+  std::optional<dos::FolderVisit> visit_;
   // The subfolders of the folder last entered, until the folder list shows it.
   std::optional<std::vector<std::string>> unshownSubfolders_;
   // The entry last registered in each memory view, until it is the one selected (-1: it is).

@@ -95,12 +95,22 @@ std::optional<std::string> Resolve(const DriveEntry& drive, const std::vector<st
   bool lasting = true;
   std::size_t i = 0;
   // Folders are mostly entered one below the other: go on from the parent when it is known, as
-  // stat has just described it.
+  // stat has just described it, or as the visit in progress took it.
   struct stat parentStat;
   const struct stat* known = nullptr;
   if (parts.size() > 1) {
     const std::string parentKey = key.substr(0, key.size() - parts.back().size() - 1);
-    if (const CachedPath* parent = CachedResolution(parentKey, parentStat)) {
+    const CachedPath* parent = nullptr;
+    if (const VisitedEntry* visited = VisitedPath(parentKey)) {
+      // The visit took the parent as it was found: the check made then stands.
+      parent = StoredResolution(parentKey);
+      if (parent && parent->host != visited->host) parent = nullptr;
+      parentStat = visited->st;
+    } else if ((parent = CachedResolution(parentKey, parentStat))) {
+      // Its other children, entered next, find it in the visit.
+      RememberVisitedPath(parentKey, parent->host, parentStat);
+    }
+    if (parent) {
       host = parent->host;
       witnesses = parent->witnesses;
       i = parts.size() - 1;

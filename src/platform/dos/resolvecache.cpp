@@ -52,6 +52,11 @@ const CachedPath* CachedResolution(const std::string& key, struct stat& st) {
   return nullptr;
 }
 
+const CachedPath* StoredResolution(const std::string& key) {
+  const auto it = Cache().find(key);
+  return it == Cache().end() ? nullptr : &it->second.path;
+}
+
 void StoreResolution(const std::string& key, const std::string& hostPath, const struct stat& st,
                      std::vector<ListingWitness> witnesses) {
   auto& cache = Cache();

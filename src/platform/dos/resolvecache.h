@@ -33,6 +33,9 @@ struct CachedPath {
 // The resolution stored under key when it still holds, and in st what it names; nullptr when
 // there is none. It stays valid until the next call of StoreResolution or ClearResolutionCache.
 const CachedPath* CachedResolution(const std::string& key, struct stat& st);
+// The resolution stored under key, unchecked: for a key that the visit in progress has already
+// resolved, so that the check made then still stands. nullptr when there is none.
+const CachedPath* StoredResolution(const std::string& key);
 // Stores a resolution of the existing host path that st describes.
 void StoreResolution(const std::string& key, const std::string& hostPath, const struct stat& st,
                      std::vector<ListingWitness> witnesses);
