@@ -2,10 +2,14 @@
 // 5,000 folders and of one of 200,000 files in 20,000 folders against find with the same name
 // tests on the same tree (find reads each folder as the registration does and starts a process,
 // a millisecond of its time); against the 0.3 s target: copying all of 32,000 file-list entries
-// into the memory list, switching to a 32,700-entry list and saving it; selecting 10,000
-// scattered entries of it against 0.05 s, and its keyboard moves against a frame at 60 Hz;
-// counting eleven full lists on the selector's first press against 0.05 s; taking the missing
-// files and the repeats out of a 32,700-entry list and sorting it, against 0.2 s each.
+// into the memory list, switching to a 32,700-entry list and saving it (with its fsync, and
+// without); selecting 10,000 scattered entries of it against 0.05 s, and its keyboard moves
+// against a frame at 60 Hz; counting eleven full lists on the selector's first press against
+// 0.05 s; taking the missing files and the repeats out of a 32,700-entry list and sorting it,
+// against 0.2 s each.
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,7 +43,18 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// While set, the program's fsync calls return at once, unasked of the disk.
+bool skipFsync = false;
+
 }  // namespace
+
+// The program's own fsync, which answers for the C library's while the bench runs: a save can be
+// timed with the disk's flush and without it.
+extern "C" int fsync(int fd) {
+  return skipFsync ? 0 : static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -133,6 +148,8 @@ int main(int argc, char** argv) {
           RunQuiet({"find", hostTree, "-iname", "*.mid", "-o", "-iname", "*.wav", "-o", "-iname",
                     "*.rmi"});
         });
+    // The registration's own work over find's: the same folders read, the same names tested
+    // (the default file pattern *.MID;*.WAV;*.RMI, without regard to case), nothing kept.
     Print(name, ours, find, "find DIR -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
   };
   if (folders != 5000 || files != 50000) std::fprintf(stderr, "%d files\n", files);
@@ -154,6 +171,7 @@ int main(int argc, char** argv) {
       },
       [&] { Access::transfers(form).P0Click(Access::transfers(form).P3); });
   if (ui.ListBox2->Count() != 32000) std::fprintf(stderr, "copied %d\n", ui.ListBox2->Count());
+  // 32,000 paths made and appended in one step; 0.3 s is a command that answers at once.
   Print("copy_all_32000", copy, 0.3, "target");
 
   // Switching from an empty M0 to the 32,700 entries of M1, and saving M1.
@@ -167,6 +185,7 @@ int main(int argc, char** argv) {
       },
       [&] { Access::memoryLists(form).ComboBox1Click(); });
   if (ui.ListBox2->Count() != 32700) std::fprintf(stderr, "switched to %d\n", ui.ListBox2->Count());
+  // A full list file read and shown after the empty one is saved; 0.3 s as for copying.
   Print("switch_list_32700", switching, 0.3, "target");
 
   // Selecting 10,000 scattered entries of the 32,700 (every third) in one change, as a drop or a
@@ -180,6 +199,7 @@ int main(int argc, char** argv) {
         ui.ListBox2->repaint();
       });
   if (ui.ListBox2->SelectedIndexes() != scattered) std::fprintf(stderr, "selection differs\n");
+  // The selection model's change and one paint of the list; 0.05 s is a click's answer.
   Print("select_scattered_10000", select, 0.05, "target");
 
   // The keyboard in the full list with those entries selected: each key of the table moves the
@@ -203,14 +223,25 @@ int main(int argc, char** argv) {
         });
     slowest = std::max(slowest, t);
   }
+  // One key's move and paint in a full list; a frame at 60 Hz is what a held key may take.
   Print("key_moves_32700", slowest, 1.0 / 60, "target");
 
   // Each save has a changed entry to write (an unchanged list is not written again).
   int edits = 0;
-  const double save = Median(
-      5, [&] { ui.ListBox2->SetItem(0, "C:\\EDIT" + std::to_string(++edits) + ".MID"); },
-      [&] { Access::memoryLists(form).SaveLists(); });
-  Print("save_list_32700", save, 0.3, "target");
+  const auto save = [&] {
+    return Median(
+        5, [&] { ui.ListBox2->SetItem(0, "C:\\EDIT" + std::to_string(++edits) + ".MID"); },
+        [&] { Access::memoryLists(form).SaveLists(); });
+  };
+  // The durable save: mostly the fsync of the new file, 1 to 16 ms by the disk's mood, then the
+  // rename; 0.3 s as for the switch, which saves too.
+  Print("save_list_32700", save(), 0.3, "target");
+  // The same save with its fsync calls answered at once: the program's own work, writing the
+  // 32,700 lines and replacing the file.
+  skipFsync = true;
+  const double unsynced = save();
+  skipFsync = false;
+  Print("save_list_32700_without_fsync", unsynced, 0.3, "target");
 
   // The selector's first press with every list full: the eleven list files counted.
   for (int n = 0; n <= 9; ++n) WriteFile(c + "/VELOK/VELOKM" + std::to_string(n) + ".LIS", list);
@@ -220,6 +251,7 @@ int main(int argc, char** argv) {
       [&] { Access::memoryLists(form).ComboBox1Enter(); });
   if (ui.ComboBox1->itemText(9) != QString::fromUtf8("M9 : 32700ｺ"))
     std::fprintf(stderr, "counted %s\n", ui.ComboBox1->itemText(9).toStdString().c_str());
+  // Eleven full list files counted, not read into lists; 0.05 s is a press's answer.
   Print("count_lists_11x32700", count, 0.05, "target");
 
   // The tidy-up of a full list in a random order, into an empty trash: every other entry's file
@@ -252,6 +284,7 @@ int main(int argc, char** argv) {
         [&] { (Access::tidyUp(form).*run)(); });
     if (ui.ListBox2->Count() != stays)
       std::fprintf(stderr, "%s: %d entries stay\n", name, ui.ListBox2->Count());
+    // A menu command over a full list; 0.2 s is a command that answers at once.
     Print(name, t, 0.2, "target");
   };
   tidyUp("tidy_missing_32700", tidy, &velok::TidyUp::RemoveMissingClick, 16350);
