@@ -48,6 +48,10 @@ void FileList::ReportFolderError(std::string_view code) {
 
 void FileList::ListFiles(std::string_view path) {
   ShowListingBusy();
+  ShowFiles(EnterListedFiles(path));
+}
+
+std::vector<std::string> FileList::EnterListedFiles(std::string_view path) {
   // Entering the folder and each pattern's search read it once.
   const dos::FolderVisit visit;
   const std::string folder = dos::RemoveTrailingBackslash(path);
@@ -56,9 +60,11 @@ void FileList::ListFiles(std::string_view path) {
   if (c_.options.folderHistory) RecordFolderHistory(c_.st.ListFolder.str());
 
   const std::string searched = dos::WithTrailingBackslash(c_.st.ListFolder.str());
-  std::vector<std::string> names = c_.options.patternsSortedWithMask
-                                       ? CollectMainWindowFiles(searched)
-                                       : CollectChooserFiles(searched);
+  return c_.options.patternsSortedWithMask ? CollectMainWindowFiles(searched)
+                                           : CollectChooserFiles(searched);
+}
+
+void FileList::ShowFiles(std::vector<std::string> names) {
   c_.ListBox4->SetItems(std::move(names));
   c_.Positions[ListId::Files] = -1;
   c_.Label1->setText(Q(" " + CountText(c_.ListBox4->Count())));

@@ -15,6 +15,11 @@ class FileList {
   explicit FileList(BrowserContext& ctx);
 
   void ListFiles(std::string_view path);  // throws FolderError
+  // The two halves of ListFiles, for a caller that lists many folders and shows few: the folder
+  // entered (ListFolder, the folder history) and its names through the filters, ListBox4 left as
+  // it is; and ListBox4 and its count showing those names.
+  std::vector<std::string> EnterListedFiles(std::string_view path);  // throws FolderError
+  void ShowFiles(std::vector<std::string> names);
   void ShowListingBusy();
   void ReportFolderError(std::string_view code);
 

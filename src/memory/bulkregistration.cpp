@@ -110,6 +110,7 @@ bool BulkRegistration::RegisterTree(const std::string& start) {
   stack_.clear();
   passed_ = {};
   unshownSubfolders_.reset();
+  unshownFiles_.reset();
   unselected_ = {};
   run_.Busy = 1;
   // The drive being searched, and the folder list that follows the search.
@@ -235,6 +236,8 @@ std::vector<TListBox*> BulkRegistration::Lists() const {
 void BulkRegistration::ShowRegistered() {
   if (unshownSubfolders_) folderViews_.ShowFolderList(*unshownSubfolders_);
   unshownSubfolders_.reset();
+  if (unshownFiles_) fileList_.ShowFiles(std::move(*unshownFiles_));
+  unshownFiles_.reset();
   // The last entry registered is the one selected, as it was made.
   const auto selectOnly = [](TListBox* list, int& index) {
     if (index < 0) return;
@@ -265,8 +268,8 @@ void BulkRegistration::ShowProgress() {
 }
 
 int BulkRegistration::RegisterFolder(const std::string& path) {
-  // The folder is looked up and read once for its identity, its subfolders and its files, which
-  // show in the file list; the folder list shows it when the views next catch up.
+  // The folder is looked up and read once for its identity, its subfolders and its files; the
+  // folder list and the file list show it when the views next catch up.
   if (!visit_) visit_.emplace();
   // A folder met again, through a link, is passed by as one without files or subfolders.
   if (const auto id = dos::Identity(path); id && !visited_.insert(*id).second) {
@@ -274,14 +277,13 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
     return static_cast<int>(std::min<std::size_t>(stack_.size(), kFull));
   }
   std::vector<std::string> subfolders = folderViews_.EnterListedFolder(path);
-  fileList_.ListFiles(path);
   unshownSubfolders_ = subfolders;
+  std::vector<std::string> files = fileList_.EnterListedFiles(path);
   const std::string base = dos::WithTrailingBackslash(path);
   // The folder's files, in the file list's order, up to the limit, in one step; a path that does
   // not fit an entry is passed over. A full list takes none: the run ends at the first file that
   // finds no room.
   const auto room = static_cast<std::size_t>(std::max(0, kListLimit - ui_.ListBox2->Count()));
-  const std::vector<std::string>& files = browser_.ListBox4->Items();
   std::vector<std::string> entries;
   entries.reserve(std::min(files.size(), room));
   bool full = false;
@@ -311,7 +313,8 @@ int BulkRegistration::RegisterFolder(const std::string& path) {
     }
     full = full || ui_.ListBox2->Count() >= kListLimit;
   }
-  // The subfolders, as the folder list has just shown them (sorted without regard to case, the
+  unshownFiles_ = std::move(files);
+  // The subfolders, as the folder list shows them (sorted without regard to case, the
   // hidden ones by the option), then the group's end. A folder whose path does not fit is not
   // searched: none of its files would fit either.
   for (std::string& name : subfolders) {

@@ -70,8 +70,8 @@ class BulkRegistration {
   std::vector<QWidget*> Views() const;
   // The lists a run fills, laid out only when they are drawn.
   std::vector<TListBox*> Lists() const;
-  // The folder list, the selection of the memory views and the selector's count brought up to
-  // what the folders registered since they last were have made of them.
+  // The folder list, the file list, the selection of the memory views and the selector's count
+  // brought up to what the folders registered since they last were have made of them.
   void ShowRegistered();
   // ShowRegistered, and the views drawn as they now are.
   void ShowProgress();
@@ -102,8 +102,9 @@ class BulkRegistration {
   // a folder's path is then resolved from its parent's as the visit took it, without a look at
   // the parent again.
   std::optional<dos::FolderVisit> visit_;
-  // The subfolders of the folder last entered, until the folder list shows it.
-  std::optional<std::vector<std::string>> unshownSubfolders_;
+  // The subfolders and the listed files of the folder last entered, until the folder list and the
+  // file list show it.
+  std::optional<std::vector<std::string>> unshownSubfolders_, unshownFiles_;
   // The entry last registered in each memory view, until it is the one selected (-1: it is).
   struct {
     int memory = -1, names = -1;

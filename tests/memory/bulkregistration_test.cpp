@@ -118,28 +118,37 @@ TEST_F(BulkTest, StopEndsAfterTheFolderBeingRegisteredAndBusyIsHeld) {
   EXPECT_EQ(st().run.Busy, 0);
 }
 
-// What the main window shows of a run at one moment: the folder list and its count, the selected
-// entries of the memory list and of its name view, the selector's count.
+// What the main window shows of a run at one moment: the folder list and its count, the file list
+// and its count, the selected entries of the memory list and of its name view, the selector's
+// count.
 struct RunView {
   QStringList folders;
   QString folderCount;
+  QStringList files;
+  QString fileCount;
   std::vector<int> selected, namesSelected;
   QString count;
   friend bool operator==(const RunView&, const RunView&) = default;
   friend std::ostream& operator<<(std::ostream& os, const RunView& v) {
-    return os << v.folders.join(U(",")).toStdString() << " " << v.folderCount.toStdString()
-              << " selected " << ::testing::PrintToString(v.selected) << " "
+    return os << v.folders.join(U(",")).toStdString() << " " << v.folderCount.toStdString() << " "
+              << v.files.join(U(",")).toStdString() << v.fileCount.toStdString() << " selected "
+              << ::testing::PrintToString(v.selected) << " "
               << ::testing::PrintToString(v.namesSelected) << " " << v.count.toStdString();
   }
 };
 
 // The views are brought up to date with the run only now and then; whenever the window's events
-// are heard or a message of the run comes, they show the folder being registered and its last
-// entry, as if every folder had been shown.
+// are heard or a message of the run comes, they show the folder being registered, its files and
+// the last entry, as if every folder had been shown.
 TEST_F(BulkTest, TheViewsShowTheFolderBeingRegisteredWheneverTheRunIsSeen) {
   const auto view = [this] {
-    return RunView{Items(ui().ListBox1), ui().Label19->text(), ui().ListBox2->SelectedIndexes(),
-                   ui().ListBox8->SelectedIndexes(), Label(0)};
+    return RunView{Items(ui().ListBox1),
+                   ui().Label19->text(),
+                   Items(ui().ListBox4),
+                   ui().Label1->text(),
+                   ui().ListBox2->SelectedIndexes(),
+                   ui().ListBox8->SelectedIndexes(),
+                   Label(0)};
   };
   struct Case {
     const char* name;
@@ -156,16 +165,22 @@ TEST_F(BulkTest, TheViewsShowTheFolderBeingRegisteredWheneverTheRunIsSeen) {
       {"full",
        32695,
        false,
-       {top, U("6ｺ"), {32696}, {32696}, U("M0 : 32697ｺ")},
-       {U({"C:\\", "MUSIC", "BETA", "DEEP"}), U("4ｺ"), {32699}, {32699}, U("M0 : 32700ｺ")},
+       {top, U("6ｺ"), U({"A.MID", "B.WAV"}), U(" 2ｺ"), {32696}, {32696}, U("M0 : 32697ｺ")},
+       {U({"C:\\", "MUSIC", "BETA", "DEEP"}),
+        U("4ｺ"),
+        U({"X.MID"}),
+        U(" 1ｺ"),
+        {32699},
+        {32699},
+        U("M0 : 32700ｺ")},
        U({"C:\\MUSIC\\A.MID", "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\.HIDDEN\\H.MID",
           "C:\\MUSIC\\ALPHA\\Z.WAV", "C:\\MUSIC\\BETA\\X.MID"})},
       // The stop is heard with the second folder's events, a refresh period after the first's.
       {"stopped",
        0,
        true,
-       {top, U("6ｺ"), {1}, {1}, U("M0 : 2ｺ")},
-       {U({"C:\\", "MUSIC", ".HIDDEN"}), U("3ｺ"), {2}, {2}, U("M0 : 3ｺ")},
+       {top, U("6ｺ"), U({"A.MID", "B.WAV"}), U(" 2ｺ"), {1}, {1}, U("M0 : 2ｺ")},
+       {U({"C:\\", "MUSIC", ".HIDDEN"}), U("3ｺ"), U({"H.MID"}), U(" 1ｺ"), {2}, {2}, U("M0 : 3ｺ")},
        U({"C:\\MUSIC\\A.MID", "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\.HIDDEN\\H.MID"})},
   };
   for (const Case& c : cases) {
