@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -149,6 +150,9 @@ bool BulkRegistration::RegisterTree(const std::string& start) {
 }
 
 bool BulkRegistration::SearchTree(const std::string& start) {
+  // However the walk ends, the folder visit of its last folders ends with it: what comes after
+  // looks at the file system again.
+  const auto endVisit = qScopeGuard([this] { visit_.reset(); });
   // Level k: the stack position of the folder name at depth k (two look-ahead slots).
   std::vector<int> level(3, 0);
   const auto at = [&level](std::size_t k) -> int& {

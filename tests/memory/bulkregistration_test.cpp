@@ -207,6 +207,22 @@ TEST_F(BulkTest, TheViewsShowTheFolderBeingRegisteredWheneverTheRunIsSeen) {
   }
 }
 
+// A run reads its folders as they are: what a run before it read is not taken for them.
+TEST_F(BulkTest, ASecondRunFindsWhatChangedOnDiskSinceTheFirst) {
+  Start("CPATH=C:\\MUSIC");
+  bulkRegistration().Button7Click();
+  ASSERT_EQ(ui().ListBox2->Count(), 5);
+  drives.WriteFile("c/MUSIC/n.mid", "x");
+  drives.WriteFile("c/MUSIC/gamma/g.wav", "x");
+  ASSERT_EQ(::unlink(drives.Host("c/MUSIC/Beta/x.mid").c_str()), 0);
+  ui().ListBox2->Clear();
+  bulkRegistration().Button7Click();
+  EXPECT_EQ(Items(ui().ListBox2), U({"C:\\MUSIC\\A.MID", "C:\\MUSIC\\B.WAV", "C:\\MUSIC\\N.MID",
+                                     "C:\\MUSIC\\ALPHA\\Z.WAV", "C:\\MUSIC\\BETA\\DEEP\\Y.RMI",
+                                     "C:\\MUSIC\\GAMMA\\G.WAV"}));
+  EXPECT_EQ(Items(ui().ListBox4), U({"A.MID", "B.WAV", "N.MID"}));
+}
+
 TEST_F(BulkTest, FullListEndsTheRunWithItsMessage) {
   std::string lines;
   for (int i = 0; i < 32699; ++i) lines += "C:\\F" + std::to_string(i) + ".MID\r\n";
