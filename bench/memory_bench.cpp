@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "app/form1.h"
@@ -131,7 +132,21 @@ int main(int argc, char** argv) {
   auto& ui = Access::Ui(form);
   auto& st = Access::State(form);
 
-  // Bulk registration of each tree into an empty list, against find on the same tree.
+  // Bulk registration of each tree into an empty list, against find on the same tree with the
+  // name tests of the window's file pattern (*.MID;*.WAV;*.RMI and whatever else it names), each
+  // without regard to case.
+  std::vector<std::string> nameTests;
+  std::string findCommand = "find DIR";
+  std::istringstream patterns(st.browser.FilePattern.str());
+  for (std::string pattern; std::getline(patterns, pattern, ';');) {
+    if (pattern.empty()) continue;
+    if (!nameTests.empty()) {
+      nameTests.push_back("-o");
+      findCommand += " -o";
+    }
+    nameTests.insert(nameTests.end(), {"-iname", pattern});
+    findCommand += " -iname '" + pattern + "'";
+  }
   const auto bulkRegistration = [&](const char* name, const std::string& hostTree,
                                     const std::string& dosTree, int registered) {
     const auto clearList = [&] {
@@ -145,12 +160,13 @@ int main(int argc, char** argv) {
     const auto [ours, find] = MedianInTurn(
         5, clearList, [&] { Access::bulkRegistration(form).Button7Click(); },
         [&] {
-          RunQuiet({"find", hostTree, "-iname", "*.mid", "-o", "-iname", "*.wav", "-o", "-iname",
-                    "*.rmi"});
+          std::vector<std::string> command{"find", hostTree};
+          command.insert(command.end(), nameTests.begin(), nameTests.end());
+          RunQuiet(std::move(command));
         });
-    // The registration's own work over find's: the same folders read, the same names tested
-    // (the default file pattern *.MID;*.WAV;*.RMI, without regard to case), nothing kept.
-    Print(name, ours, find, "find DIR -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
+    // The registration's own work over find's: the same folders read, the same names tested,
+    // nothing kept.
+    Print(name, ours, find, findCommand.c_str());
   };
   if (folders != 5000 || files != 50000) std::fprintf(stderr, "%d files\n", files);
   bulkRegistration("bulk_register_50000", tree, "C:\\TREE", 30000);
