@@ -1,10 +1,10 @@
-// The figures of the real program under X: the time from starting it to its main window on the
-// screen (from the exec to the window's map, as a user sees it appear) with an empty list and what
-// a 32,700-entry memory list on show adds to it, its resident memory idle with that list on show,
-// and while it plays the demo MIDI piece with the SoundFont its line names. No other player runs on
-// this machine, so each stands against its target: 0.12 s, 0.03 s, 42 MB and 45 MB, below what the
-// players a user could pick instead take for the same (0.139 s, 57 MB and more, measured beside
-// them on the same kind of machine).
+// The figures of the real program under X, each against the floor that does the same with nothing
+// but Qt (window_floor.cpp): the time from starting it to its main window on the screen (from the
+// exec to the window's map, as a user sees it appear) with an empty list and with a 32,700-entry
+// memory list on show, its resident memory idle with that list on show, and while it plays the
+// demo MIDI piece with the SoundFont its line names. VELOK and the floor are started in turns
+// under the same X server, so that both meet the same spells of a busy machine; each floor's own
+// figures are printed too, against the targets the program had before there was a floor.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -70,7 +70,7 @@ int IgnoreErrors(Display*, XErrorEvent*) {
 // One run of the program: started, its main window waited for.
 class Run {
  public:
-  Run(Display* d, const std::string& program, const std::vector<std::string>& env) : d_(d) {
+  Run(Display* d, std::vector<std::string> args, const std::vector<std::string>& env) : d_(d) {
     XSelectInput(d_, DefaultRootWindow(d_), SubstructureNotifyMask);
     XSync(d_, True);
     std::vector<std::string> envs = env;
@@ -78,14 +78,15 @@ class Run {
     std::vector<char*> envp;
     for (std::string& e : envs) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string prog = program;
-    char* argv[] = {prog.data(), nullptr};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     start_ = Clock::now();
-    posix_spawn(&pid_, argv[0], &actions, nullptr, argv, envp.data());
+    posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     // The first large window of the process that is mapped.
     while (!window_) {
@@ -162,24 +163,47 @@ int main() {
   const std::string ini = c + "/WINDOWS/VELOK.INI";
   const std::string base = "[system]\r\nVersion=16\r\nTEMPLZH=C:\\WINDOWS\\\r\n";
 
-  // Start-up to the window with an empty list and with the full list on show, in turns; the first
-  // start (fonts and caches met for the first time) is not counted.
-  std::vector<double> shownEmpty, shownFull, resident;
-  for (int i = 0; i < 15; ++i) {
-    const bool full = i % 2 == 0;
+  // Start-up to the window, VELOK and its floor in turns, with an empty list and with the full list
+  // on show; the first round (fonts and caches met for the first time) is not counted.
+  const std::string listFile = root + "/list.txt";
+  WriteFile(listFile, list);
+  const auto start = [&](bool full, bool floor, std::vector<double>& shown,
+                         std::vector<double>* resident) {
     WriteFile(c + "/VELOK/VELOKM1.LIS", full ? list : std::string());
     WriteFile(ini, base + "MEMORY=0,-1,0,0,1,0,0\r\n");
-    Run run(d, program, env);
-    if (i == 0) continue;
-    (full ? shownFull : shownEmpty).push_back(run.Shown());
-    if (full && resident.size() < 3) {
+    std::vector<std::string> args = {floor ? std::string(VELOK_FLOOR_PROGRAM) : program};
+    if (floor && full) args.push_back(listFile);
+    Run run(d, args, env);
+    shown.push_back(run.Shown());
+    if (resident && resident->size() < 3) {
       std::this_thread::sleep_for(std::chrono::seconds(2));
-      resident.push_back(run.ResidentMb());
+      resident->push_back(run.ResidentMb());
     }
+  };
+  std::vector<double> shownEmpty, shownFull, floorEmpty, floorFull, resident, floorResident,
+      floorEmptyResident;
+  for (int round = 0; round < 9; ++round) {
+    const bool counted = round > 0;
+    std::vector<double> dropped;
+    start(false, false, counted ? shownEmpty : dropped, nullptr);
+    start(false, true, counted ? floorEmpty : dropped, counted ? &floorEmptyResident : nullptr);
+    start(true, false, counted ? shownFull : dropped, counted ? &resident : nullptr);
+    start(true, true, counted ? floorFull : dropped, counted ? &floorResident : nullptr);
   }
-  Print("startup_to_window", MedianOf(shownEmpty), 0.12, "target");
-  Print("startup_list_32700_adds", MedianOf(shownFull) - MedianOf(shownEmpty), 0.03, "target");
-  Print("rss_idle_32700", MedianOf(resident), 42, "target");
+  // Exec to the mapped main window with an empty list; the bare window with the same fonts is the
+  // least any Qt program takes for it.
+  Print("startup_to_window", MedianOf(shownEmpty), MedianOf(floorEmpty),
+        "bare Qt window, same fonts");
+  // The same with 32,700 entries on show; the floor reads the same list file into a list view.
+  Print("startup_list_32700", MedianOf(shownFull), MedianOf(floorFull),
+        "bare Qt window, 32,700-row list view");
+  // Resident memory two seconds after the window with 32,700 entries, beside the list floor's.
+  Print("rss_idle_32700", MedianOf(resident), MedianOf(floorResident),
+        "bare Qt window, 32,700-row list view");
+  // The floors themselves, against the targets the program had before the floors.
+  Print("floor_window", MedianOf(floorEmpty), 0.12, "target");
+  Print("floor_list_32700", MedianOf(floorFull), 0.12 + 0.03, "target");
+  Print("floor_rss_32700", MedianOf(floorResident), 42, "target");
 
   // The demo MIDI piece played over and over from the file list, started by the program itself.
   for (const velok::mci::DemoPiece& piece : velok::mci::DemoPieces())
@@ -187,7 +211,7 @@ int main() {
   std::vector<double> playing;
   for (int i = 0; i < 3; ++i) {
     WriteFile(ini, base + "DirNo=0\r\nCPATH=C:\\DEMO\r\nSAISEIM=0,1,1,0,0,1,1,0\r\n");
-    Run run(d, program, env);
+    Run run(d, {program}, env);
     const auto until = Clock::now() + std::chrono::seconds(20);
     while (!run.Name().ends_with(" (再生中)") && Clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -199,7 +223,10 @@ int main() {
     }
     playing.push_back(most);
   }
-  Print("rss_play_midi", MedianOf(playing), 45, "target", soundFont);
+  // The most it holds while playing, beside the empty floor's resident memory: what the synth, its
+  // SoundFont and the song add to a bare Qt window.
+  Print("rss_play_midi", MedianOf(playing), MedianOf(floorEmptyResident), "bare Qt window",
+        soundFont);
   XCloseDisplay(d);
   fs::remove_all(root);
   return 0;
