@@ -1,6 +1,5 @@
 #include "app/form1.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -380,8 +379,6 @@ void TForm1::ApplyFonts() {
 // ---- creation --------------------------------------------------------------------------------
 
 void TForm1::FormCreate() {
-  setWindowIcon(QApplication::windowIcon());
-
   // Lists in whole lines of their font, and the designed geometry the layout goes back to.
   LayoutLists();
   st.layout.FolderViewLeft = static_cast<std::int16_t>(ui.ListBox1->x());

@@ -86,7 +86,6 @@ int RunProgram(int argc, char** argv) {
   InstallQtTranslations(QLocale::system());
   app.setStyle(new HintStyle);
   app.setFont(fonts::Form());
-  app.setWindowIcon(AppIcon());
   dos::LoadDriveMap();
   RemoveAbandonedSaves();
   WelcomeOnFirstStart();
@@ -98,6 +97,7 @@ int RunProgram(int argc, char** argv) {
   if (settings::ReadVersion() == 16) {
     TForm1 form;
     form.show();
+    SetAppIconAfterFirstPaint(form);
     if (!programend::Begun()) app.exec();
     if (programend::Begun()) form.CloseFromOutside();
     return 0;
@@ -107,6 +107,7 @@ int RunProgram(int argc, char** argv) {
   const std::string scope = profile::ProfileHostPath(settings::kFileName);
   if (desktop::SetupWindowOpen(scope)) return 0;
   desktop::MarkSetupWindowOpen(scope);
+  app.setWindowIcon(AppIcon());
   TBGMSETUPForm setup;
   programend::RunModal(setup);
   return 0;

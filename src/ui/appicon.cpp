@@ -1,9 +1,13 @@
 #include "ui/appicon.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 
 namespace velok {
@@ -38,6 +42,27 @@ class AppIconEngine : public QIconEngine {
   QIconEngine* clone() const override { return new AppIconEngine; }
 };
 
+// Sets the icon after the first paint of any of the application's widgets, then goes.
+class FirstPaintWatch : public QObject {
+ public:
+  explicit FirstPaintWatch(QObject* parent) : QObject(parent) { parent->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      QTimer::singleShot(0, this, [this] {
+        QApplication::setWindowIcon(AppIcon());
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool seen_ = false;
+};
+
 }  // namespace
 
 QImage AppIconImage(int size) {
@@ -65,6 +90,13 @@ QImage AppIconImage(int size) {
 
 QIcon AppIcon() {
   return QIcon(new AppIconEngine);
+}
+
+void SetAppIconAfterFirstPaint(const QWidget& window) {
+  if (window.isMinimized())
+    QApplication::setWindowIcon(AppIcon());
+  else
+    new FirstPaintWatch(QApplication::instance());
 }
 
 }  // namespace velok

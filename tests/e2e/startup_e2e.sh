@@ -21,6 +21,14 @@ printf 'half' | tee "${left[@]}" >/dev/null
 # Three copies number themselves 1, 2, 3.
 start_velok; p1=$E2E_PID; wait_title "ヴェロク B-G-M 1"
 for f in "${left[@]}"; do [ ! -e "$f" ] || fail "left at start: $f"; done
+# The window has the program's icon, in every size it offers, once it has painted.
+icon_sizes() {
+  xprop -len 1000000 -id "$(window_of "ヴェロク B-G-M 1")" _NET_WM_ICON 2>/dev/null |
+    grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ' || true
+}
+for _ in $(seq 1 100); do [[ "$(icon_sizes)" == *"(256 x 256)"* ]] && break; sleep 0.1; done
+[ "$(icon_sizes)" = "Icon (16 x 16) Icon (22 x 22) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) \
+Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) " ] || fail "window icon sizes: $(icon_sizes)"
 start_velok; p2=$E2E_PID; wait_title "ヴェロク B-G-M 2"
 start_velok; p3=$E2E_PID; wait_title "ヴェロク B-G-M 3"
 [ "$(wn)" = "1,2,3" ] || fail "WN after three starts: $(wn)"
