@@ -1,9 +1,9 @@
 // CP932 <-> UTF-8.
 //
-// The conversion tables come from glibc's iconv ("CP932"), built once on first use: every CP932
-// code iconv decodes, and for each code point the CP932 code it encodes to, kept only when that
-// code decodes back to the same code point (so one-way mappings such as U+00A5 -> 0x5C and
-// U+301C -> 0x8160 do not count as expressible).
+// The conversion tables come from glibc's iconv ("CP932"), tabulated when the program is built
+// (cp932tables.h): every CP932 code iconv decodes, and for each code point the CP932 code it
+// encodes to, kept only when that code decodes back to the same code point (so one-way mappings
+// such as U+00A5 -> 0x5C and U+301C -> 0x8160 do not count as expressible).
 //
 // Reversible stand-in for what CP932 cannot express:
 //   Each code point without a round-tripping CP932 code, and each byte of the input that is not
@@ -23,12 +23,12 @@
 
 #include "platform/sjis/sjis.h"
 
-#include <iconv.h>
-
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
+
+#include "platform/sjis/cp932tables.h"
+#include "platform/sjis/utf8.h"
 
 namespace velok::sjis {
 namespace {
@@ -39,9 +39,6 @@ constexpr int kTrailsPerLead = 187;
 constexpr int kUserCodes = kTrailsPerLead * (kUserLeadLast - kUserLeadFirst + 1);  // 1870
 constexpr std::uint32_t kRawByteBase = 0x110000;
 constexpr std::uint32_t kStandInLimit = kRawByteBase + 256;
-constexpr char32_t kUserAreaFirst = 0xE000;
-constexpr char32_t kUserAreaLast = 0xE757;
-constexpr std::uint16_t kNoCode = 0xFFFF;  // no CP932 code is FF FF
 
 // The ASCII characters a DOS name cannot hold, which host names may (NUL they cannot).
 bool ReservedInNames(std::uint32_t c) {
@@ -78,114 +75,26 @@ void AppendStandIn(std::string& out, std::uint32_t v) {
   }
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// One strictly valid UTF-8 sequence at the start of s (no overlongs, surrogates or values past
-// U+10FFFF): the code point and its length.
-std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(std::string_view s) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return std::pair<char32_t, std::size_t>{b0, 1};
-  std::size_t len;
-  char32_t c;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2, c = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3, c = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4, c = b0 & 0x07, min = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (s.size() < len) return std::nullopt;
-  for (std::size_t i = 1; i < len; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  return std::pair<char32_t, std::size_t>{c, len};
-}
-
-// Decodes one CP932 code (1 or 2 bytes) with iconv; nullopt when iconv rejects it.
-std::optional<char32_t> IconvDecode(iconv_t cd, const char* bytes, std::size_t len) {
-  char in[2] = {bytes[0], len > 1 ? bytes[1] : '\0'};
-  char out[16];
-  char* inp = in;
-  char* outp = out;
-  std::size_t inLeft = len;
-  std::size_t outLeft = sizeof out;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
-    return std::nullopt;
-  const std::string_view got(out, sizeof out - outLeft);
-  if (got.empty()) return std::nullopt;
-  const auto one = DecodeUtf8(got);
-  if (!one || one->second != got.size()) return std::nullopt;
-  return one->first;
-}
-
-// Encodes one code point with iconv; the CP932 code as 1 or 2 bytes, or nullopt.
-std::optional<std::string> IconvEncode(iconv_t cd, char32_t c) {
-  std::string utf8;
-  AppendUtf8(utf8, c);
-  char out[8];
-  char* inp = utf8.data();
-  char* outp = out;
-  std::size_t inLeft = utf8.size();
-  std::size_t outLeft = sizeof out;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
-    return std::nullopt;
-  const std::size_t n = sizeof out - outLeft;
-  if (n < 1 || n > 2) return std::nullopt;
-  return std::string(out, n);
-}
-
+// The tables, and what follows from them once per run.
 struct Tables {
-  // CP932 code (byte, or lead << 8 | trail) -> code point; -1 or 0 when not CP932. The double-byte
-  // codes are a flat table of every lead and trail byte there can be (CP932 decodes to the BMP
-  // only, and never a double-byte code to U+0000): 46 KB where a hash map takes 280.
-  static constexpr int kLeadFirst = 0x81, kTrailFirst = 0x40, kTrailLast = 0xFC;
-  static constexpr int kTrails = kTrailLast - kTrailFirst + 1;
-  std::array<std::int32_t, 256> single{};
-  std::vector<char16_t> dbcs = std::vector<char16_t>((0xFC - kLeadFirst + 1) * kTrails, 0);
-
-  static std::size_t DbcsIndex(int lead, int trail) {
-    return static_cast<std::size_t>((lead - kLeadFirst) * kTrails + (trail - kTrailFirst));
-  }
   std::optional<char32_t> DecodeDbcs(unsigned char lead, unsigned char trail) const {
-    if (lead < kLeadFirst || lead > 0xFC || trail < kTrailFirst || trail > kTrailLast)
+    if (lead < cp932::kLeadFirst || lead > cp932::kLeadLast || trail < cp932::kTrailFirst ||
+        trail > cp932::kTrailLast)
       return std::nullopt;
-    const char16_t c = dbcs[DbcsIndex(lead, trail)];
+    const char16_t c = cp932::kDbcs[cp932::DbcsIndex(lead, trail)];
     if (c == 0) return std::nullopt;
     return c;
   }
-  // Code point (CP932 has only BMP ones) -> CP932 code, only where the code decodes back to the
-  // same code point; kNoCode elsewhere.
-  std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, kNoCode);
+  std::optional<std::uint16_t> Encode(char32_t c) const {
+    if (c >= 0x10000 || cp932::kEncode[c] == cp932::kNoCode) return std::nullopt;
+    return cp932::kEncode[c];
+  }
   // ASCII bytes that stand for themselves both ways: in any text, and in a host file name.
   std::array<bool, 0x80> sameInText{}, sameInName{};
 
   void FindSameAscii() {
     for (std::size_t b = 0; b < 0x80; ++b) {
-      sameInText[b] = single[b] == static_cast<std::int32_t>(b) && encode[b] == b;
+      sameInText[b] = cp932::kSingle[b] == static_cast<std::int32_t>(b) && cp932::kEncode[b] == b;
       sameInName[b] = sameInText[b] && !ReservedInNames(static_cast<std::uint32_t>(b));
     }
   }
@@ -197,62 +106,11 @@ struct Tables {
     }
     return true;
   }
-
-  std::optional<std::uint16_t> Encode(char32_t c) const {
-    if (c >= encode.size() || encode[c] == kNoCode) return std::nullopt;
-    return encode[c];
-  }
 };
 
 const Tables& GetTables() {
   static const Tables tables = [] {
     Tables t;
-    t.single.fill(-1);
-    iconv_t dec = iconv_open("UTF-8", "CP932");
-    iconv_t enc = iconv_open("CP932", "UTF-8");
-    if (dec == reinterpret_cast<iconv_t>(-1) || enc == reinterpret_cast<iconv_t>(-1)) {
-      // Without glibc's converter, ASCII is still ASCII; everything else uses stand-ins.
-      if (dec != reinterpret_cast<iconv_t>(-1)) iconv_close(dec);
-      if (enc != reinterpret_cast<iconv_t>(-1)) iconv_close(enc);
-      for (int b = 0; b < 0x80; ++b) t.single[b] = b, t.encode[b] = static_cast<std::uint16_t>(b);
-      t.FindSameAscii();
-      return t;
-    }
-    std::vector<bool> decoded(t.encode.size());
-    auto consider = [&](char32_t c) {
-      if (c >= t.encode.size() || (c >= kUserAreaFirst && c <= kUserAreaLast)) return;
-      if (decoded[c]) return;
-      decoded[c] = true;
-      const auto code = IconvEncode(enc, c);
-      if (!code) return;
-      const auto back = IconvDecode(dec, code->data(), code->size());
-      if (!back || *back != c) return;
-      const auto b0 = static_cast<unsigned char>((*code)[0]);
-      t.encode[c] =
-          code->size() == 1
-              ? b0
-              : static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>((*code)[1]));
-    };
-    for (int b = 0; b < 256; ++b) {
-      if (IsLeadByte(static_cast<unsigned char>(b))) continue;
-      const char byte = static_cast<char>(b);
-      if (const auto c = IconvDecode(dec, &byte, 1)) t.single[b] = static_cast<std::int32_t>(*c);
-    }
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
-      for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if (trail == 0x7F) continue;
-        const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        if (const auto c = IconvDecode(dec, bytes, 2); c && *c > 0 && *c <= 0xFFFF)
-          t.dbcs[Tables::DbcsIndex(lead, trail)] = static_cast<char16_t>(*c);
-      }
-    }
-    for (int b = 0; b < 256; ++b)
-      if (t.single[b] >= 0) consider(static_cast<char32_t>(t.single[b]));
-    for (const char16_t c : t.dbcs)
-      if (c != 0) consider(c);
-    iconv_close(dec);
-    iconv_close(enc);
     t.FindSameAscii();
     return t;
   }();
@@ -267,7 +125,7 @@ std::string FromHostText(std::string_view utf8, bool name) {
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const auto one = DecodeUtf8(utf8.substr(i));
+    const auto one = utf8::Decode(utf8.substr(i));
     if (!one) {
       AppendStandIn(out, kRawByteBase + static_cast<unsigned char>(utf8[i]));
       ++i;
@@ -299,7 +157,7 @@ std::string FromHostName(std::string_view utf8) {
 
 bool IsUtf8(std::string_view text) {
   while (!text.empty()) {
-    const auto ch = DecodeUtf8(text);
+    const auto ch = utf8::Decode(text);
     if (!ch) return false;
     text.remove_prefix(ch->second);
   }
@@ -316,7 +174,8 @@ std::string ToHost(std::string_view cp932) {
   while (i < cp932.size()) {
     const unsigned char b = byte(i);
     if (!IsLeadByte(b) || i + 1 >= cp932.size()) {
-      AppendUtf8(out, t.single[b] >= 0 ? static_cast<char32_t>(t.single[b]) : U'\uFFFD');
+      utf8::Append(out,
+                   cp932::kSingle[b] >= 0 ? static_cast<char32_t>(cp932::kSingle[b]) : U'\uFFFD');
       ++i;
       continue;
     }
@@ -334,17 +193,17 @@ std::string ToHost(std::string_view cp932) {
         }
         if (ReservedInNames(v) || (v < kRawByteBase && !(v >= 0xD800 && v <= 0xDFFF) &&
                                    !t.Encode(static_cast<char32_t>(v)))) {
-          AppendUtf8(out, static_cast<char32_t>(v));
+          utf8::Append(out, static_cast<char32_t>(v));
           i += 4;
           continue;
         }
       }
     }
     if (const auto c = t.DecodeDbcs(b, byte(i + 1))) {
-      AppendUtf8(out, *c);
+      utf8::Append(out, *c);
       i += 2;
     } else {
-      AppendUtf8(out, U'\uFFFD');
+      utf8::Append(out, U'\uFFFD');
       ++i;
     }
   }
