@@ -26,6 +26,17 @@ icon_sizes() {
   xprop -len 1000000 -id "$(window_of "ヴェロク B-G-M 1")" _NET_WM_ICON 2>/dev/null |
     grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ' || true
 }
+# The connections process $1 holds to this X server: Qt's own and no other, the work area and the
+# frames are asked over it.
+x_connections() {
+  local n=${DISPLAY#:}
+  n=${n%%.*}
+  ss -xpn 2>/dev/null | awk -v me="pid=$1," -v sock="X11-unix/X$n" '
+    $5 ~ sock "$" { server[$6] = 1 }
+    index($0, me) { peer[$8] = 1 }
+    END { c = 0; for (i in peer) if (i in server) c++; print c }'
+}
+[ "$(x_connections "$p1")" = 1 ] || fail "connections to the X server: $(x_connections "$p1")"
 for _ in $(seq 1 100); do [[ "$(icon_sizes)" == *"(256 x 256)"* ]] && break; sleep 0.1; done
 [ "$(icon_sizes)" = "Icon (16 x 16) Icon (22 x 22) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) \
 Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) " ] || fail "window icon sizes: $(icon_sizes)"

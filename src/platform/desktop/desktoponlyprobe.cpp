@@ -39,6 +39,10 @@ std::unique_ptr<WindowProbe> MakeDesktopOnlyProbe() {
 std::unique_ptr<WindowProbe> MakeX11Probe(const std::string&, double) {
   return nullptr;
 }
+
+std::unique_ptr<WindowProbe> MakeApplicationX11Probe(double) {
+  return nullptr;
+}
 #endif
 
 }  // namespace velok::desktop

@@ -16,7 +16,9 @@ std::unique_ptr<WindowProbe>& Current() {
 std::unique_ptr<WindowProbe> PlatformProbe() {
   if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (auto x11 = MakeX11Probe({}, screen ? screen->devicePixelRatio() : 1.0)) return x11;
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    if (auto x11 = MakeApplicationX11Probe(ratio)) return x11;
+    if (auto x11 = MakeX11Probe({}, ratio)) return x11;
   }
   return MakeDesktopOnlyProbe();
 }

@@ -16,4 +16,8 @@ std::unique_ptr<WindowProbe> MakeDesktopOnlyProbe();
 // pixels each way; nullptr when no display can be opened or the program is built without Xlib.
 std::unique_ptr<WindowProbe> MakeX11Probe(const std::string& displayName, double pixelRatio);
 
+// Asks the X server over Qt's own connection (the X11 application's display), so that the program
+// opens no second one; nullptr when Qt has no Xlib display (not on X11, or built without Xlib).
+std::unique_ptr<WindowProbe> MakeApplicationX11Probe(double pixelRatio);
+
 }  // namespace velok::desktop

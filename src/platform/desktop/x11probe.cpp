@@ -1,4 +1,6 @@
 // Qt's headers come first: Xlib defines macros (None, Bool, Status) that clash with them.
+#include <QGuiApplication>
+
 #include "platform/desktop/probes.h"
 #include "platform/sjis/sjis.h"
 
@@ -6,12 +8,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace velok::desktop {
@@ -58,8 +60,10 @@ std::string CutCp932(const std::string& text, int maxBytes) {
   return text.substr(0, end);
 }
 
-// How long a window manager may take to tell the frame of a window it has not framed yet.
+// How long a window manager may take to tell the frame of a window it has not framed yet, and how
+// often the window is looked at meanwhile.
 constexpr std::chrono::milliseconds kFrameExtentsWait{500};
+constexpr std::chrono::milliseconds kFrameExtentsLook{2};
 
 // A number of device pixels another client published, kept within any screen's reach so that the
 // sums made of it cannot overflow.
@@ -78,15 +82,18 @@ struct DeviceRect {
 
 class X11Probe final : public WindowProbe {
  public:
-  X11Probe(Display* display, double pixelRatio)
+  // An owned display is closed with the probe; Qt's own is Qt's.
+  X11Probe(Display* display, bool owned, double pixelRatio)
       : display_(display),
+        owned_(owned),
         root_(DefaultRootWindow(display)),
         ratio_(pixelRatio > 0 ? pixelRatio : 1.0),
         netWmName_(XInternAtom(display, "_NET_WM_NAME", False)),
         utf8String_(XInternAtom(display, "UTF8_STRING", False)),
-        wmState_(XInternAtom(display, "WM_STATE", False)),
-        frameExtents_(XInternAtom(display, "_NET_FRAME_EXTENTS", False)) {}
-  ~X11Probe() override { XCloseDisplay(display_); }
+        wmState_(XInternAtom(display, "WM_STATE", False)) {}
+  ~X11Probe() override {
+    if (owned_) XCloseDisplay(display_);
+  }
   X11Probe(const X11Probe&) = delete;
   X11Probe& operator=(const X11Probe&) = delete;
 
@@ -265,34 +272,22 @@ class X11Probe final : public WindowProbe {
     return true;
   }
 
-  // Asks the window manager to tell the frame it will draw around the window, and waits a little
-  // for its answer.
+  // Asks the window manager to tell the frame it will draw around the window, and looks for its
+  // answer a little while. The probe selects no events: on Qt's connection, the events are Qt's.
   std::vector<long> RequestFrameExtents(Window w) {
-    XSelectInput(display_, w, PropertyChangeMask);
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = w;
     request.xclient.message_type = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
     request.xclient.format = 32;
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XFlush(display_);
     const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
-    bool answered = false;
-    while (!answered) {
-      while (!answered && XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        answered = event.type == PropertyNotify && event.xproperty.window == w &&
-                   event.xproperty.atom == frameExtents_;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (answered || left.count() <= 0) break;
-      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-      poll(&fd, 1, static_cast<int>(left.count()));
+    std::vector<long> edges = Cardinals(w, "_NET_FRAME_EXTENTS", 4);
+    while (edges.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(kFrameExtentsLook);
+      edges = Cardinals(w, "_NET_FRAME_EXTENTS", 4);
     }
-    XSelectInput(display_, w, NoEventMask);
-    return Cardinals(w, "_NET_FRAME_EXTENTS", 4);
+    return edges;
   }
 
   // A property of 32-bit numbers (CARDINAL, WINDOW), at most max of them; empty when unset.
@@ -366,9 +361,10 @@ class X11Probe final : public WindowProbe {
   }
 
   Display* display_;
+  bool owned_;
   Window root_;
   double ratio_;
-  Atom netWmName_, utf8String_, wmState_, frameExtents_;
+  Atom netWmName_, utf8String_, wmState_;
 };
 
 }  // namespace
@@ -376,7 +372,15 @@ class X11Probe final : public WindowProbe {
 std::unique_ptr<WindowProbe> MakeX11Probe(const std::string& displayName, double pixelRatio) {
   Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
   if (!display) return nullptr;
-  return std::make_unique<X11Probe>(display, pixelRatio);
+  return std::make_unique<X11Probe>(display, true, pixelRatio);
+}
+
+std::unique_ptr<WindowProbe> MakeApplicationX11Probe(double pixelRatio) {
+  const auto* x11 =
+      qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  Display* display = x11 ? x11->display() : nullptr;
+  if (!display) return nullptr;
+  return std::make_unique<X11Probe>(display, false, pixelRatio);
 }
 
 }  // namespace velok::desktop

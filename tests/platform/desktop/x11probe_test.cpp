@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -254,6 +255,37 @@ TEST_F(X11ProbeTest, FrameExtentsComeFromTheWindowManager) {
   const Window unframed = Make(root_, 10, 10, 100, 100, 0, false);
   SetWindows(root_, "_NET_SUPPORTING_WM_CHECK", {static_cast<long>(unframed)});
   EXPECT_FALSE(probe_->GetFrameExtents(unframed, e));
+}
+
+// A window manager that tells the frame of a window it has not framed yet when asked: the probe
+// hears its answer (given on the manager's own connection, as a real one gives it).
+TEST_F(X11ProbeTest, FrameExtentsComeWhenTheWindowManagerIsAsked) {
+  const Window window = Make(root_, 10, 10, 100, 100, 0, false);
+  SetWindows(root_, "_NET_SUPPORTING_WM_CHECK", {static_cast<long>(window)});
+  Display* manager = XOpenDisplay(name_.c_str());
+  ASSERT_NE(manager, nullptr);
+  XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
+  XSync(manager, False);
+  std::thread answer([manager] {
+    const Atom request = XInternAtom(manager, "_NET_REQUEST_FRAME_EXTENTS", False);
+    for (;;) {
+      XEvent event;
+      XNextEvent(manager, &event);
+      if (event.type != ClientMessage || event.xclient.message_type != request) continue;
+      const long edges[4] = {3, 5, 30, 7};
+      XChangeProperty(manager, event.xclient.window,
+                      XInternAtom(manager, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(edges), 4);
+      XSync(manager, False);
+      return;
+    }
+  });
+  FrameExtents e{};
+  const bool told = probe_->GetFrameExtents(window, e);
+  answer.join();
+  XCloseDisplay(manager);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(std::tuple(e.left, e.top, e.right, e.bottom), std::tuple(3, 30, 5, 7));
 }
 
 }  // namespace
