@@ -119,9 +119,12 @@ void TForm1::TakeInstanceNumber() {
     number = taken.number;
     // A folder that cannot be written (a read-only home, a full disk) cannot record the number:
     // the copy takes it all the same, and the start goes on with every setting and list read.
+    // Alone, the copy starts the list afresh; one replacement, none when the file is as it was.
     try {
-      if (alone) settings::Write("WN", std::nullopt);
-      settings::Write("WN", taken.wn);
+      if (alone)
+        settings::Write({{"WN", std::nullopt}, {"WN", taken.wn}});
+      else
+        settings::Write({{"WN", taken.wn}});
     } catch (const settings::SettingsError&) {
     }
     desktop::MarkRunning(scope);

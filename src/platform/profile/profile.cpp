@@ -99,9 +99,12 @@ bool WritePrivateProfileStrings(const std::string& section, const ProfileEdits& 
     text.Set(section, key, value);
     changed = true;
   }
-  // A file that holds the values already is not written again, nor is a missing one made empty.
+  // A file that holds the values already, or that the edits leave as it was, is not written
+  // again, nor is a missing one made empty.
   if (!changed) return true;
-  return dos::ReplaceHostFile(hostPath, text.Bytes());
+  const std::string edited = text.Bytes();
+  if (bytes && edited == *bytes) return true;
+  return dos::ReplaceHostFile(hostPath, edited);
 }
 
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,

@@ -77,8 +77,8 @@ TEST_F(ProfileTest, DeletingAKeyKeepsEverythingElse) {
 }
 
 // Several keys in one replacement: written and deleted in order, the rest of the file kept, and
-// no write at all when the file holds the values already; an entry that cannot be held writes
-// none of them.
+// no write at all when the file holds the values already or comes out as it was; an entry that
+// cannot be held writes none of them.
 TEST_F(ProfileTest, SeveralKeysAreWrittenTogetherOrNotAtAll) {
   const std::string path = "c/WINDOWS/VELOK.INI";
   drives.WriteFile(path, "; mine\r\n[system]\r\nWN=1,2\r\nFP=3,4\r\n[other]\r\nFP=5\r\n");
@@ -95,6 +95,14 @@ TEST_F(ProfileTest, SeveralKeysAreWrittenTogetherOrNotAtAll) {
   EXPECT_FALSE(
       WritePrivateProfileStrings("system", {{"FP", "1,1"}, {"CPATH", "a\nb"}}, "VELOK.INI"));
   EXPECT_EQ(drives.ReadFile(path), written);
+  // Edits that end where the file stands (a key deleted and written back last, as it was) write
+  // nothing either.
+  drives.WriteFile(path, "[system]\r\nFP=3,4\r\nWN=1\r\n");
+  std::filesystem::last_write_time(drives.Host(path), stamp - std::chrono::hours(2));
+  ASSERT_TRUE(
+      WritePrivateProfileStrings("system", {{"WN", std::nullopt}, {"WN", "1"}}, "VELOK.INI"));
+  EXPECT_EQ(drives.ReadFile(path), "[system]\r\nFP=3,4\r\nWN=1\r\n");
+  EXPECT_EQ(std::filesystem::last_write_time(drives.Host(path)), stamp - std::chrono::hours(2));
 }
 
 TEST_F(ProfileTest, ValuesAreCutToTheBufferWithoutSplittingACharacter) {
