@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -86,10 +88,22 @@ class Run {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     start_ = Clock::now();
-    posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const bool spawned =
+        posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    // The first large window of the process that is mapped.
+    // The first large window of the process that is mapped; a program that ends before it shows
+    // one ends the figures.
     while (!window_) {
+      int status = 0;
+      if (!spawned || waitpid(pid_, &status, WNOHANG) == pid_) {
+        std::fprintf(stderr, "%s ended before its window showed\n", argv[0]);
+        std::exit(1);
+      }
+      if (XPending(d_) == 0) {
+        pollfd fd{ConnectionNumber(d_), POLLIN, 0};
+        poll(&fd, 1, 100);
+        continue;
+      }
       XEvent e;
       XNextEvent(d_, &e);
       if (e.type != MapNotify) continue;
