@@ -1,5 +1,6 @@
-// The WAV source over any bytes: a file libsndfile takes opens with a sane shape, renders to its
-// end and past it, and seeks anywhere, the end included.
+// The waveaudio source over any bytes (the seeds hold WAV, FLAC, Ogg Vorbis, Opus and MP3): a
+// file libsndfile takes opens with a sane shape, renders to its end and past it, and seeks
+// anywhere, the end included.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -11,6 +11,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/mci/command.h"
+#include "platform/mci/deviceextensions.h"
 #include "platform/mci/player.h"
 #include "platform/mci/sequencersource.h"
 #include "platform/mci/wavesource.h"
@@ -31,16 +32,12 @@ std::map<std::string, std::unique_ptr<Player>>& Devices() {
   return *devices;
 }
 
-enum class Kind { None, WaveAudio, Sequencer };
-
-Kind KindOf(const std::string& path) {
+// The device of a path by its file name's extension, as MCI's extension table chooses it.
+DeviceType KindOf(const std::string& path) {
   std::size_t dot = path.find_last_of('.');
   std::size_t sep = path.find_last_of("\\/");
-  if (dot == std::string::npos || (sep != std::string::npos && sep > dot)) return Kind::None;
-  std::string ext = dos::AsciiLower(path.substr(dot + 1));
-  if (ext == "wav") return Kind::WaveAudio;
-  if (ext == "mid" || ext == "rmi") return Kind::Sequencer;
-  return Kind::None;
+  if (dot == std::string::npos || (sep != std::string::npos && sep > dot)) return DeviceType::None;
+  return DeviceTypeOf(std::string_view(path).substr(dot + 1));
 }
 
 unsigned Open(const Command& cmd) {
@@ -54,16 +51,17 @@ unsigned Open(const Command& cmd) {
   }
   std::string key = dos::AsciiLower(alias);
   if (Devices().count(key)) return mciErrDuplicateAlias;
-  Kind kind = KindOf(cmd.path);
-  if (kind == Kind::None) return mciErrExtensionNotFound;
+  DeviceType kind = KindOf(cmd.path);
+  if (kind == DeviceType::None) return mciErrExtensionNotFound;
   // The path is a DOS path, resolved as every other part of the program resolves it: a leading
   // "/" is the root of the current drive, never the host's.
   std::optional<std::string> host = dos::ToHostPath(cmd.path);
   struct stat st {};
   if (!host || stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return mciErrFileNotFound;
   unsigned error = mciErrInvalidFile;
-  std::unique_ptr<Source> source =
-      kind == Kind::WaveAudio ? OpenWaveSource(*host, &error) : OpenSequencerSource(*host, &error);
+  std::unique_ptr<Source> source = kind == DeviceType::WaveAudio
+                                       ? OpenWaveSource(*host, &error)
+                                       : OpenSequencerSource(*host, &error);
   if (!source) return error;
   Devices()[key] = std::make_unique<Player>(std::move(source));
   return mciOk;

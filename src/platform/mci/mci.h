@@ -1,8 +1,9 @@
 #pragma once
 // The MMSYSTEM stand-in: mciSendString with text commands, a device table kept by alias, and two
-// devices chosen by the file's extension: "waveaudio" (.WAV, decoded by libsndfile) and
-// "sequencer" (.MID and .RMI, our own SMF scheduler driving FluidSynth). Sound leaves through one
-// SDL2 audio output per open device. Times are decimal milliseconds.
+// devices chosen by the file's extension (deviceextensions.h): "waveaudio" (.WAV, .OGG, .OPUS,
+// .FLAC and .MP3, decoded by libsndfile) and "sequencer" (.MID and .RMI, our own SMF scheduler
+// driving FluidSynth). Sound leaves through one SDL2 audio output per open device. Times are
+// decimal milliseconds.
 //
 // Commands (words in any letter case; NAME is the alias, compared without case):
 //   open PATH alias NAME [wait]          PATH: "quoted", or everything up to the last " alias "

@@ -12,6 +12,7 @@
 
 #include "platform/dos/atomicfile.h"
 #include "platform/mci/audiolibraries.h"
+#include "platform/mci/compressedstreams.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/riff.h"
 
@@ -114,8 +115,7 @@ class WaveSource final : public Source {
         fileChannels_(info.channels),
         channels_(info.channels > kMaxChannels ? 2 : info.channels),
         rate_(info.samplerate),
-        isFloat_((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT ||
-                 (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE),
+        isFloat_(ReadsThroughFloat(info.format)),
         frames_(frames) {}
   ~WaveSource() override { sf_close(file_); }
   WaveSource(const WaveSource&) = delete;
@@ -157,7 +157,7 @@ class WaveSource final : public Source {
     return static_cast<std::int16_t>(std::lrintf(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
   }
 
-  // libsndfile hands float samples to a short reader unscaled; scale and clip them here.
+  // Scaled and clipped here (ReadsThroughFloat says why).
   std::size_t ReadFloat(std::int16_t* out, std::size_t frames) {
     auto channels = static_cast<std::size_t>(channels_);
     floats_.resize(frames * channels);
@@ -231,7 +231,8 @@ std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* er
   // libsndfile closes the descriptor, whether or not it takes the file.
   SNDFILE* file = sf_open_fd(opened->Release(), SFM_READ, &info, SF_TRUE);
   if (!file) return nullptr;
-  if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
+  if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0 ||
+      !DecodesFromItsStart(file, info)) {
     sf_close(file);
     return nullptr;
   }

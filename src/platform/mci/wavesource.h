@@ -1,5 +1,6 @@
 #pragma once
-// The "waveaudio" device's source: any WAV that libsndfile decodes, at the file's own rate.
+// The "waveaudio" device's source: any sound file that libsndfile decodes (WAV, Ogg Vorbis, Opus,
+// FLAC, MP3, ...), at the file's own rate.
 
 #include <cstdint>
 #include <memory>

@@ -1,0 +1,170 @@
+// Ogg Vorbis, Opus, FLAC and MP3 through the waveaudio device and SDL's disk driver: FLAC comes
+// out sample for sample, the lossy formats as the music they were made of, lined up from their
+// first sample; loud lossy music clips at full scale; a file that does not decode does not open.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "audiocapture.h"
+#include "encodedaudio.h"
+#include "platform/mci/mci.h"
+
+namespace velok::test {
+namespace {
+
+constexpr int kRate = 44100;
+
+// Stereo noise with no zero sample, so the start is found in the capture.
+std::vector<std::int16_t> Noise(std::size_t frames) {
+  std::vector<std::int16_t> s(frames * 2);
+  std::uint32_t x = 987654321;
+  for (auto& v : s) {
+    x = x * 1103515245u + 12345u;
+    v = static_cast<std::int16_t>((x >> 16) | 1);
+  }
+  return s;
+}
+
+// A stereo sweep from 200 Hz up at amplitude, the right channel at half of it: unlike a steady
+// tone it lines up with its decoded self at one offset only.
+std::vector<std::int16_t> Sweep(int rate, std::size_t frames, double amplitude) {
+  std::vector<std::int16_t> s(frames * 2);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double v = amplitude * std::sin(2 * std::numbers::pi * (200 * t + 1500 * t * t));
+    s[2 * i] = static_cast<std::int16_t>(std::lrint(v));
+    s[2 * i + 1] = static_cast<std::int16_t>(std::lrint(v / 2));
+  }
+  return s;
+}
+
+// How closely the capture from `at` on follows the source's left channel: the normalised
+// correlation, and the capture's level against the source's.
+struct Likeness {
+  double correlation = 0, level = 0;
+  long lead = 0;  // BestLikeness: samples of the capture's first sound before the music's start
+};
+Likeness LikenessAt(const std::vector<std::int16_t>& captured, long at,
+                    const std::vector<std::int16_t>& source) {
+  double sx = 0, sy = 0, sxy = 0;
+  for (std::size_t i = 0; i < source.size(); i += 2) {
+    const std::size_t j = static_cast<std::size_t>(at) + i;
+    const double x = source[i], y = j < captured.size() ? captured[j] : 0;
+    sx += x * x;
+    sy += y * y;
+    sxy += x * y;
+  }
+  if (sx == 0 || sy == 0) return {};
+  return {sxy / std::sqrt(sx * sy), std::sqrt(sy / sx)};
+}
+
+// The best of the frame offsets around the capture's first sound.
+Likeness BestLikeness(const std::vector<std::int16_t>& captured,
+                      const std::vector<std::int16_t>& source) {
+  const long first = FirstLoud(captured, 0, 0);
+  Likeness best;
+  if (first < 0) return best;
+  const long frame = first - first % 2;
+  for (long at = std::max(0L, frame - 512); at <= frame + 512; at += 2) {
+    Likeness l = LikenessAt(captured, at, source);
+    l.lead = at - first;
+    if (l.correlation > best.correlation) best = l;
+  }
+  return best;
+}
+
+class Formats : public AudioCapture {
+ protected:
+  // Plays the file to its end; the capture.
+  std::vector<std::int16_t> PlayToEnd(const std::string& path, const char* length) {
+    Ok("open " + path + " alias Zorpa wait");
+    Ok("set Zorpa time format ms wait");
+    Ok("status Zorpa length wait");
+    EXPECT_EQ(Reply(), length);
+    Ok("play Zorpa wait");
+    return CloseAndCapture();
+  }
+};
+
+TEST_F(Formats, FlacComesOutSampleForSample) {
+  const std::vector<std::int16_t> samples = Noise(kRate / 2);
+  const std::string flac = Encoded(Codec::Flac, kRate, 2, samples);
+  ASSERT_FALSE(flac.empty());
+  const std::vector<std::int16_t> out = PlayToEnd(WriteFile("noise.flac", flac), "500");
+  const long first = FirstLoud(out, 0, 0);
+  ASSERT_GE(first, 0);
+  ASSERT_LE(static_cast<std::size_t>(first) + samples.size(), out.size());
+  EXPECT_TRUE(std::equal(samples.begin(), samples.end(), out.begin() + first));
+  EXPECT_EQ(Peak(out, static_cast<std::size_t>(first) + samples.size(), out.size()), 0)
+      << "silence after the end";
+}
+
+TEST_F(Formats, LossyFilesPlayTheirMusicFromTheirFirstSample) {
+  for (const auto& [codec, rate] : {std::pair{Codec::Vorbis, kRate}, std::pair{Codec::Opus, 48000},
+                                    std::pair{Codec::Mp3, kRate}}) {
+    SCOPED_TRACE(ExtensionOf(codec));
+    const std::vector<std::int16_t> sweep = Sweep(rate, static_cast<std::size_t>(rate), 12000);
+    const std::string bytes = Encoded(codec, rate, 2, sweep);
+    ASSERT_FALSE(bytes.empty());
+    const std::vector<std::int16_t> out =
+        PlayToEnd(WriteFile(std::string("sweep.") + ExtensionOf(codec), bytes), "1000");
+    const Likeness l = BestLikeness(out, sweep);
+    EXPECT_GE(l.correlation, 0.99);
+    // No encoder delay or padding heard: an MP3's is over a thousand samples.
+    EXPECT_LE(std::abs(l.lead), 8);
+    EXPECT_GT(l.level, 0.7);
+    EXPECT_LT(l.level, 1.4);
+  }
+}
+
+// Lossy decoders overshoot full scale on loud music; the overshoot is clipped, never wrapped
+// round to the other end, which would crack at every peak.
+TEST_F(Formats, LoudLossyMusicClipsInsteadOfWrappingRound) {
+  for (const auto& [codec, rate] : {std::pair{Codec::Vorbis, kRate}, std::pair{Codec::Opus, 48000},
+                                    std::pair{Codec::Mp3, kRate}}) {
+    SCOPED_TRACE(ExtensionOf(codec));
+    std::vector<std::int16_t> tone(static_cast<std::size_t>(rate / 2) * 2);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+      tone[i] = static_cast<std::int16_t>(std::lrint(
+          32767 * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(i / 2) / rate)));
+    const std::string bytes = Encoded(codec, rate, 2, tone);
+    ASSERT_FALSE(bytes.empty());
+    const std::vector<std::int16_t> out =
+        PlayToEnd(WriteFile(std::string("loud.") + ExtensionOf(codec), bytes), "500");
+    ASSERT_GT(Peak(out, 0, out.size()), 30000);
+    // A 440 Hz tone moves at most 1900 a sample; a wrapped peak jumps by about 65000.
+    int largestStep = 0;
+    for (std::size_t i = 2; i < out.size(); ++i)
+      largestStep = std::max(largestStep, std::abs(out[i] - out[i - 2]));
+    EXPECT_LT(largestStep, 8000);
+  }
+}
+
+TEST_F(Formats, FilesThatDoNotDecodeDoNotOpen) {
+  const std::vector<std::int16_t> samples = Noise(kRate / 2);
+  const std::string flac = Encoded(Codec::Flac, kRate, 2, samples);
+  const std::string opus = Encoded(Codec::Opus, 48000, 2, Sweep(48000, 48000, 12000));
+  ASSERT_FALSE(flac.empty());
+  ASSERT_FALSE(opus.empty());
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"text.ogg", "a text, not music\n"},
+      {"text.opus", "a text, not music\n"},
+      {"text.flac", "a text, not music\n"},
+      {"text.mp3", "a text, not music\n"},
+      {"header.flac", flac.substr(0, 100)},            // its header whole, no audio frame
+      {"half.opus", opus.substr(0, opus.size() / 2)},  // no last page: no length
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Send("open " + WriteFile(c.name, c.bytes) + " alias Zorpa wait"),
+              mci::mciErrInvalidFile);
+    Send("close Zorpa wait");
+  }
+}
+
+}  // namespace
+}  // namespace velok::test
