@@ -14,6 +14,17 @@ consteval bool PlayCheckedAreTheRowsThatAreNotOther() {
 }
 static_assert(PlayCheckedAreTheRowsThatAreNotOther());
 
+// The music boxes are the extensions a device opens, and a boxless extension follows a music box.
+consteval bool MusicBoxesAreDeviceExtensions() {
+  for (const Row& row : kTable)
+    if ((row.kind == EntryKind::Music) != (mci::DeviceTypeOf(row.name) != mci::DeviceType::None))
+      return false;
+  for (const Boxless& b : kBoxless)
+    if (kTable[b.box].kind != EntryKind::Music) return false;
+  return true;
+}
+static_assert(MusicBoxesAreDeviceExtensions());
+
 }  // namespace
 
 std::vector<std::string> Names() {

@@ -1,12 +1,15 @@
 #pragma once
 // The extension boxes, one row per check-box tag: the extension each box stands for, what the play
-// check makes of a file of it, and whether the box is checked in the all-boxes default.
+// check makes of a file of it, and whether the box is checked in the all-boxes default; and the
+// extensions that play without a box of their own.
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/mci/deviceextensions.h"
 
 namespace velok::extensions {
 
@@ -52,6 +55,47 @@ inline constexpr std::size_t kWav = TagOf("WAV"), kMid = TagOf("MID"), kRmi = Ta
 
 // The tags the play check looks at, the music before the archive: every row that is not Other.
 inline constexpr std::array<std::size_t, 4> kPlayChecked = {kWav, kMid, kRmi, kLzh};
+
+// The extensions a device plays that have no box (OGG, OPUS, FLAC, MP3; the boxes and the files
+// that store them stay as they are): the play check takes a file of one as it takes a file of the
+// box it follows, the box of the device's own extension (WAV for the waveaudio device).
+struct Boxless {
+  const char* name;
+  std::size_t box;  // the tag of the box it follows
+};
+
+namespace detail {
+
+constexpr bool HasBox(std::string_view name) {
+  for (const Row& row : kTable)
+    if (std::string_view(row.name) == name) return true;
+  return false;
+}
+
+constexpr std::size_t BoxOfDevice(mci::DeviceType type) {
+  for (const mci::DeviceExtension& e : mci::kDeviceExtensions)
+    if (e.type == type && HasBox(e.name))
+      for (std::size_t t = 0; t < kCount; ++t)
+        if (std::string_view(kTable[t].name) == e.name) return t;
+  throw "a device without a box";
+}
+
+constexpr std::size_t BoxlessCount() {
+  std::size_t n = 0;
+  for (const mci::DeviceExtension& e : mci::kDeviceExtensions)
+    if (!HasBox(e.name)) ++n;
+  return n;
+}
+
+}  // namespace detail
+
+inline constexpr auto kBoxless = [] {
+  std::array<Boxless, detail::BoxlessCount()> rows{};
+  std::size_t i = 0;
+  for (const mci::DeviceExtension& e : mci::kDeviceExtensions)
+    if (!detail::HasBox(e.name)) rows[i++] = {e.name, detail::BoxOfDevice(e.type)};
+  return rows;
+}();
 
 // "1,1,...,0,...": the boxes of the default, by tag, as KAKUCHOSHI holds them.
 inline constexpr auto kDefaultMask = [] {

@@ -75,7 +75,7 @@ void RewritePlayExtensions(std::vector<std::string>& playExtensions,
                            const std::array<bool, 4>& boxes) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const std::size_t t = extensions::kPlayChecked[i];
-    playExtensions[t] = followBoxes && !boxes[i] ? "@" : "." + names[t];
+    playExtensions[t] = followBoxes && !boxes[i] ? std::string(kMatchesNothing) : "." + names[t];
   }
 }
 
@@ -83,6 +83,9 @@ EntryKind CheckExtension(std::string_view path, const std::vector<std::string>& 
   const std::string ext = Extension(path);
   for (const std::size_t t : extensions::kPlayChecked)
     if (ext == playExtensions[t]) return extensions::kTable[t].kind;
+  for (const extensions::Boxless& b : extensions::kBoxless)
+    if (ext == "." + std::string(b.name) && playExtensions[b.box] != kMatchesNothing)
+      return extensions::kTable[b.box].kind;
   return EntryKind::Other;
 }
 

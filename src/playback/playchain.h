@@ -13,6 +13,9 @@
 
 namespace velok::playchain {
 
+// The play check's entry for an extension it does not take: no extension is "@".
+inline constexpr std::string_view kMatchesNothing = "@";
+
 // The lists a run can play. Memory and trash entries are full paths; file-list entries lie in the
 // listed folder, an archive's in the work folder.
 enum class PlayList { Files, Memory, Trash, Archive };
@@ -47,13 +50,16 @@ Wrap FileStarted(Wrap guard);
 // ".EXT" of the file name of a path, in upper case; empty when the name has no dot.
 std::string Extension(std::string_view path);
 
-// The play check's extensions of WAV, MID, RMI and LZH: "." + the name, or "@" (which no
-// extension matches) for a box left unchecked while the check follows the boxes.
+// The play check's extensions of WAV, MID, RMI and LZH: "." + the name, or kMatchesNothing for a
+// box left unchecked while the check follows the boxes.
 // boxes: whether the boxes of extensions::kPlayChecked are checked.
 void RewritePlayExtensions(std::vector<std::string>& playExtensions,
                            const std::vector<std::string>& names, bool followBoxes,
                            const std::array<bool, extensions::kPlayChecked.size()>& boxes);
 
+// What the play check makes of a path: the kind of the box its extension matches, or for an
+// extension without a box (extensions::kBoxless) the kind of the box it follows, unless that box's
+// entry matches nothing.
 using extensions::EntryKind;
 EntryKind CheckExtension(std::string_view path, const std::vector<std::string>& playExtensions);
 

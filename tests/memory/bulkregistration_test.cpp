@@ -56,6 +56,21 @@ TEST_F(BulkTest, RegistersPreOrderSortedFilesAndFoldersWithoutHiddenOnes) {
   EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U("|")).toStdString();
 }
 
+// The formats without an extension box are taken through the file-name pattern as a user types
+// it; a longer extension that only begins like one is not.
+TEST_F(BulkTest, TheFileNamePatternTakesTheCompressedFormats) {
+  for (const char* rel : {"song.ogg", "song.oggx", "voice.OPUS", "Beta/live.flac", "Beta/mix.Mp3",
+                          "Beta/mp3.txt", "alpha/flac"})
+    drives.WriteFile(std::string("c/MUSIC/") + rel, "x");
+  Start("CPATH=C:\\MUSIC\nFILESHITEI=0\nFILENAME=*.WAV;*.OGG;*.OPUS;*.FLAC;*.MP3");
+  ASSERT_FALSE(ui().Edit1->isHidden());
+  bulkRegistration().Button7Click();
+  EXPECT_EQ(Items(ui().ListBox2), U({"C:\\MUSIC\\B.WAV", "C:\\MUSIC\\SONG.OGG",
+                                     "C:\\MUSIC\\VOICE.OPUS", "C:\\MUSIC\\ALPHA\\Z.WAV",
+                                     "C:\\MUSIC\\BETA\\LIVE.FLAC", "C:\\MUSIC\\BETA\\MIX.MP3"}));
+  EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(U("|")).toStdString();
+}
+
 TEST_F(BulkTest, HiddenFoldersAreSearchedWithTheOptionOnAndNameViewFollows) {
   Start("CPATH=C:\\MUSIC\\\nMEMORY=0,-1,0,0,0,1,1");
   bulkRegistration().Button7Click();

@@ -159,6 +159,24 @@ TEST_F(ArchivePlayTest, EntriesThatCannotBePlayedArePassedOver) {
   }
 }
 
+// Compressed music in an archive plays in place as its WAV entries do, with only music extracted
+// and with every entry extracted; one that does not decode is passed over.
+TEST_F(ArchivePlayTest, CompressedEntriesPlayInPlace) {
+  Folder({LzhEntry("B1.OGG", EncodedBytes(Codec::Vorbis, 60)), LzhEntry("B2.TXT", "a note"),
+          LzhEntry("B3.FLAC", EncodedBytes(Codec::Flac, 60)), LzhEntry("TEXT.MP3", "not music"),
+          LzhEntry("B4.MP3", EncodedBytes(Codec::Mp3, 60))});
+  for (const char* saiseim : {"0,0,0,0,0,1,0,0", "0,0,0,0,0,0,0,0"}) {
+    SCOPED_TRACE(saiseim);
+    started_.clear();
+    StartWith(saiseim);
+    ui().Button2->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(started_, (Names{"A.WAV", "B1.OGG", "B3.FLAC", "B4.MP3", "C.WAV"}));
+    EXPECT_EQ(messages.Texts(), QStringList{});
+    TearDown();
+  }
+}
+
 // Every entry the archive lists plays, in its place, or is passed over leaving nothing behind:
 // entries of one name each give their own file, OS/2's extended attributes of a song are not the
 // song, a level-0 name ends at its NUL, names hold blanks and quotes, and a name longer than the

@@ -114,5 +114,34 @@ TEST(PlayChain, ExtensionCheckFollowsTheBoxesOnlyWhenAsked) {
   EXPECT_EQ(play[extensions::kMid], "@");
 }
 
+// The formats without a box of their own play as WAV does: always with KC off, with KC on while
+// the WAV box is checked, whatever the other boxes.
+TEST(PlayChain, BoxlessFormatsFollowTheWavBox) {
+  const std::vector<std::string> names = extensions::Names();
+  std::vector<std::string> play = names;
+  play.emplace_back("@");
+  const struct {
+    bool followBoxes;
+    std::array<bool, 4> boxes;  // WAV, MID, RMI, LZH
+    EntryKind expected;
+  } cases[] = {
+      {false, {false, false, false, false}, EntryKind::Music},
+      {true, {true, false, false, false}, EntryKind::Music},
+      {true, {false, true, true, true}, EntryKind::Other},
+  };
+  for (const auto& c : cases) {
+    RewritePlayExtensions(play, names, c.followBoxes, c.boxes);
+    for (const char* path :
+         {"C:\\BGM\\A.OGG", "C:\\BGM\\B.opus", "C:\\BGM\\C.Flac", "C:\\BGM\\D.MP3"}) {
+      SCOPED_TRACE(path);
+      EXPECT_EQ(CheckExtension(path, play), c.expected) << c.followBoxes;
+    }
+  }
+  // A name only ends in one of them: it is no such file.
+  EXPECT_EQ(CheckExtension("C:\\BGM\\A.OGGX", play), EntryKind::Other);
+  EXPECT_EQ(CheckExtension("C:\\BGM.OGG\\A", play), EntryKind::Other);
+  EXPECT_EQ(CheckExtension("C:\\BGM\\AOGG", play), EntryKind::Other);
+}
+
 }  // namespace
 }  // namespace velok::playchain

@@ -53,12 +53,24 @@ std::string PlayFixture::Wav(const std::string& rel, int ms) const {
   return drives.WriteFile("c/" + rel, WavBytes(ms));
 }
 
-std::string PlayFixture::WavBytes(int ms) {
-  constexpr int kRate = 8000;
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate * ms / 1000));
+namespace {
+
+std::vector<std::int16_t> Tone(int rate, int ms) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(rate * ms / 1000));
   for (std::size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<std::int16_t>(8000 * std::sin(static_cast<double>(i) * 0.3));
-  return mci::WavPcm16(kRate, 1, samples);
+  return samples;
+}
+
+}  // namespace
+
+std::string PlayFixture::WavBytes(int ms) {
+  return mci::WavPcm16(8000, 1, Tone(8000, ms));
+}
+
+std::string PlayFixture::EncodedBytes(Codec codec, int ms) {
+  const int rate = codec == Codec::Opus ? 48000 : 8000;
+  return Encoded(codec, rate, 1, Tone(rate, ms));
 }
 
 std::string PlayFixture::Midi(const std::string& rel, int ms) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "encodedaudio.h"
 #include "mainwindow.h"
 
 namespace velok::test {
@@ -26,6 +27,8 @@ class PlayFixture : public MainWindowTest {
   // A 16-bit mono WAV of a tone, ms long, at c/<rel>; returns its host path.
   std::string Wav(const std::string& rel, int ms) const;
   static std::string WavBytes(int ms);
+  // The same tone, ms long, in a compressed format (Opus at 48 kHz, the others at 8 kHz).
+  static std::string EncodedBytes(Codec codec, int ms);
   // A MIDI file whose music ends at ms (one short note at the start).
   std::string Midi(const std::string& rel, int ms) const;
   // Runs the event loop until no run is going and no chain step is armed; false on timeout.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 
 #include "dialogs/mkbox.h"
 #include "memory/memorylists.h"
@@ -259,6 +260,90 @@ TEST_F(SequencerTest, ExtensionCheckFollowsKcAndTheBoxes) {
     SCOPED_TRACE(c.name);
     started_.clear();
     StartWithMemoryList(c.saiseim, noWav, entries);
+    ui().Button2->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(started_, c.expected);
+    TearDown();
+  }
+}
+
+// Ogg Vorbis, Opus, FLAC and MP3 play among WAV files in every order; a file of theirs that does
+// not decode is passed over as an unplayable WAV is, without a message.
+TEST_F(SequencerTest, CompressedFormatsPlayAmongWavsInEveryOrder) {
+  Wav("MUSIC/A.WAV", 40);
+  drives.WriteFile("c/MUSIC/B.OGG", EncodedBytes(Codec::Vorbis, 60));
+  drives.WriteFile("c/MUSIC/C.OPUS", EncodedBytes(Codec::Opus, 60));
+  drives.WriteFile("c/MUSIC/TEXT.OGG", "a text, not music");
+  drives.WriteFile("c/MUSIC/D.FLAC", EncodedBytes(Codec::Flac, 60));
+  drives.WriteFile("c/MUSIC/CUT.FLAC", EncodedBytes(Codec::Flac, 60).substr(0, 100));
+  drives.WriteFile("c/MUSIC/E.MP3", EncodedBytes(Codec::Mp3, 60));
+  const std::string opus = EncodedBytes(Codec::Opus, 400);
+  drives.WriteFile("c/MUSIC/HALF.OPUS", opus.substr(0, opus.size() / 2));
+  Wav("MUSIC/F.WAV", 40);
+  std::vector<std::string> entries;
+  for (const char* name : {"A.WAV", "B.OGG", "C.OPUS", "TEXT.OGG", "D.FLAC", "CUT.FLAC", "E.MP3",
+                           "HALF.OPUS", "F.WAV"})
+    entries.push_back(std::string("C:\\MUSIC\\") + name);
+  const Names playable = {"A.WAV", "B.OGG", "C.OPUS", "D.FLAC", "E.MP3", "F.WAV"};
+  const struct {
+    const char* name;
+    const char* saiseim;
+    int position;
+    int stopAt;
+    Names expected;  // empty: any playable entries, stopAt of them
+  } cases[] = {
+      {"sequential", "0,0,0,0,0,1,1,0", -1, 0, playable},
+      {"reverse", "1,0,0,0,0,1,1,0", 8, 0, Names(playable.rbegin(), playable.rend())},
+      {"single, by a double click", "0,0,0,0,0,1,1,0", 2, 0, {"C.OPUS"}},
+      {"random", "3,1,0,0,0,1,1,0", -1, 12, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    started_.clear();
+    StartWithMemoryList(c.saiseim, "", entries);
+    st().lists.Positions[ListId::Memory] = c.position;
+    if (c.stopAt > 0) StopAfter(c.stopAt);
+    if (c.expected.size() == 1) {
+      const QRect item = ui().ListBox2->visualRect(ui().ListBox2->model()->index(c.position, 0));
+      QTest::mouseDClick(ui().ListBox2->viewport(), Qt::LeftButton, {}, item.center());
+    } else {
+      ui().Button2->click();
+    }
+    ASSERT_TRUE(WaitIdle());
+    if (c.expected.empty()) {
+      EXPECT_EQ(started_.size(), static_cast<std::size_t>(c.stopAt));
+      for (const std::string& name : started_)
+        EXPECT_NE(std::find(playable.begin(), playable.end(), name), playable.end()) << name;
+    } else {
+      EXPECT_EQ(started_, c.expected);
+    }
+    EXPECT_EQ(messages.Texts(), QStringList{});
+    TearDown();
+  }
+}
+
+// With KC checked the formats without a box follow the WAV box, as the WAV files do.
+TEST_F(SequencerTest, CompressedFormatsFollowTheWavBoxWithKc) {
+  Midi("MUSIC/A.MID", 40);
+  drives.WriteFile("c/MUSIC/B.OGG", EncodedBytes(Codec::Vorbis, 60));
+  drives.WriteFile("c/MUSIC/C.FLAC", EncodedBytes(Codec::Flac, 60));
+  const std::vector<std::string> entries = {"C:\\MUSIC\\A.MID", "C:\\MUSIC\\B.OGG",
+                                            "C:\\MUSIC\\C.FLAC"};
+  const struct {
+    const char* name;
+    const char* kakuchoshi;  // WAV (tag 7), MID, RMI
+    Names expected;
+  } cases[] = {
+      {"WAV checked",
+       "0,0,0,0,0,0,0,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+       {"A.MID", "B.OGG", "C.FLAC"}},
+      {"WAV unchecked", "0,0,0,0,0,0,0,0,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", {"A.MID"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    started_.clear();
+    StartWithMemoryList("0,0,0,0,1,1,1,0", std::string("KAKUCHOSHI=") + c.kakuchoshi + "\r\n",
+                        entries);
     ui().Button2->click();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(started_, c.expected);
