@@ -118,6 +118,40 @@ TEST_F(Formats, LossyFilesPlayTheirMusicFromTheirFirstSample) {
   }
 }
 
+// The play bar's seeks land on their sample: "play from" a position in a FLAC file comes out
+// sample for sample from there, in a lossy file lined up with the music from there.
+TEST_F(Formats, PlayFromAPositionStartsAtItsSample) {
+  const std::vector<std::int16_t> noise = Noise(kRate);
+  const std::string flac = Encoded(Codec::Flac, kRate, 2, noise);
+  ASSERT_FALSE(flac.empty());
+  Ok("open " + WriteFile("noise.flac", flac) + " alias Zorpa wait");
+  Ok("set Zorpa time format ms wait");
+  Ok("play Zorpa from 600 wait");
+  std::vector<std::int16_t> out = CloseAndCapture();
+  const std::vector<std::int16_t> rest(noise.begin() + kRate * 6 / 10 * 2, noise.end());
+  long first = FirstLoud(out, 0, 0);
+  ASSERT_GE(first, 0);
+  ASSERT_LE(static_cast<std::size_t>(first) + rest.size(), out.size());
+  EXPECT_TRUE(std::equal(rest.begin(), rest.end(), out.begin() + first));
+
+  for (const auto& [codec, rate] : {std::pair{Codec::Vorbis, kRate}, std::pair{Codec::Opus, 48000},
+                                    std::pair{Codec::Mp3, kRate}}) {
+    SCOPED_TRACE(ExtensionOf(codec));
+    const std::vector<std::int16_t> sweep = Sweep(rate, static_cast<std::size_t>(rate), 12000);
+    const std::string bytes = Encoded(codec, rate, 2, sweep);
+    ASSERT_FALSE(bytes.empty());
+    Ok("open " + WriteFile(std::string("sweep.") + ExtensionOf(codec), bytes) +
+       " alias Zorpa wait");
+    Ok("set Zorpa time format ms wait");
+    Ok("play Zorpa from 600 wait");
+    out = CloseAndCapture();
+    const Likeness l = BestLikeness(
+        out, std::vector<std::int16_t>(sweep.begin() + rate * 6 / 10 * 2, sweep.end()));
+    EXPECT_GE(l.correlation, 0.99);
+    EXPECT_LE(std::abs(l.lead), 8);
+  }
+}
+
 // Lossy decoders overshoot full scale on loud music; the overshoot is clipped, never wrapped
 // round to the other end, which would crack at every peak.
 TEST_F(Formats, LoudLossyMusicClipsInsteadOfWrappingRound) {
