@@ -277,12 +277,10 @@ TEST_F(SequencerTest, CompressedFormatsPlayAmongWavsInEveryOrder) {
   drives.WriteFile("c/MUSIC/D.FLAC", EncodedBytes(Codec::Flac, 60));
   drives.WriteFile("c/MUSIC/CUT.FLAC", EncodedBytes(Codec::Flac, 60).substr(0, 100));
   drives.WriteFile("c/MUSIC/E.MP3", EncodedBytes(Codec::Mp3, 60));
-  const std::string opus = EncodedBytes(Codec::Opus, 400);
-  drives.WriteFile("c/MUSIC/HALF.OPUS", opus.substr(0, opus.size() / 2));
   Wav("MUSIC/F.WAV", 40);
   std::vector<std::string> entries;
-  for (const char* name : {"A.WAV", "B.OGG", "C.OPUS", "TEXT.OGG", "D.FLAC", "CUT.FLAC", "E.MP3",
-                           "HALF.OPUS", "F.WAV"})
+  for (const char* name :
+       {"A.WAV", "B.OGG", "C.OPUS", "TEXT.OGG", "D.FLAC", "CUT.FLAC", "E.MP3", "F.WAV"})
     entries.push_back(std::string("C:\\MUSIC\\") + name);
   const Names playable = {"A.WAV", "B.OGG", "C.OPUS", "D.FLAC", "E.MP3", "F.WAV"};
   const struct {
@@ -293,7 +291,7 @@ TEST_F(SequencerTest, CompressedFormatsPlayAmongWavsInEveryOrder) {
     Names expected;  // empty: any playable entries, stopAt of them
   } cases[] = {
       {"sequential", "0,0,0,0,0,1,1,0", -1, 0, playable},
-      {"reverse", "1,0,0,0,0,1,1,0", 8, 0, Names(playable.rbegin(), playable.rend())},
+      {"reverse", "1,0,0,0,0,1,1,0", 7, 0, Names(playable.rbegin(), playable.rend())},
       {"single, by a double click", "0,0,0,0,0,1,1,0", 2, 0, {"C.OPUS"}},
       {"random", "3,1,0,0,0,1,1,0", -1, 12, {}},
   };

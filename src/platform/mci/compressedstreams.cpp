@@ -1,5 +1,6 @@
 #include "platform/mci/compressedstreams.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace velok::mci {
@@ -14,6 +15,16 @@ bool IsCompressed(int format) {
     default:
       return false;
   }
+}
+
+// The frames that decode from the file's position to its end.
+sf_count_t CountByDecoding(SNDFILE* file, int channels) {
+  constexpr std::size_t kSamples = 1 << 16;
+  const auto frames = static_cast<sf_count_t>(std::max<std::size_t>(1, kSamples / channels));
+  std::vector<float> scratch(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+  sf_count_t total = 0;
+  for (sf_count_t got; (got = sf_readf_float(file, scratch.data(), frames)) > 0;) total += got;
+  return total;
 }
 
 }  // namespace
@@ -33,11 +44,14 @@ bool ReadsThroughFloat(int format) {
   }
 }
 
-bool DecodesFromItsStart(SNDFILE* file, const SF_INFO& info) {
-  if (!IsCompressed(info.format) || info.frames == 0) return true;
-  if (info.frames == SF_COUNT_MAX) return false;
-  std::vector<float> frame(static_cast<std::size_t>(info.channels));
-  return sf_readf_float(file, frame.data(), 1) == 1 && sf_seek(file, 0, SEEK_SET) == 0;
+sf_count_t PlayableFrames(SNDFILE* file, const SF_INFO& info) {
+  if (info.frames < 0) return -1;
+  if (!IsCompressed(info.format) || info.frames == 0) return info.frames;
+  std::vector<float> first(static_cast<std::size_t>(info.channels));
+  if (sf_readf_float(file, first.data(), 1) != 1) return -1;
+  const sf_count_t frames =
+      info.frames == SF_COUNT_MAX ? 1 + CountByDecoding(file, info.channels) : info.frames;
+  return sf_seek(file, 0, SEEK_SET) == 0 ? frames : -1;
 }
 
 }  // namespace velok::mci

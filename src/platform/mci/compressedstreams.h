@@ -11,9 +11,11 @@ namespace velok::mci {
 // loud music and whose short readers wrap the overshoot round to the other end.
 bool ReadsThroughFloat(int format);
 
-// Whether the open file plays: a compressed stream has a length (an Ogg stream cut short has no
-// last page to take it from) and decodes its first frame (a FLAC cut after its header decodes
-// nothing). The file is left at its start.
-bool DecodesFromItsStart(SNDFILE* file, const SF_INFO& info);
+// The frames the open file plays, -1 when it plays none. libsndfile's count, except for a
+// compressed stream: one whose first frame does not decode (a FLAC cut after its header) plays
+// none, and one libsndfile has no count for (a FLAC written as a stream, an Ogg stream cut before
+// its last page: it reports the largest count there is) plays the frames that decode to its end.
+// The file is left at its start.
+sf_count_t PlayableFrames(SNDFILE* file, const SF_INFO& info);
 
 }  // namespace velok::mci

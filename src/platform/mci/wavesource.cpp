@@ -231,12 +231,12 @@ std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* er
   // libsndfile closes the descriptor, whether or not it takes the file.
   SNDFILE* file = sf_open_fd(opened->Release(), SFM_READ, &info, SF_TRUE);
   if (!file) return nullptr;
-  if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0 ||
-      !DecodesFromItsStart(file, info)) {
+  const sf_count_t playable = info.channels > 0 ? PlayableFrames(file, info) : -1;
+  if (info.samplerate <= 0 || playable < 0) {
     sf_close(file);
     return nullptr;
   }
-  auto frames = static_cast<std::uint64_t>(info.frames);
+  auto frames = static_cast<std::uint64_t>(playable);
   // libsndfile rounds ADPCM lengths up to whole blocks; the fact chunk holds the true count.
   int subtype = info.format & SF_FORMAT_SUBMASK;
   if ((subtype == SF_FORMAT_IMA_ADPCM || subtype == SF_FORMAT_MS_ADPCM) && fact >= 0)

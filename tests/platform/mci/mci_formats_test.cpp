@@ -1,8 +1,10 @@
 // Ogg Vorbis, Opus, FLAC and MP3 through the waveaudio device and SDL's disk driver: FLAC comes
 // out sample for sample, the lossy formats as the music they were made of, lined up from their
-// first sample; loud lossy music clips at full scale; a file that does not decode does not open.
+// first sample and from a position; loud lossy music clips at full scale; a file that does not
+// decode does not open, and a stream without a length plays what decodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -43,7 +45,8 @@ std::vector<std::int16_t> Sweep(int rate, std::size_t frames, double amplitude) 
 // correlation, and the capture's level against the source's.
 struct Likeness {
   double correlation = 0, level = 0;
-  long lead = 0;  // BestLikeness: samples of the capture's first sound before the music's start
+  // BestLikeness: samples from the capture's first sound to where the music lines up.
+  long lead = 0;
 };
 Likeness LikenessAt(const std::vector<std::int16_t>& captured, long at,
                     const std::vector<std::int16_t>& source) {
@@ -176,21 +179,15 @@ TEST_F(Formats, LoudLossyMusicClipsInsteadOfWrappingRound) {
 }
 
 TEST_F(Formats, FilesThatDoNotDecodeDoNotOpen) {
-  const std::vector<std::int16_t> samples = Noise(kRate / 2);
-  const std::string flac = Encoded(Codec::Flac, kRate, 2, samples);
-  const std::string opus = Encoded(Codec::Opus, 48000, 2, Sweep(48000, 48000, 12000));
+  const std::string flac = Encoded(Codec::Flac, kRate, 2, Noise(kRate / 2));
   ASSERT_FALSE(flac.empty());
-  ASSERT_FALSE(opus.empty());
   const struct {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"text.ogg", "a text, not music\n"},
-      {"text.opus", "a text, not music\n"},
-      {"text.flac", "a text, not music\n"},
-      {"text.mp3", "a text, not music\n"},
-      {"header.flac", flac.substr(0, 100)},            // its header whole, no audio frame
-      {"half.opus", opus.substr(0, opus.size() / 2)},  // no last page: no length
+      {"text.ogg", "a text, not music\n"},  {"text.opus", "a text, not music\n"},
+      {"text.flac", "a text, not music\n"}, {"text.mp3", "a text, not music\n"},
+      {"header.flac", flac.substr(0, 100)},  // its header whole, no audio frame
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,6 +195,41 @@ TEST_F(Formats, FilesThatDoNotDecodeDoNotOpen) {
               mci::mciErrInvalidFile);
     Send("close Zorpa wait");
   }
+}
+
+// A stream whose length libsndfile does not know plays what decodes, to its end: a FLAC written
+// as a stream (no sample count in its header) sample for sample, an Opus file cut before its
+// last page as far as it goes. Taken at libsndfile's word, either lasted 24 days.
+TEST_F(Formats, StreamsWithoutALengthPlayWhatDecodes) {
+  const std::vector<std::int16_t> samples = Noise(kRate / 2);
+  std::string flac = Encoded(Codec::Flac, kRate, 2, samples);
+  ASSERT_GT(flac.size(), 26u);
+  // STREAMINFO's 36-bit sample count, after "fLaC", its block header and 10 bytes of sizes.
+  flac[21] = static_cast<char>(flac[21] & 0xF0);
+  std::fill(flac.begin() + 22, flac.begin() + 26, '\0');
+  // Each length is held before the play, which waits for the end.
+  Ok("open " + WriteFile("stream.flac", flac) + " alias Zorpa wait");
+  Ok("set Zorpa time format ms wait");
+  Ok("status Zorpa length wait");
+  ASSERT_EQ(Reply(), "500");
+  Ok("play Zorpa wait");
+  const std::vector<std::int16_t> out = CloseAndCapture();
+  const long first = FirstLoud(out, 0, 0);
+  ASSERT_GE(first, 0);
+  ASSERT_LE(static_cast<std::size_t>(first) + samples.size(), out.size());
+  EXPECT_TRUE(std::equal(samples.begin(), samples.end(), out.begin() + first));
+
+  const std::string opus = Encoded(Codec::Opus, 48000, 2, Sweep(48000, 48000, 12000));
+  ASSERT_FALSE(opus.empty());
+  Ok("open " + WriteFile("half.opus", opus.substr(0, opus.size() / 2)) + " alias Zorpa wait");
+  Ok("set Zorpa time format ms wait");
+  Ok("status Zorpa length wait");
+  const int length = std::stoi(Reply());
+  ASSERT_GT(length, 200);
+  ASSERT_LT(length, 800);
+  Ok("play Zorpa wait");
+  Ok("status Zorpa position wait");
+  EXPECT_EQ(std::stoi(Reply()), length);
 }
 
 }  // namespace
