@@ -84,6 +84,18 @@ VELOK_FORWARD(kSdl, SDL_AudioDeviceID, SDL_OpenAudioDevice,
 VELOK_FORWARD(kSdl, void, SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pause_on),
               (dev, pause_on))
 VELOK_FORWARD(kSdl, void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))
+VELOK_FORWARD(kSdl, SDL_AudioStream*, SDL_NewAudioStream,
+              (SDL_AudioFormat src_format, Uint8 src_channels, int src_rate,
+               SDL_AudioFormat dst_format, Uint8 dst_channels, int dst_rate),
+              (src_format, src_channels, src_rate, dst_format, dst_channels, dst_rate))
+VELOK_FORWARD(kSdl, int, SDL_AudioStreamPut, (SDL_AudioStream* stream, const void* buf, int len),
+              (stream, buf, len))
+VELOK_FORWARD(kSdl, int, SDL_AudioStreamGet, (SDL_AudioStream* stream, void* buf, int len),
+              (stream, buf, len))
+VELOK_FORWARD(kSdl, int, SDL_AudioStreamAvailable, (SDL_AudioStream* stream), (stream))
+VELOK_FORWARD(kSdl, int, SDL_AudioStreamFlush, (SDL_AudioStream* stream), (stream))
+VELOK_FORWARD(kSdl, void, SDL_AudioStreamClear, (SDL_AudioStream* stream), (stream))
+VELOK_FORWARD(kSdl, void, SDL_FreeAudioStream, (SDL_AudioStream* stream), (stream))
 
 VELOK_FORWARD(kSndfile, SNDFILE*, sf_open_fd,
               (int fd, int mode, SF_INFO* sfinfo, int close_desc), (fd, mode, sfinfo, close_desc))

@@ -12,6 +12,7 @@
 #include "platform/dos/dos.h"
 #include "platform/mci/command.h"
 #include "platform/mci/deviceextensions.h"
+#include "platform/mci/output.h"
 #include "platform/mci/player.h"
 #include "platform/mci/sequencersource.h"
 #include "platform/mci/wavesource.h"
@@ -86,8 +87,13 @@ unsigned Status(Player& player, const Command& cmd, std::string* reply) {
 
 unsigned Play(Player& player, const Command& cmd) {
   std::int64_t from = -1, to = -1;
+  bool repeat = false;
   for (std::size_t i = 0; i < cmd.args.size(); ++i) {
     const std::string& word = cmd.args[i];
+    if (word == "repeat") {
+      repeat = true;
+      continue;
+    }
     if ((word != "from" && word != "to") || i + 1 >= cmd.args.size()) {
       return word == "from" || word == "to" ? mciErrMissingParameter : mciErrUnrecognizedKeyword;
     }
@@ -95,7 +101,7 @@ unsigned Play(Player& player, const Command& cmd) {
     if (!value) return mciErrBadInteger;
     (word == "from" ? from : to) = *value;
   }
-  unsigned result = player.Play(from, to);
+  unsigned result = player.Play(from, to, repeat);
   if (result == mciOk && cmd.wait) result = player.WaitWhilePlaying();
   return result;
 }
@@ -130,8 +136,12 @@ unsigned Close(const Command& cmd) {
     auto it = Devices().find(dos::AsciiLower(cmd.name));
     if (it == Devices().end()) return mciErrInvalidDeviceName;
     closing.insert(Devices().extract(it));
+    return mciOk;  // what the device finished plays on as `closing` goes
   }
-  return mciOk;  // the players close their outputs as `closing` goes
+  closing.clear();
+  // Nothing is left open: what still sounds fades, and the output closes once it has been heard.
+  Output::Get().Quiet();
+  return mciOk;
 }
 
 unsigned Run(const Command& cmd, std::string* reply) {

@@ -2,17 +2,18 @@
 // The MMSYSTEM stand-in: mciSendString with text commands, a device table kept by alias, and two
 // devices chosen by the file's extension (deviceextensions.h): "waveaudio" (.WAV, .OGG, .OPUS,
 // .FLAC and .MP3, decoded by libsndfile) and "sequencer" (.MID and .RMI, our own SMF scheduler
-// driving FluidSynth). Sound leaves through one SDL2 audio output per open device. Times are
-// decimal milliseconds.
+// driving FluidSynth). Sound leaves through one SDL2 audio output for the process, on which the
+// devices play one after the other with no gap (output.h). Times are decimal milliseconds.
 //
 // Commands (words in any letter case; NAME is the alias, compared without case):
 //   open PATH alias NAME [wait]          PATH: "quoted", or everything up to the last " alias "
 //   set NAME time format ms [wait]
 //   status NAME length|position|mode [wait]   mode: playing, paused or stopped
-//   play NAME [from N] [to N] [wait]     returns at once unless wait is given
+//   play NAME [from N] [to N] [repeat] [wait]   returns at once unless wait is given; repeat
+//                                        plays the source's loop (or the whole) without end
 //   pause NAME [wait]    resume NAME [wait]    stop NAME [wait]
 //   seek NAME to start|end|N [wait]
-//   close NAME|all [wait]
+//   close NAME|all [wait]               all: waits until the output has played out and closed
 // PATH is a DOS path in CP932, resolved through the drive map; a path that resolves inside no
 // mapped drive names no file.
 

@@ -1,83 +1,56 @@
 #pragma once
-// One open device's transport: its source, its SDL2 audio output and the play state the audio
-// thread shares with the caller. The output is opened on the first play, with the source already
-// in place, and closed with the device once what it played has been heard. The position counts
-// the frames the output has taken from the source.
+// One open device's transport: its stream on the sound card (output.h) and the commands that move
+// it. The position is the frame heard last while playing.
 //
-// Sound never stops with a jump: pause, stop, seek and close fade the output out over 10 ms on
-// the audio thread, which then moves the source to its new place while the output is silent. So
-// none of these commands renders or waits on the caller's thread (a seek during a drag of the
-// play bar costs a lock), and a note ringing at the end of a song dies away instead of clicking.
+// Sound never stops with a jump: pause, stop, seek and a close before the device has finished
+// fade out what sounds over 10 ms; the render thread then silences the source and moves it to its
+// new place. So none of these commands renders or waits on the caller's thread (a seek during a
+// drag of the play bar costs a lock). At its end a song rings out before the device finishes, and
+// what a finished device handed to the output is heard whole after it is stopped or closed.
 
-#include <SDL2/SDL_audio.h>
-
-#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 
+#include "platform/mci/output.h"
 #include "platform/mci/source.h"
 
 namespace velok::mci {
 
-enum class Mode { Stopped, Playing, Paused };
-
 class Player {
  public:
   explicit Player(std::unique_ptr<Source> source);
-  // Fades out what still sounds and lets the output play what it holds before closing it.
+  // Halts what has not finished; what has plays on.
   ~Player();
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
-  // Plays from the current place (or fromMs) to the end (or toMs). 0 or an MCI error code.
-  unsigned Play(std::int64_t fromMs, std::int64_t toMs);
-  // Blocks until playing ends; a stalled output gives up with mciErrHardware.
+  // Plays from the current place (or fromMs) to the end (or toMs); with repeat, over and over
+  // from the loop start to the loop end the source marks (the whole file when it marks none).
+  // 0 or an MCI error code.
+  unsigned Play(std::int64_t fromMs, std::int64_t toMs, bool repeat = false);
+  // Blocks until what the device played has been heard; a stalled output gives up with
+  // mciErrHardware.
   unsigned WaitWhilePlaying();
   void Pause();
   void Resume();
   void Stop();
   void SeekMs(std::uint32_t ms);
   void SeekToEnd();
+  // Called once, from any thread, each time the device finishes: its content to the end and its
+  // ring-out are with the output, still to be heard.
+  void SetFinished(std::function<void()> finished);
 
-  std::uint32_t LengthMs() const { return source_->LengthMs(); }
+  std::uint32_t LengthMs() const { return stream_->lengthMs; }
   std::uint32_t PositionMs();
   Mode CurrentMode();
 
  private:
-  // What the output renders: the source (playing, or its idle tail), a fade out of that, or
-  // silence while the source waits at its place.
-  enum class Output { Live, Fading, Muted };
-
-  static void Callback(void* self, Uint8* stream, int len);
-  void Fill(std::int16_t* out, std::size_t frames);
-  // Renders the source as it plays or idles, moving the position while it plays.
-  void RenderLive(std::int16_t* out, std::size_t frames);
-  void RenderFade(std::int16_t* out, std::size_t frames);
-  // Halts playing at the logical place: the output fades and the source is moved there.
-  void Halt(Mode mode);
   void MoveTo(std::uint64_t frame);
-  // Puts the source at the position where it has been asked to be, once it has settled.
-  void PlaceSource();
   std::uint64_t MsToFrame(std::uint32_t ms) const;
-  bool OpenOutput();
 
-  std::unique_ptr<Source> source_;
-  SDL_AudioDeviceID output_ = 0;
-  std::size_t bufferFrames_ = 0;
-  std::size_t fadeFrames_ = 0;
-  std::mutex mutex_;  // guards everything below and the source, shared with the audio thread
-  std::condition_variable changed_;
-  Mode mode_ = Mode::Stopped;
-  std::uint64_t position_ = 0;  // where playing goes on, and what status reports
-  std::uint64_t end_ = 0;
-  Output outputState_ = Output::Muted;
-  bool fadeContent_ = false;  // the fade goes on rendering the content, not the idle tail
-  std::size_t fadeDone_ = 0;
-  std::size_t fadeInLeft_ = 0;      // frames of the fade in after a halt that still rise
-  bool placePending_ = false;       // the source is not yet at position_
-  bool settled_ = true;             // nothing of the source sounds on, unheard
-  std::uint64_t silentFrames_ = 0;  // output frames of silence since the output fell silent
+  Output& output_;
+  std::shared_ptr<Stream> stream_;
 };
 
 }  // namespace velok::mci

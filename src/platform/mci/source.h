@@ -1,9 +1,10 @@
 #pragma once
 // What an open device plays: interleaved signed 16-bit frames at the source's own rate, read from
-// a cursor that the player moves with Seek. Called under the player's lock only.
+// a cursor that the player moves with Seek. Called by one thread at a time.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace velok::mci {
 
@@ -24,6 +25,18 @@ class Source {
   // Called while the output is silent after a halt: renders away, unheard, at most frames of
   // what still sounds (a synthesizer's voices and echo); true once nothing does. Seek follows.
   virtual bool Settle(std::size_t /*frames*/) { return true; }
+
+  // The part of the content a repeat plays over and over, in frames: [start, end).
+  struct LoopPoints {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+  };
+  // The loop the file marks for itself; nullopt when it marks none (a repeat then loops it whole).
+  virtual std::optional<LoopPoints> Loop() const { return std::nullopt; }
+  // Called at the loop end while repeating, instead of a halt and a seek: the cursor goes back to
+  // frame without a break in the sound (what sounds at the loop end goes on as the song would
+  // release it) and the state at frame is as it was when the content first got there.
+  virtual void Rewind(std::uint64_t frame) { Seek(frame); }
 };
 
 }  // namespace velok::mci

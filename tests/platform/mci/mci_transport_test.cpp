@@ -19,7 +19,7 @@ namespace {
 using mci::WavPcm16;
 
 constexpr long kRate = 44100;
-constexpr long kBuffer = 1024;       // the output's buffer at 44.1 kHz, in frames
+constexpr long kBuffer = 512;        // the output's buffer at 44.1 kHz, in frames
 constexpr long kFade = kRate / 100;  // 10 ms
 
 // Index of the last frame with a sound, or -1 (stereo captures).
