@@ -414,21 +414,23 @@ bool Output::RenderStep(std::unique_lock<std::mutex>& lock) {
   const bool ringing = stream->ringing;
   std::size_t fadeIn = stream->fadeInLeft;
   const std::uint64_t rate = static_cast<std::uint64_t>(stream->rate);
+  const bool repeat = stream->repeat;
+  const Source::LoopPoints loop = stream->loop;
   lock.unlock();
   std::size_t count = 0;
   bool atStop = false;
-  bool quiet = false;
+  int peak = 0;
   {
     std::lock_guard source(stream->sourceMutex);
     if (stream->source) {
       if (ringing) {
         stream->source->RenderIdle(block.data(), want);
         count = want;
-        quiet = PeakOf(block.data(), block.size()) <= kRingOutFloor;
+        peak = PeakOf(block.data(), block.size());
       } else {
-        if (cursor >= stopAt && stream->repeat) {
-          stream->source->Rewind(stream->loop.start);
-          cursor = stream->loop.start;
+        if (cursor >= stopAt && repeat) {
+          stream->source->Rewind(loop.start);
+          cursor = loop.start;
         }
         count = static_cast<std::size_t>(
             std::min<std::uint64_t>(want, stopAt - std::min(cursor, stopAt)));
@@ -440,8 +442,8 @@ bool Output::RenderStep(std::unique_lock<std::mutex>& lock) {
         }
         atStop = cursor + count >= stopAt;
         // The end: held notes are released and ring on; a repeat goes back at the loop end.
-        if (atStop && stream->repeat) {
-          stream->source->Rewind(stream->loop.start);
+        if (atStop && repeat) {
+          stream->source->Rewind(loop.start);
         } else if (atStop) {
           stream->source->Halt();
         }
@@ -450,11 +452,11 @@ bool Output::RenderStep(std::unique_lock<std::mutex>& lock) {
   }
   lock.lock();
   if (stream->generation != generation) return true;  // halted meanwhile: the source is moved anew
-  if (!stream->source) return true;
   if (ringing) {
+    // The block that falls below the floor is heard too; digital silence adds nothing.
     stream->rungFrames += count;
-    if (quiet || stream->rungFrames >= kRingOutSeconds * rate) {
-      count = 0;
+    if (peak == 0) count = 0;
+    if (peak <= kRingOutFloor || stream->rungFrames >= kRingOutSeconds * rate) {
       stream->ringing = false;
       stream->finished = true;
     }
@@ -462,8 +464,8 @@ bool Output::RenderStep(std::unique_lock<std::mutex>& lock) {
   } else {
     Queue(*stream, stream, block.data(), count, cursor, cursor + count);
     stream->fadeInLeft = fadeIn;
-    stream->cursor = atStop && stream->repeat ? stream->loop.start : cursor + count;
-    if (atStop && !stream->repeat) {
+    stream->cursor = atStop && repeat ? loop.start : cursor + count;
+    if (atStop && !repeat) {
       stream->ringing = true;
       stream->rungFrames = 0;
     }

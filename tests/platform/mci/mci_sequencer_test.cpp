@@ -114,7 +114,7 @@ TEST_F(Sequencer, NextSongStartsInSilence) {
   std::string strings = WriteFile("strings.mid", Header(0, 1, 480) + Track(chord));
   Ok("open " + strings + " alias a");
   Ok("play a to 500 wait");
-  Ok("close a");
+  CloseAndCapture();  // the output closes: the next song is captured from its start
   std::string hit = Bytes({0, 0xB9, 91, 0, 0, 0xB9, 93, 0}) + Vlq(960) + Bytes({0x99, 42, 100}) +
                     Vlq(48) + Bytes({0x89, 42, 0}) + EndOfTrack(432);
   std::string song = WriteFile("hit.mid", Header(0, 1, 480) + Track(hit));

@@ -1,6 +1,7 @@
 // How sound starts, halts and ends, through SDL's disk driver at a real-time pace: no silence in
-// front of the first file, a fade in place of a jump wherever playing halts or the device closes,
-// a close that lets the output play what it holds, and wide WAVs mixed down to stereo.
+// front of the first file, a fade in place of a jump wherever playing halts or the device closes
+// before its end, a song's end rung out, a close that lets the output play what it holds, and wide
+// WAVs mixed down to stereo.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -55,7 +56,8 @@ std::vector<std::int16_t> Square(long frames, int level) {
 TEST_F(Transport, HaltsFadeOutOverTenMilliseconds) {
   constexpr int kLevel = 20000;
   std::string path = WriteFile("square.wav", WavPcm16(kRate, 2, Square(kRate * 3, kLevel)));
-  for (const char* halt : {"stop w wait", "pause w wait", "seek w to 2000 wait", "close w wait"}) {
+  for (const char* halt :
+       {"stop w wait", "pause w wait", "seek w to 2000 wait", "close w wait", "close all wait"}) {
     SCOPED_TRACE(halt);
     std::remove(outPath_.c_str());
     Ok("open " + path + " alias w");
@@ -72,7 +74,7 @@ TEST_F(Transport, HaltsFadeOutOverTenMilliseconds) {
   }
 }
 
-TEST_F(Transport, HeldNoteRingsThenFadesBeforeTheClose) {
+TEST_F(Transport, HeldNoteRingsOutBeforeTheClose) {
   // A loud string chord held to the very end of the song, closed as the position poll does.
   std::string chord = Bytes({0, 0xC0, 48, 0, 0xB0, 91, 0, 0, 0xB0, 93, 0}) +
                       Bytes({0, 0x90, 60, 127, 0, 64, 127, 0, 67, 127}) + EndOfTrack(960);
@@ -82,11 +84,13 @@ TEST_F(Transport, HeldNoteRingsThenFadesBeforeTheClose) {
   Ok("Stop Zorpa wait");
   Ok("seek Zorpa to start wait");
   std::vector<std::int16_t> out = CloseAndCapture();
+  const long first = FirstLoud(out, 0, 0) / 2;
   long last = LastSoundFrame(out);
-  ASSERT_GT(last, kRate);
-  int tail = PeakFrames(out, last - 2 * kFade, last - kFade);
-  EXPECT_GT(tail, 1000) << "the release still rang when the fade began";
-  EXPECT_LT(PeakFrames(out, last - 64, last + 1), tail / 10) << "no click at the close";
+  ASSERT_GE(first, 0);
+  const long songEnd = first + kRate;
+  EXPECT_GT(PeakFrames(out, songEnd - kFade, songEnd), 1000) << "loud at the song's end";
+  EXPECT_GT(last, songEnd + kRate / 10) << "the release rang on after the end";
+  EXPECT_LT(PeakFrames(out, last - 64, last + 1), 33) << "it died away below -60 dBFS";
   EXPECT_GE(static_cast<long>(out.size() / 2) - last, 2 * kBuffer)
       << "the output played its queue out before it closed";
 }
