@@ -233,7 +233,9 @@ void Output::FadeHead() {
 
 void Output::Remove(const std::shared_ptr<Stream>& stream) {
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    // What a device had not finished is cut, now or by the halt before.
+    const bool cut = !stream->finished && stream->lastQueued > read_;
     if (stream->mode == Mode::Playing) Halt(*stream, Mode::Stopped);
     ++stream->generation;
     stream->attached = false;
@@ -242,6 +244,14 @@ void Output::Remove(const std::shared_ptr<Stream>& stream) {
     if (stream->converter) SDL_FreeAudioStream(stream->converter);
     stream->converter = nullptr;
     work_.notify_all();
+    if (cut) {
+      // As a device of its own did: the close returns once the fade has been taken, and once the
+      // output has played out and closed when no other device is open (a close before exit).
+      const std::uint64_t fadeEnd = written_;
+      const bool alone =
+          std::none_of(streams_.begin(), streams_.end(), [](const auto& s) { return s->attached; });
+      changed_.wait_for(lock, kCloseLimit, [&] { return !open_ || (!alone && read_ >= fadeEnd); });
+    }
   }
   // The source goes now (a synthesizer is free for the next device); its frames play on.
   std::lock_guard source(stream->sourceMutex);
