@@ -236,6 +236,7 @@ void Output::Remove(const std::shared_ptr<Stream>& stream) {
     std::unique_lock lock(mutex_);
     // What a device had not finished is cut, now or by the halt before.
     const bool cut = !stream->finished && stream->lastQueued > read_;
+    const bool heard = stream->lastQueued > 0 && stream->lastQueued <= read_;
     if (stream->mode == Mode::Playing) Halt(*stream, Mode::Stopped);
     ++stream->generation;
     stream->attached = false;
@@ -244,13 +245,16 @@ void Output::Remove(const std::shared_ptr<Stream>& stream) {
     if (stream->converter) SDL_FreeAudioStream(stream->converter);
     stream->converter = nullptr;
     work_.notify_all();
-    if (cut) {
-      // As a device of its own did: the close returns once the fade has been taken, and once the
-      // output has played out and closed when no other device is open (a close before exit).
+    // As a device with an output of its own did, a close returns once the cut's fade has been
+    // taken; when no other device is open, once the output has played out and closed (a close
+    // before the exit, or before the output is to go elsewhere). A device that finished and is
+    // still heard plays on behind the close: the next device follows it.
+    const bool alone =
+        std::none_of(streams_.begin(), streams_.end(), [](const auto& s) { return s->attached; });
+    if (cut || (heard && alone)) {
       const std::uint64_t fadeEnd = written_;
-      const bool alone =
-          std::none_of(streams_.begin(), streams_.end(), [](const auto& s) { return s->attached; });
-      changed_.wait_for(lock, kCloseLimit, [&] { return !open_ || (!alone && read_ >= fadeEnd); });
+      changed_.wait_for(lock, kCloseLimit,
+                        [&] { return !open_ || (!alone && read_ >= fadeEnd); });
     }
   }
   // The source goes now (a synthesizer is free for the next device); its frames play on.
