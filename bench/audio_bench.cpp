@@ -8,6 +8,13 @@
 //                    calling thread while a dense song plays in real time, against 5 ms.
 //   soundfont_loads_10_files   SoundFonts loaded for a run of ten songs in a folder with its
 //                    own SoundFont, against one.
+//   gap_between_files  frames of silence added between two WAVs, and between a MIDI file's
+//                    release and a WAV, played as the play chain plays them (each opened 300 ms
+//                    after the one before finished) through the disk driver in real time; against
+//                    0, what a player that plays files back to back adds.
+//   seek_to_sound    the output's time from a seek (and the play after it) in a 10-hour song to
+//                    the first sound at the new place, median of seven; against 30 ms, the fade,
+//                    the synthesizer's settle and chase, and one buffer.
 //   soundfont_switch time from open and play to the first sound of an RMI file that carries a
 //                    5 MB SoundFont, against fluidsynth loading that SoundFont to play a note.
 //   midi_full_scale  the share of the samples at full scale in a loud song (Beethoven's Fifth of
@@ -24,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -223,6 +231,133 @@ void SeekBench(const std::string& dir) {
   Line("midi_seek_worst", steps.back(), 0.005, "target");
 }
 
+std::string NoteSong();
+
+std::vector<std::int16_t> ReadSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// Stereo noise with no zero sample, found in the output by its samples.
+std::vector<std::int16_t> Noise(std::size_t frames, std::uint32_t seed) {
+  std::vector<std::int16_t> s(frames * 2);
+  for (auto& v : s) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<std::int16_t>((seed >> 16) | 1);
+  }
+  return s;
+}
+
+// Plays the files in turn as the play chain does; the output ends with the last one heard.
+bool PlayInTurn(const std::vector<std::string>& paths) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!Send("Open " + paths[i] + " alias Zorpa wait")) return false;
+    if (i + 1 == paths.size()) return Send("play Zorpa wait") && Send("close all wait");
+    if (!Send("play Zorpa")) return false;
+    std::string mode;
+    for (int polls = 0; polls < 2000 && mode != "stopped"; ++polls) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      mciSendString("status Zorpa mode", &mode, 30, 0);
+    }
+    Send("Stop Zorpa wait") && Send("seek Zorpa to start wait") && Send("Close Zorpa wait");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  return true;
+}
+
+// Frames of digital silence right in front of the file's samples in the output; -1 when the
+// file is not there whole.
+long SilenceBefore(const std::vector<std::int16_t>& out, const std::vector<std::int16_t>& file,
+                   std::size_t from) {
+  auto at = std::search(out.begin() + static_cast<long>(from), out.end(), file.begin(), file.end());
+  if (at == out.end()) return -1;
+  long silent = 0;
+  for (auto it = at; it - out.begin() >= static_cast<long>(from) + 2 && it[-1] == 0 && it[-2] == 0;
+       it -= 2)
+    ++silent;
+  return silent;
+}
+
+void GapBench(const std::string& dir) {
+  unsetenv("SDL_DISKAUDIODELAY");  // real time
+  const std::vector<std::int16_t> a = Noise(44100 / 2, 1), b = Noise(44100 / 2, 2);
+  const std::string wavA = dir + "/gapa.wav", wavB = dir + "/gapb.wav", song = dir + "/gap.mid";
+  WriteFile(wavA, velok::mci::WavPcm16(44100, 2, a));
+  WriteFile(wavB, velok::mci::WavPcm16(44100, 2, b));
+  WriteFile(song, NoteSong());
+  long total = 0;
+  for (const auto& [first, name] : {std::pair{wavA, "wav"}, std::pair{song, "midi"}}) {
+    const std::string out = dir + "/gap" + name + ".raw";
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    const std::vector<std::int16_t> samples =
+        PlayInTurn({first, wavB}) ? ReadSamples(out) : std::vector<std::int16_t>{};
+    // After the WAV, the silence from its end on; after the song, what its release leaves.
+    std::size_t from = 0;
+    if (first == wavA) {
+      auto at = std::search(samples.begin(), samples.end(), a.begin(), a.end());
+      from = at == samples.end() ? samples.size()
+                                 : static_cast<std::size_t>(at - samples.begin()) + a.size();
+    }
+    const long silent = SilenceBefore(samples, b, from);
+    if (silent < 0) {
+      Line("gap_between_files", -1, 0, "target");
+      return;
+    }
+    total += silent;
+  }
+  Line("gap_between_files", static_cast<double>(total), 0, "target");
+}
+
+void SeekToSoundBench(const std::string& dir) {
+  const std::string song = dir + "/long.mid";
+  WriteFile(song, velok::bench::LongSong(10));
+  unsetenv("SDL_DISKAUDIODELAY");
+  constexpr double kFramesPerMs = 44.1;
+  std::vector<double> ms;
+  for (int run = 0; run < 7; ++run) {
+    // A capture of its own, which starts with the song: where the output stood at the seek is
+    // found from the position the device reported (the file lags behind by its stdio buffer).
+    const std::string out = dir + "/seektosound" + std::to_string(run) + ".raw";
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    std::string position;
+    // From a chord that sounds, with its echo, to one 5 h and more on.
+    bool ok = Send("open " + song + " alias bench wait") && Send("play bench");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ok = ok && mciSendString("status bench position", &position, 30, 0) == 0 &&
+         Send("seek bench to " + std::to_string((1800 + run * 7) * 10000) + " wait") &&
+         Send("play bench");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Send("close all wait");
+    const std::vector<std::int16_t> s = ReadSamples(out);
+    auto level = [&](std::size_t f) {
+      return std::max(std::abs(int{s[f * 2]}), std::abs(int{s[f * 2 + 1]}));
+    };
+    std::size_t start = 0;
+    while (start * 2 + 1 < s.size() && level(start) == 0) ++start;
+    const auto seekFrame =
+        start + static_cast<std::size_t>(std::atof(position.c_str()) * kFramesPerMs);
+    // The new chord: the first sound above -60 dBFS after the old one has fallen below it for 32
+    // frames (the end of the fade).
+    constexpr int kFloor = 33;
+    std::size_t quiet = 0, frame = seekFrame;
+    for (; frame * 2 + 1 < s.size() && quiet < 32; ++frame)
+      quiet = level(frame) < kFloor ? quiet + 1 : 0;
+    while (frame * 2 + 1 < s.size() && level(frame) < kFloor) ++frame;
+    if (!ok || frame * 2 + 1 >= s.size()) break;
+    // The frames from the next one the output was to take, plus the one buffer it may hold.
+    ms.push_back(static_cast<double>(frame - seekFrame) / kFramesPerMs + 512 / kFramesPerMs);
+  }
+  if (ms.size() < 7) {
+    Line("seek_to_sound", -1, 30, "target");
+    return;
+  }
+  std::sort(ms.begin(), ms.end());
+  Line("seek_to_sound", ms[ms.size() / 2], 30, "target");
+}
+
 // A note at the start, with the given SoundFont inside when there is one.
 std::string NoteSong() {
   velok::mci::SmfWriter smf(480);
@@ -340,6 +475,8 @@ int main(int argc, char** argv) {
   if (only.empty() || only == "midi_play_cpu") PlayCpuBench(dir);
   if (only.empty() || only == "play_latency") LatencyBench(dir);
   if (only.empty() || only == "midi_seek") SeekBench(dir);
+  if (only.empty() || only == "gap_between_files") GapBench(dir);
+  if (only.empty() || only == "seek_to_sound") SeekToSoundBench(dir);
   if (only.empty() || only == "soundfont_switch") SoundFontBench(dir, soundFont);
   if (only.empty() || only == "midi_full_scale") FullScaleBench(soundFont);
   std::system(("rm -rf '" + dir + "'").c_str());

@@ -35,4 +35,18 @@ std::string DenseSong() {
   return smf.Bytes();
 }
 
+std::string LongSong(int hours) {
+  constexpr std::uint32_t kQuarter = 480;
+  const std::uint32_t chords = static_cast<std::uint32_t>(hours) * 360;  // one every 10 s
+  mci::SmfWriter smf(kQuarter);
+  int track = smf.AddTrack();
+  smf.Tempo(track, 0, 500000);
+  smf.Program(track, 0, 0, 0);
+  for (std::uint32_t i = 0; i < chords; ++i) {
+    for (int key : {60, 64, 67}) smf.Note(track, i * 20 * kQuarter, 2 * kQuarter, 0, key, 110);
+  }
+  smf.EndAt(chords * 20 * kQuarter);
+  return smf.Bytes();
+}
+
 }  // namespace velok::bench
