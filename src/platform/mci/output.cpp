@@ -36,8 +36,10 @@ constexpr std::size_t kDrainBuffers = 3;
 constexpr auto kCloseLimit = std::chrono::seconds(1);
 // A wait gives up when the output takes no frame for this long (a device that vanished).
 constexpr auto kStallLimit = std::chrono::seconds(3);
-// The callback waits at most this long for frames the render thread is about to queue.
-constexpr auto kUnderrunWait = std::chrono::milliseconds(100);
+// The callback waits at most this long for frames the render thread is about to queue: as long
+// as rendering in the callback itself could take, so that an output faster than real time (a
+// file) or a slow machine hears the whole stream, and a stalled render never holds SDL for good.
+constexpr auto kUnderrunWait = std::chrono::seconds(1);
 // Silencing a synthesizer renders its echo away in steps of this many frames.
 constexpr std::size_t kSettleStep = 44100;
 
@@ -171,12 +173,16 @@ unsigned Output::OpenDevice(const std::shared_ptr<Stream>& stream) {
   want.userdata = this;
   // No changes allowed: SDL converts to the hardware, so the file's own samples reach it.
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  std::lock_guard lock(mutex_);
   if (id != 0) {
-    device_ = id;
-    SDL_PauseAudioDevice(id, 0);  // the callback waits for the lock held here
+    {
+      std::lock_guard lock(mutex_);
+      device_ = id;
+    }
+    // Not under the lock: SDL holds its own around the callback, which takes ours.
+    SDL_PauseAudioDevice(id, 0);
     return mciOk;
   }
+  std::lock_guard lock(mutex_);
   // No sound: the stream stays where it was, and the output is closed again.
   if (stream->mode == Mode::Playing) Halt(*stream, Mode::Stopped);
   stream->riseAfterPlace = false;
@@ -253,8 +259,7 @@ void Output::Remove(const std::shared_ptr<Stream>& stream) {
         std::none_of(streams_.begin(), streams_.end(), [](const auto& s) { return s->attached; });
     if (cut || (heard && alone)) {
       const std::uint64_t fadeEnd = written_;
-      changed_.wait_for(lock, kCloseLimit,
-                        [&] { return !open_ || (!alone && read_ >= fadeEnd); });
+      changed_.wait_for(lock, kCloseLimit, [&] { return !open_ || (!alone && read_ >= fadeEnd); });
     }
   }
   // The source goes now (a synthesizer is free for the next device); its frames play on.
