@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +15,10 @@
 #include "audiocapture.h"
 #include "midibytes.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/player.h"
 #include "platform/mci/sequencersource.h"
 #include "platform/mci/smfwriter.h"
+#include "platform/mci/wavesource.h"
 
 namespace velok::test {
 namespace {
@@ -68,6 +71,9 @@ class Gapless : public AudioCapture {
     paths_["a.wav"] = WriteFile("a.wav", WavPcm16(kRate, 2, wavA_));
     paths_["b.wav"] = WriteFile("b.wav", WavPcm16(kRate, 2, wavB_));
     paths_["chord.mid"] = WriteFile("chord.mid", Chord());
+    // Mono at half the rate: the output, opened at the first file's format, converts it.
+    paths_["mono.wav"] = WriteFile(
+        "mono.wav", WavPcm16(kRate / 2, 1, std::vector<std::int16_t>(kRate / 2 / 2, 12000)));
   }
 
   // Each file as the play chain plays it: open and play, and once the device has finished, stop,
@@ -150,6 +156,36 @@ TEST_F(Gapless, EachFileFollowsTheOneBeforeWithNoSampleBetween) {
   }
 }
 
+// Two songs in turn: the synthesizer is free for the second once the first has finished and
+// closed, its release still to be heard; and a file of another format is converted, the output
+// playing on. Between the first sound and the last, no run of digital silence.
+TEST_F(Gapless, ASecondSongAndAnotherFormatFollowWithNoSilence) {
+  for (const char* second : {"chord.mid", "mono.wav"}) {
+    SCOPED_TRACE(second);
+    std::remove(outPath_.c_str());
+    PlayInTurn({"chord.mid", second});
+    const std::vector<std::int16_t> out = CloseAndCapture();
+    const long first = FirstLoud(out, 0, 0);
+    std::size_t last = out.size();
+    while (last > 0 && out[last - 1] == 0) --last;
+    ASSERT_GE(first, 0);
+    EXPECT_GT(last - static_cast<std::size_t>(first), 2 * kRate * 2 / 2) << "both are heard";
+    std::size_t silent = 0, longest = 0;
+    for (std::size_t i = static_cast<std::size_t>(first); i + 1 < last; i += 2) {
+      silent = out[i] == 0 && out[i + 1] == 0 ? silent + 1 : 0;
+      longest = std::max(longest, silent);
+    }
+    EXPECT_LT(longest, kEdge) << "frames of silence in a row";
+    if (std::string(second) == "mono.wav") {
+      // Its 0.5 s at the output's rate, on both sides (the song before stays below its level).
+      std::size_t level = 0;
+      for (std::size_t i = last - std::min<std::size_t>(last, 2 * kRate); i + 1 < last; i += 2)
+        level += out[i] > 11000 && out[i + 1] > 11000 ? 1 : 0;
+      EXPECT_NEAR(static_cast<double>(level), kRate / 2.0, 64);
+    }
+  }
+}
+
 // The release of a chord at the song's end is heard until it has died away below -60 dBFS, and
 // the device finishes at the same frame in every run of the program; the chain's stop, rewind and
 // close after that leave it whole. Each run is a process of its own, with a synthesizer of its own.
@@ -191,6 +227,27 @@ TEST_F(Gapless, ASongsEndRingsOutTheSameInEveryRun) {
     lengths.push_back(last - static_cast<std::size_t>(first));
   }
   for (std::size_t length : lengths) EXPECT_EQ(length, lengths.front());
+}
+
+// A device finishes once its content is with the output, before it has been heard: the hook is
+// told once, and the mode is stopped; a wait returns once all of it has been heard.
+TEST_F(Gapless, ADeviceFinishesWhenItsContentIsQueuedAndAWaitEndsWhenItIsHeard) {
+  unsigned error = 0;
+  mci::Player player(mci::OpenWaveSource(paths_["a.wav"], &error));
+  std::atomic<int> finished{0};
+  std::atomic<std::uint32_t> heardAtFinish{0};
+  std::atomic<bool> stoppedAtFinish{false};
+  player.SetFinished([&] {
+    heardAtFinish = player.PositionMs();
+    stoppedAtFinish = player.CurrentMode() == mci::Mode::Stopped;
+    ++finished;
+  });
+  ASSERT_EQ(player.Play(-1, -1), 0u);
+  EXPECT_EQ(player.WaitWhilePlaying(), 0u);
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(stoppedAtFinish);
+  EXPECT_LT(heardAtFinish, player.LengthMs()) << "finished before it was heard";
+  EXPECT_EQ(player.PositionMs(), player.LengthMs()) << "heard when the wait returns";
 }
 
 // A repeat of a file that marks no loop plays it whole, over and over, with nothing between; the
