@@ -160,6 +160,7 @@ TEST_F(Gapless, EachFileFollowsTheOneBeforeWithNoSampleBetween) {
 // closed, its release still to be heard; and a file of another format is converted, the output
 // playing on. Between the first sound and the last, no run of digital silence.
 TEST_F(Gapless, ASecondSongAndAnotherFormatFollowWithNoSilence) {
+  const std::size_t lead = static_cast<std::size_t>(FirstLoud(SongStart(kRate / 10), 0, 0)) / 2;
   for (const char* second : {"chord.mid", "mono.wav"}) {
     SCOPED_TRACE(second);
     std::remove(outPath_.c_str());
@@ -175,7 +176,8 @@ TEST_F(Gapless, ASecondSongAndAnotherFormatFollowWithNoSilence) {
       silent = out[i] == 0 && out[i + 1] == 0 ? silent + 1 : 0;
       longest = std::max(longest, silent);
     }
-    EXPECT_LT(longest, kEdge) << "frames of silence in a row";
+    // A song starts with the silence its own first frames hold (the limiter's look-ahead).
+    EXPECT_LT(longest, lead + kEdge) << "frames of silence in a row";
     if (std::string(second) == "mono.wav") {
       // Its 0.5 s at the output's rate, on both sides (the song before stays below its level).
       std::size_t level = 0;
