@@ -479,9 +479,9 @@ bool Output::RenderStep(std::unique_lock<std::mutex>& lock) {
       stream->ringing = false;
       stream->finished = true;
     }
-    Queue(*stream, stream, block.data(), count, stream->end, stream->end);
+    Queue(stream, block.data(), count, stream->end, stream->end);
   } else {
-    Queue(*stream, stream, block.data(), count, cursor, cursor + count);
+    Queue(stream, block.data(), count, cursor, cursor + count);
     stream->fadeInLeft = fadeIn;
     stream->cursor = atStop && repeat ? loop.start : cursor + count;
     if (atStop && !repeat) {
@@ -501,8 +501,9 @@ bool Output::RenderStep(std::unique_lock<std::mutex>& lock) {
   return true;
 }
 
-void Output::Queue(Stream& stream, const std::shared_ptr<Stream>& owner, const std::int16_t* frames,
+void Output::Queue(const std::shared_ptr<Stream>& owner, const std::int16_t* frames,
                    std::size_t count, std::uint64_t sourceBegin, std::uint64_t sourceEnd) {
+  Stream& stream = *owner;
   const auto channels = static_cast<std::size_t>(channels_);
   auto append = [&](const std::int16_t* from, std::size_t n) {
     n = std::min<std::size_t>(n, ringFrames_ - static_cast<std::size_t>(written_ - read_));

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -76,7 +77,8 @@ class Output {
   unsigned Start(const std::shared_ptr<Stream>& stream);
   // Under the lock: halts playing in the given mode; the source then moves to stream.position.
   void Halt(Stream& stream, Mode mode);
-  // The device closes: what it has not finished is halted, what it finished plays on.
+  // The device closes: what it has not finished is halted (the close waits for the fade), what it
+  // finished plays on; its source goes at once.
   void Remove(const std::shared_ptr<Stream>& stream);
   // Under the lock: waits until what the stream played has been heard; a stalled output gives up
   // with mciErrHardware.
@@ -100,8 +102,8 @@ class Output {
   // One step of the render thread for a stream (outside the lock); false when it had none.
   bool PlaceStep(std::unique_lock<std::mutex>& lock);
   bool RenderStep(std::unique_lock<std::mutex>& lock);
-  void Queue(Stream& stream, const std::shared_ptr<Stream>& owner, const std::int16_t* frames,
-             std::size_t count, std::uint64_t sourceBegin, std::uint64_t sourceEnd);
+  void Queue(const std::shared_ptr<Stream>& owner, const std::int16_t* frames, std::size_t count,
+             std::uint64_t sourceBegin, std::uint64_t sourceEnd);
   // Fades what sounds now over 10 ms and drops the rest of the queue; the streams that lose
   // frames they had not finished are halted, to go on from what was heard.
   void FadeHead();
