@@ -209,6 +209,8 @@ TEST_F(Gapless, ASongsEndRingsOutTheSameInEveryRun) {
                 std::string("Stop Zorpa wait"), std::string("seek Zorpa to start wait"),
                 std::string("close all wait")})
             ok = ok && mci::mciSendString(command, nullptr, 0, 0) == 0;
+          // The exit runs no destructor: the folder this process made goes first.
+          dir_.remove();
           std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -293,7 +293,10 @@ TEST_F(WaveAudio, ExitWhilePlayingEndsCleanly) {
       {
         mci::mciSendString("open " + path + " alias Zorpa wait", nullptr, 0, 0);
         mci::mciSendString("play Zorpa", nullptr, 0, 0);
-        std::exit(mci::mciSendString("status Zorpa mode", nullptr, 0, 0) == 0 ? 7 : 1);
+        const bool playing = mci::mciSendString("status Zorpa mode", nullptr, 0, 0) == 0;
+        // The exit runs no destructor: the folder this process made goes first.
+        dir_.remove();
+        std::exit(playing ? 7 : 1);
       },
       ::testing::ExitedWithCode(7), "");
 }
