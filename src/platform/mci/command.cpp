@@ -124,7 +124,9 @@ std::optional<Command> ParseCommand(const std::string& text, unsigned* error) {
       aliasNext = false;
     } else if (lower == "wait") {
       cmd.wait = true;
-    } else if (lower != "notify") {
+    } else if (lower == "notify") {
+      cmd.notify = true;
+    } else {
       aliasNext = cmd.verb == "open" && lower == "alias";
       cmd.args.push_back(lower);
     }

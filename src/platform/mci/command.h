@@ -12,8 +12,9 @@ struct Command {
   std::string verb;               // lower case: open, set, status, play, ...
   std::string name;               // the alias (or "all" for close), as written
   std::string path;               // open only: the file name, never split into words
-  std::vector<std::string> args;  // the remaining words in lower case, "wait" removed
+  std::vector<std::string> args;  // the remaining words in lower case, "wait" and "notify" removed
   bool wait = false;
+  bool notify = false;
 };
 
 // nullopt with *error set when the text has no verb, no name, or an unclosed quote.

@@ -12,6 +12,7 @@
 #include "platform/dos/dos.h"
 #include "platform/mci/command.h"
 #include "platform/mci/deviceextensions.h"
+#include "platform/mci/notice.h"
 #include "platform/mci/output.h"
 #include "platform/mci/player.h"
 #include "platform/mci/sequencersource.h"
@@ -31,6 +32,13 @@ std::mutex& TableMutex() {
 std::map<std::string, std::unique_ptr<Player>>& Devices() {
   static auto* devices = new std::map<std::string, std::unique_ptr<Player>>;
   return *devices;
+}
+
+// Each device's notification, by the same key. Shared with the device's finished hook, which may
+// still run on its audio thread while the device closes.
+std::map<std::string, std::shared_ptr<Notice>>& Notices() {
+  static auto* notices = new std::map<std::string, std::shared_ptr<Notice>>;
+  return *notices;
 }
 
 // The device of a path by its file name's extension, as MCI's extension table chooses it.
@@ -64,7 +72,11 @@ unsigned Open(const Command& cmd) {
                                        ? OpenWaveSource(*host, &error)
                                        : OpenSequencerSource(*host, &error);
   if (!source) return error;
-  Devices()[key] = std::make_unique<Player>(std::move(source));
+  auto player = std::make_unique<Player>(std::move(source));
+  auto notice = std::make_shared<Notice>();
+  player->SetFinished([notice] { notice->Fire(); });
+  Notices()[key] = std::move(notice);
+  Devices()[key] = std::move(player);
   return mciOk;
 }
 
@@ -130,21 +142,41 @@ unsigned SetFormat(const Command& cmd) {
 
 unsigned Close(const Command& cmd) {
   std::map<std::string, std::unique_ptr<Player>> closing;
-  if (dos::AsciiLower(cmd.name) == "all") {
+  const bool all = dos::AsciiLower(cmd.name) == "all";
+  if (all) {
     closing.swap(Devices());
   } else {
     auto it = Devices().find(dos::AsciiLower(cmd.name));
     if (it == Devices().end()) return mciErrInvalidDeviceName;
     closing.insert(Devices().extract(it));
-    return mciOk;  // what the device finished plays on as `closing` goes
   }
+  // A device closed before its end tells nothing of it.
+  for (const auto& [key, player] : closing) {
+    Notices()[key]->Cancel();
+    Notices().erase(key);
+  }
+  if (!all) return mciOk;  // what the device finished plays on as `closing` goes
   closing.clear();
   // Nothing is left open: what still sounds fades, and the output closes once it has been heard.
   Output::Get().Quiet();
   return mciOk;
 }
 
-unsigned Run(const Command& cmd, std::string* reply) {
+// A play asking for a notification arms it before the device starts, so that an end however near
+// is told; a play with nothing left to play has ended already.
+unsigned PlayNotified(Player& player, Notice& notice, const Command& cmd,
+                      std::uintptr_t callbackWindow) {
+  if (!cmd.notify) return Play(player, cmd);
+  notice.Arm(callbackWindow);
+  const unsigned result = Play(player, cmd);
+  if (result != mciOk)
+    notice.Cancel();
+  else if (player.CurrentMode() != Mode::Playing)
+    notice.Fire();
+  return result;
+}
+
+unsigned Run(const Command& cmd, std::string* reply, std::uintptr_t callbackWindow) {
   if (cmd.verb == "open") return Open(cmd);
   if (cmd.verb == "close") return Close(cmd);
   static const char* const kDeviceVerbs[] = {"set",    "status", "play", "pause",
@@ -158,7 +190,10 @@ unsigned Run(const Command& cmd, std::string* reply) {
   Player& player = *it->second;
   if (cmd.verb == "set") return SetFormat(cmd);
   if (cmd.verb == "status") return Status(player, cmd, reply);
-  if (cmd.verb == "play") return Play(player, cmd);
+  // Every other command supersedes the notification of an earlier play.
+  Notice& notice = *Notices().at(it->first);
+  notice.Cancel();
+  if (cmd.verb == "play") return PlayNotified(player, notice, cmd, callbackWindow);
   if (cmd.verb == "seek") return Seek(player, cmd);
   if (!cmd.args.empty()) return mciErrUnrecognizedKeyword;
   if (cmd.verb == "pause") player.Pause();
@@ -170,13 +205,13 @@ unsigned Run(const Command& cmd, std::string* reply) {
 }  // namespace
 
 unsigned mciSendString(const std::string& command, std::string* returnBuffer, unsigned returnSize,
-                       std::uintptr_t /*callbackWindow*/) {
+                       std::uintptr_t callbackWindow) {
   std::string reply;
   unsigned error = mciOk;
   {
     std::lock_guard lock(TableMutex());
     std::optional<Command> cmd = ParseCommand(command, &error);
-    if (cmd) error = Run(*cmd, &reply);
+    if (cmd) error = Run(*cmd, &reply, callbackWindow);
   }
   if (returnBuffer)
     *returnBuffer = returnSize > 0 ? reply.substr(0, returnSize - 1) : std::string();

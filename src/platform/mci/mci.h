@@ -9,15 +9,21 @@
 //   open PATH alias NAME [wait]          PATH: "quoted", or everything up to the last " alias "
 //   set NAME time format ms [wait]
 //   status NAME length|position|mode [wait]   mode: playing, paused or stopped
-//   play NAME [from N] [to N] [repeat] [wait]   returns at once unless wait is given; repeat
+//   play NAME [from N] [to N] [repeat] [wait] [notify]
+//                                        returns at once unless wait is given; repeat
 //                                        plays the source's loop (or the whole) without end
 //   pause NAME [wait]    resume NAME [wait]    stop NAME [wait]
 //   seek NAME to start|end|N [wait]
 //   close NAME|all [wait]               all: waits until the output has played out and closed
 // PATH is a DOS path in CP932, resolved through the drive map; a path that resolves inside no
 // mapped drive names no file.
+//
+// "notify" on a play asks to be told when the device finishes: it has played to its end by
+// itself. A later play, pause, resume, stop, seek or close of the device cancels it, as MCI's
+// "superseded" and "aborted" would: nothing is told of that play then.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace velok::mci {
@@ -46,10 +52,17 @@ enum : unsigned {
 };
 
 // Runs one command. The reply (a number or a mode word) is cut to returnSize - 1 bytes and stored
-// in *returnBuffer when it is given. callbackWindow is accepted for the shape of the call; no
-// notification is ever sent.
+// in *returnBuffer when it is given. callbackWindow is the value a notification of this command
+// is told with (see "notify"); the program chooses it.
 unsigned mciSendString(const std::string& command, std::string* returnBuffer, unsigned returnSize,
                        std::uintptr_t callbackWindow);
+
+// The program's handler of notifications, set once: called with the callbackWindow of the play
+// that asked for it. It is called on any thread (the audio thread as a rule, the caller's for a
+// play that has nothing left to play), with locks of the device held: it must not send commands
+// or wait, only post to its own thread.
+using NotifyHandler = std::function<void(std::uintptr_t callbackWindow)>;
+void SetNotifyHandler(NotifyHandler handler);
 
 // The volume of the sound output, one for every device as the sound card's wave and MIDI volume
 // is: 0 (silent) to 1 (the file's own level, at start). Devices open and opened later play at it.
