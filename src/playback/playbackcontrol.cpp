@@ -6,7 +6,9 @@
 #include <charconv>
 
 #include "core/mainstate.h"
+#include "platform/dos/asciicase.h"
 #include "platform/mci/mci.h"
+#include "playback/devicenotices.h"
 #include "playback/playchain.h"
 #include "playback/playtimers.h"
 #include "ui/text.h"
@@ -24,6 +26,12 @@ std::int32_t ToNumber(const std::string& text) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end ? value : 0;
+}
+
+// A status or a set asks; every other command moves or halts the device.
+bool Asks(std::string_view command) {
+  const std::string verb = dos::AsciiLower(command.substr(0, command.find(' ')));
+  return verb == "status" || verb == "set";
 }
 
 }  // namespace
@@ -44,6 +52,8 @@ PlaybackControl::PlaybackControl(const PlaybackControls& controls, PlayTimers& t
     timers_.TimerRetry.stop();
     timers_.Timer4.start();
   });
+  QObject::connect(&DeviceNotices::Instance(), &DeviceNotices::Finished, this,
+                   [this](std::uintptr_t id) { DeviceFinished(id); });
 }
 
 std::optional<std::int32_t> PlaybackControl::DevicePosition() {
@@ -52,11 +62,26 @@ std::optional<std::int32_t> PlaybackControl::DevicePosition() {
   return ToNumber(position.text);
 }
 
-MciAnswer PlaybackControl::Send(std::string_view command) {
+MciAnswer PlaybackControl::Send(std::string_view command, std::uintptr_t callbackWindow) {
+  if (!Asks(command)) notifyId_ = 0;
   MciAnswer answer;
   answer.result = static_cast<std::uint16_t>(
-      mci::mciSendString(ShortString(command).str(), &answer.text, kReturnSize, 0));
+      mci::mciSendString(ShortString(command).str(), &answer.text, kReturnSize, callbackWindow));
   return answer;
+}
+
+MciAnswer PlaybackControl::PlayOn() {
+  const std::uintptr_t id = DeviceNotices::NextId();
+  const MciAnswer answer = Send(DeviceCommand("play", repeating_ ? "repeat notify" : "notify"), id);
+  if (answer.result == 0) notifyId_ = id;
+  return answer;
+}
+
+void PlaybackControl::DeviceFinished(std::uintptr_t id) {
+  // A notification of a play superseded since, or of a file closed, is late: nothing follows.
+  if (id != notifyId_ || !timers_.Timer3.isActive()) return;
+  finished_ = true;
+  Timer3Timer();
 }
 
 std::string PlaybackControl::OpenCommand(std::string_view path) {
@@ -115,10 +140,14 @@ void PlaybackControl::Timer11Timer() {
   play_.BarScale = play_.TrackLength >= 512 ? play_.TrackLength / 512 : 1;
   play_.ResumePending = false;
 
-  // Start. A run whose sound output never opened ends here: no file of it could be heard. One
+  // Start: the device tells of the end. A single entry played endlessly repeats on the device, one
+  // start that never ends by itself.
+  finished_ = false;
+  repeating_ = play_.PlayStep == Step::Single && play_.Options.Endless;
+  // A run whose sound output never opened ends here: no file of it could be heard. One
   // that was heard has lost its output: the file is given up after a pause; the first such file
   // is skipped as any other, the next one is kept until the output comes back.
-  if (const MciAnswer played = Send(DeviceCommand("play")); played.result != 0) {
+  if (const MciAnswer played = PlayOn(); played.result != 0) {
     const bool noOutput = played.result == mci::mciErrHardware;
     if (noOutput && !play_.OutputOpened) {
       Send(DeviceCommand("Close", "wait"));
@@ -144,7 +173,7 @@ void PlaybackControl::Timer3Timer() {
   // Resume after a seek on the play bar.
   if (play_.ResumePending) {
     play_.ResumePending = false;
-    Send(DeviceCommand("play"));
+    PlayOn();
     timers_.Timer3.start();
     Q_EMIT Resumed();
     return;
@@ -164,9 +193,10 @@ void PlaybackControl::Timer3Timer() {
     Q_EMIT Polled();
   }
 
-  // The end of the file, reached or asked for.
-  if (play_.TrackPosition >= play_.TrackLength || run_.StopRequested ||
+  // The end of the file, reached (the device told of it, or the poll found it) or asked for.
+  if (finished_ || play_.TrackPosition >= play_.TrackLength || run_.StopRequested ||
       play_.SkipRequest != Skip::EndOfFile || position.result != 0) {
+    finished_ = false;
     ShowBar(false);
     ui_.PanelBar->parentWidget()->repaint(ui_.PanelBar->geometry());
     Send(DeviceCommand("Stop", "wait"));

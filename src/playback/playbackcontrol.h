@@ -1,7 +1,8 @@
 #pragma once
 // Playback control: opening and starting the chosen file (Timer11), polling its position once a
-// second and ending it (Timer3), the time labels, the end of a run, and the one place the device
-// commands are sent. The one device is always the alias kDeviceAlias.
+// second and ending it (Timer3) at once when the device tells that it has finished, the time
+// labels, the end of a run, and the one place the device commands are sent. The one device is
+// always the alias kDeviceAlias.
 
 #include <QObject>
 #include <cstdint>
@@ -55,7 +56,11 @@ class PlaybackControl : public QObject {
   // The play bar comes or goes.
   void ShowBar(bool shown);
 
-  MciAnswer Send(std::string_view command);
+  // callbackWindow is what the device tells a notification with. Any command but a status or a
+  // set supersedes the notification of the last play.
+  MciAnswer Send(std::string_view command, std::uintptr_t callbackWindow = 0);
+  // "play Zorpa", asking to be told of the end; "repeat" too when the file started repeating.
+  MciAnswer PlayOn();
   // Where the file on the device stands now, in milliseconds; nullopt when none is open.
   std::optional<std::int32_t> DevicePosition();
 
@@ -79,12 +84,17 @@ class PlaybackControl : public QObject {
  private:
   // Closes the device; next goes on with the chain.
   void GiveUpFile(QTimer& next);
+  // The device tells that the play given id has played to its end.
+  void DeviceFinished(std::uintptr_t id);
 
   PlaybackControls ui_;
   PlayTimers& timers_;
   RunFlags& run_;
   PlayState& play_;
   WindowCaption& caption_;
+  std::uintptr_t notifyId_ = 0;  // the last play's, 0 once a command superseded it
+  bool finished_ = false;        // the device has told of the end of the file open
+  bool repeating_ = false;       // the file open plays over and over: "単独" with endless play
 };
 
 }  // namespace velok

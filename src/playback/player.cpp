@@ -186,13 +186,14 @@ void Player::SeekTo(std::int64_t ms) {
   const std::int64_t step =
       std::clamp<std::int64_t>(ms / scale, 0, std::max<std::int64_t>(steps, 0));
   const std::int64_t at = step * scale;
-  // The device pauses; the next poll plays on from the new position.
+  // The device pauses; the poll that comes at once plays on from the new position.
   play_.ResumePending = true;
   control_.Send(DeviceCommand("pause", "wait"));
   if (step == 0)
     control_.Send(DeviceCommand("seek", "to start wait"));
   else
     control_.Send(DeviceCommand("seek", "to " + std::to_string(at) + " wait"));
+  timers_.PollAtOnce();
   if (run_.Playing) SetState(PlayerState::Paused);
   SetPosition(at);
   Q_EMIT Seeked(at);
@@ -203,7 +204,7 @@ void Player::SeekExactly(std::int64_t ms) {
   control_.Send(DeviceCommand("pause", "wait"));
   control_.Send(DeviceCommand("seek", "to " + std::to_string(at) + " wait"));
   // Playing on at once, no poll has to come first: the state never leaves Playing.
-  if (state_ == PlayerState::Playing) control_.Send(DeviceCommand("play"));
+  if (state_ == PlayerState::Playing) control_.PlayOn();
   SetPosition(at);
   Q_EMIT Seeked(at);
 }

@@ -45,7 +45,8 @@ class Player : public QObject {
   // "Skip" and "BS": the run moves one entry on or back; without a run, one starts.
   void Next();
   void Previous();
-  // The play bar's step nearest below ms; the device holds there until the next poll plays on.
+  // The play bar's step nearest below ms; the device holds there until the poll that comes at
+  // once plays on.
   void SeekTo(std::int64_t ms);
   // The remote's seek: to ms exactly (0 to the length). A file playing plays on from there at
   // once; one held stays held.

@@ -31,6 +31,12 @@ void PlayTimers::PollNormally() {
   if (Timer3.interval() != pollMs_) Timer3.setInterval(pollMs_);
 }
 
+void PlayTimers::PollAtOnce() {
+  if (!Timer3.isActive()) return;
+  Timer3.setInterval(0);
+  Timer3.start();
+}
+
 void PlayTimers::SetPollIntervals(int pollMs, int quickPollMs) {
   pollMs_ = pollMs;
   quickPollMs_ = quickPollMs;

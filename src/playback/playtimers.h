@@ -25,6 +25,10 @@ struct PlayTimers {
   // Timer3 polls quickly while a stop is awaited, and once a second again at its next tick.
   void PollQuickly();
   void PollNormally();
+  // A file that is being polled gets its next poll as soon as the window is free (a seek's resume
+  // is heard at once); the tick after it is at the normal pace again. A poll still to come is
+  // moved, not added to.
+  void PollAtOnce();
   int PollInterval() const { return pollMs_; }
   // Tests run the chain faster with shorter intervals; the program never calls this.
   void SetPollIntervals(int pollMs, int quickPollMs);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -42,39 +43,45 @@ class PlayBarTest : public PlayFixture {
   }
 };
 
-TEST_F(PlayBarTest, ThumbLeftAtAPlaceSeeksThereAndThePollResumes) {
+TEST_F(PlayBarTest, ThumbLeftAtAPlaceSeeksThereAndPlaysOnAtOnce) {
   StartLong();
   ASSERT_EQ(started_, std::vector<std::string>({"LONG.MID"}));
   EXPECT_TRUE(ui().PanelBar->isVisible());
   ASSERT_EQ(ui().ScrollBar1->maximum(), 512);
   ASSERT_EQ(st().play.BarScale, 195);
+  QSignalSpy seeked(&player(), &Player::Seeked);
 
   // One move of the thumb: the step's notification sees the old place, the end of the action
-  // the new one.
+  // the new one. The device holds there until the poll that comes at once, not a second later,
+  // plays on.
   ui().ScrollBar1->setSliderPosition(256);
-  QTest::qWait(5);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return !seeked.isEmpty() && seeked.last().at(0).toLongLong() == 49920 &&
+               !st().play.ResumePending;
+      },
+      1000))
+      << "no poll played on; the next would come a minute later";
   EXPECT_EQ(ui().ScrollBar1->value(), 256);
-  EXPECT_EQ(st().play.ResumePending, 1);
-  EXPECT_NE(Mode(), "playing");
-  EXPECT_EQ(Position(), "49920");
   EXPECT_EQ(ui().Label6->text().toStdString(), "49");
-
-  playbackControl().Timer3Timer();
-  EXPECT_EQ(st().play.ResumePending, 0);
   EXPECT_EQ(Mode(), "playing");
+  EXPECT_GE(std::stoi(Position()), 49920);
   EXPECT_TRUE(timers().Timer3.isActive());
+  EXPECT_EQ(timers().Timer3.interval(), 60000) << "the poll after it comes at the normal pace";
 
   // A line step to the right from 256 ends at 257.
   ui().ScrollBar1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   QTest::qWait(5);
+  EXPECT_EQ(seeked.last().at(0).toLongLong(), 257 * 195);
   // The device counts in frames: a seek may read back one millisecond short.
-  EXPECT_NEAR(std::stoi(Position()), 257 * 195, 1);
+  EXPECT_GE(std::stoi(Position()), 257 * 195 - 1);
 
   // The far left seeks to the start.
   ui().ScrollBar1->setSliderPosition(0);
   QTest::qWait(5);
-  EXPECT_EQ(Position(), "0");
+  EXPECT_EQ(seeked.last().at(0).toLongLong(), 0);
   EXPECT_EQ(ui().Label6->text().toStdString(), "0");
+  EXPECT_EQ(Mode(), "playing");
 }
 
 TEST_F(PlayBarTest, DraggingTheThumbWithTheMouseSeeksWhereItIsReleased) {
@@ -99,10 +106,15 @@ TEST_F(PlayBarTest, DraggingTheThumbWithTheMouseSeeksWhereItIsReleased) {
   QApplication::sendEvent(bar, &move);
   const int released = bar->value();
   ASSERT_GT(released, 0);
+  QSignalSpy seeked(&player(), &Player::Seeked);
   QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb.center() + QPoint(40, 0));
   QTest::qWait(5);
-  // The device counts in frames: a seek may read back one millisecond short.
-  EXPECT_NEAR(std::stoi(Position()), released * 195, 1);
+  ASSERT_FALSE(seeked.isEmpty());
+  EXPECT_EQ(seeked.last().at(0).toLongLong(), released * 195);
+  // The device counts in frames: a seek may read back one millisecond short. It plays on from
+  // there at once.
+  EXPECT_GE(std::stoi(Position()), released * 195 - 1);
+  EXPECT_EQ(Mode(), "playing");
 }
 
 TEST_F(PlayBarTest, ASeekFromElsewhereMovesTheThumbAndTheSeconds) {

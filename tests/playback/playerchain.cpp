@@ -34,17 +34,23 @@ PlayerChain::PlayerChain()
       remote_(&window_, player_, [this] { ++quits_; }) {
   setenv("SDL_DISKAUDIOFILE", audioDir_.filePath(QStringLiteral("out.raw")).toUtf8().constData(),
          1);
-  setenv("SDL_DISKAUDIODELAY", "0", 1);
-  for (const char* name : {"ONE.WAV", "TWO.WAV", "THREE.WAV"}) {
-    drives_.WriteFile(std::string("c/MUSIC/") + name, Tone(kWavMs));
+  // The driver's real-time pace: a file ends by itself, and its device tells so, only once its
+  // time has passed.
+  unsetenv("SDL_DISKAUDIODELAY");
+  for (const char* name : {"ONE.WAV", "TWO.WAV", "THREE.WAV"})
     entries_.push_back(std::string("C:\\MUSIC\\") + name);
-  }
+  WriteFiles(kWavMs);
   play_.PlayStep = Step::Sequential;
   for (QTimer* t : {&timers_.Timer2, &timers_.Timer4, &timers_.Timer11, &timers_.TimerRetry})
     t->setInterval(1);
   timers_.SetPollIntervals(600000, 1);
   QObject::connect(&timers_.Timer2, &QTimer::timeout, &timers_.Timer2, [this] { Timer2Timer(); });
   QObject::connect(&timers_.Timer4, &QTimer::timeout, &timers_.Timer4, [this] { Timer4Timer(); });
+}
+
+void PlayerChain::WriteFiles(int ms) {
+  for (const char* name : {"ONE.WAV", "TWO.WAV", "THREE.WAV"})
+    drives_.WriteFile(std::string("c/MUSIC/") + name, Tone(ms));
 }
 
 void PlayerChain::TearDown() {

@@ -3,7 +3,9 @@
 // device half of the play chain (PlaybackControl's open and polls, SDL's disk driver taking the
 // sound) and a play list of real WAV files on a temporary drive map, whose entries the list half
 // of the chain steps through with the chain's own decisions. Polls come only when a test asks
-// for one, or at once while a stop is awaited, so every state holds until a request changes it.
+// for one, at once while a stop is awaited, or when a seek plays on; a file ends by itself when
+// its device tells so, at a real-time pace, so every state holds until a request or the end of
+// a file changes it.
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -31,6 +33,8 @@ class PlayerChain : public ::testing::Test {
   PlayerChain();
   void TearDown() override;
 
+  // The three files, each ms long.
+  void WriteFiles(int ms);
   // The entry of the play list the next run starts at.
   void SetPlayPosition(int position) { position_ = position; }
   // The upper-case file name of the player's entry ("" when none).

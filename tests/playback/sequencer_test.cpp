@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/pathtext.h"
+#include "platform/mci/mci.h"
 #include "playback/playbackcontrol.h"
 #include "playback/sequencer.h"
 #include "playfixture.h"
@@ -111,14 +112,6 @@ TEST_F(SequencerTest, OrdersAndWrapRules) {
        0,
        {"B.WAV", "C.WAV", "B.WAV", "C.WAV"}},
       {"double click, once", 0, false, 1, OrderCase::DoubleClick, 0, 0, {"B.WAV"}},
-      {"double click, endless repeats",
-       0,
-       true,
-       1,
-       OrderCase::DoubleClick,
-       0,
-       3,
-       {"B.WAV", "B.WAV", "B.WAV"}},
       {"Skip while idle starts", 0, false, -1, OrderCase::Skip, 0, 0, {"A.WAV", "B.WAV", "C.WAV"}},
   };
   ThreeFiles();
@@ -156,6 +149,34 @@ TEST_F(SequencerTest, OrdersAndWrapRules) {
     EXPECT_EQ(f.windowTitle(), Q(st().play.IdleTitle));
     TearDown();
   }
+}
+
+// A double click with endless play on repeats the entry on the device, gaplessly: one start, which
+// the file history records once however often the file goes round.
+TEST_F(SequencerTest, ADoubleClickWithEndlessPlayRepeatsOnTheDeviceAsOneStart) {
+  Wav("MUSIC/A.WAV", 40);
+  Wav("MUSIC/B.WAV", 300);
+  WriteIni("SAISEIM=0,1,0,0,0,1,1,0\r\nFILEHIS=20\r\nINDEX=-1,1\r\n");
+  Start();
+  const QRect item = ui().ListBox4->visualRect(ui().ListBox4->model()->index(1, 0));
+  QTest::mouseDClick(ui().ListBox4->viewport(), Qt::LeftButton, {}, item.center());
+  int last = -1;
+  bool wrapped = false;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::string at;
+        if (mci::mciSendString("status Zorpa position", &at, 30, 0) != 0) return false;
+        wrapped = last > 150 && std::stoi(at) < last;
+        last = std::stoi(at);
+        return wrapped || started_.size() > 1;
+      },
+      20000))
+      << "B.WAV neither went round nor started again";
+  EXPECT_TRUE(wrapped);
+  ui().Button5->click();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(started_, Names({"B.WAV"}));
+  EXPECT_EQ(st().lists.HisList, Names({"C:\\MUSIC\\B.WAV"}));
 }
 
 // Endless play is the state's mark: set there with the check box left alone, the run goes round.

@@ -1,0 +1,123 @@
+// The chain learns of a file's end from the device, not from its once-a-second poll: the polls of
+// these tests never come unless a test makes one, so every file that ends here ended because its
+// device told so. A seek plays on at once for the same reason.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/mci/mci.h"
+#include "playerchain.h"
+
+namespace velok::test {
+namespace {
+
+class DeviceFinishTest : public PlayerChain {
+ protected:
+  DeviceFinishTest() {
+    QObject::connect(&player_, &Player::EntryChanged, &watch_,
+                     [this](const std::string& entry) { entries_seen_.push_back(entry); });
+    QObject::connect(&control_, &PlaybackControl::FileStarted, &watch_,
+                     [this](const std::string&) { ++starts_; });
+  }
+  static std::string Status(const char* item) {
+    std::string reply;
+    mci::mciSendString(std::string("status Zorpa ") + item, &reply, 30, 0);
+    return reply;
+  }
+
+  const QObject watch_;
+  std::vector<std::string> entries_seen_;
+  int starts_ = 0;
+};
+
+TEST_F(DeviceFinishTest, EachFileEndsWhenItsDeviceFinishesWithoutAPoll) {
+  WriteFiles(300);
+  ASSERT_TRUE(player_.Play());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return entries_seen_.size() >= 4; }, 20000))
+      << "the run stands at " << EntryName() << ", waiting for a poll";
+  EXPECT_EQ(std::vector<std::string>(entries_seen_.begin(), entries_seen_.begin() + 4),
+            std::vector<std::string>({entries_[0], entries_[1], entries_[2], entries_[0]}));
+}
+
+TEST_F(DeviceFinishTest, ARemoteSeekPlaysOnAndItsEndIsStillTold) {
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  // The seek's own play asks for the end too: the file ends from there with no poll.
+  remote_.Seek(qlonglong{kWavMs - 200} * 1000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return EntryName() == "TWO.WAV"; }, 20000))
+      << "the run stands at " << EntryName() << ", waiting for a poll";
+}
+
+TEST_F(DeviceFinishTest, ALateNotificationOfAClosedFileDoesNothing) {
+  WriteFiles(300);
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  // ONE finishes while the window is busy: its notification waits in the queue.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Status("mode") != "stopped") {
+    ASSERT_LT(std::chrono::steady_clock::now(), limit);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // Still busy, the window ends ONE by a skip and starts TWO, with THREE's length, by hand.
+  play_.SkipRequest = Skip::Forward;
+  ASSERT_TRUE(control_.PollNow());
+  timers_.Timer4.stop();
+  WriteFiles(kWavMs);
+  play_.SkipRequest = Skip::EndOfFile;
+  play_.CurrentFile = entries_[1];
+  control_.Timer11Timer();
+  ASSERT_EQ(EntryName(), "TWO.WAV");
+  // The window is free: ONE's notification comes, and TWO plays on.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(EntryName(), "TWO.WAV");
+  EXPECT_TRUE(timers_.Timer3.isActive()) << "TWO was ended by ONE's notification";
+  EXPECT_EQ(Status("mode"), "playing");
+}
+
+TEST_F(DeviceFinishTest, ASingleEntryPlayedEndlesslyRepeatsOnTheDeviceAsOneStart) {
+  WriteFiles(300);
+  play_.PlayStep = Step::Single;
+  play_.Options.Endless = true;
+  SetPlayPosition(1);
+  ASSERT_TRUE(player_.Play());
+  // The device goes round: its position falls back while the one file stays open.
+  int last = -1;
+  bool wrapped = false;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::string at = Status("position");
+        if (at.empty()) return false;
+        const int ms = std::stoi(at);
+        wrapped = last > 150 && ms < last;
+        last = ms;
+        return wrapped || starts_ > 1;
+      },
+      20000))
+      << "the file neither went round nor started again";
+  EXPECT_TRUE(wrapped);
+  EXPECT_EQ(starts_, 1) << "the file history would record it at every round";
+  EXPECT_EQ(EntryName(), "TWO.WAV");
+  EXPECT_EQ(Status("mode"), "playing");
+}
+
+TEST_F(DeviceFinishTest, ADragsManySeeksPlayOnOnceAndAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  int resumed = 0;
+  const QObject watch;  // the count ends with the test's own values
+  QObject::connect(&control_, &PlaybackControl::Resumed, &watch, [&] { ++resumed; });
+  for (int ms = 1000; ms <= 5000; ms += 100) player_.SeekTo(ms);
+  EXPECT_EQ(player_.State(), PlayerState::Paused);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(resumed, 1) << "each seek of the drag left a poll of its own";
+  EXPECT_EQ(player_.State(), PlayerState::Playing);
+  EXPECT_FALSE(play_.ResumePending);
+  EXPECT_EQ(Status("mode"), "playing");
+  EXPECT_GE(std::stoi(Status("position")), 5000 / play_.BarScale * play_.BarScale - 1);
+}
+
+}  // namespace
+}  // namespace velok::test
