@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +47,23 @@ TEST_F(DeviceFinishTest, EachFileEndsWhenItsDeviceFinishesWithoutAPoll) {
             std::vector<std::string>({entries_[0], entries_[1], entries_[2], entries_[0]}));
 }
 
+// The device finishes once its sound is all handed to the output, which plays it a while later:
+// the step that ended ONE read its heard position short of its end, and TWO opened at once.
+TEST_F(DeviceFinishTest, TheNextFileOpensBeforeThePreviousHasAllBeenHeard) {
+  constexpr int kMs = 300;
+  WriteFiles(kMs);
+  std::optional<std::int32_t> heardAtTwo;
+  const QObject watch;  // the connection ends with the test's own values
+  QObject::connect(&control_, &PlaybackControl::FileStarted, &watch, [&](const std::string&) {
+    // TWO has not been polled yet: the position is the last one ONE's device gave.
+    if (starts_ == 2) heardAtTwo = play_.TrackPosition;
+  });
+  ASSERT_TRUE(player_.Play());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heardAtTwo.has_value(); }, 20000))
+      << "the run stands at " << EntryName() << ", waiting for a poll";
+  EXPECT_LT(*heardAtTwo, kMs) << "ONE had been heard whole before TWO opened";
+}
+
 TEST_F(DeviceFinishTest, ARemoteSeekPlaysOnAndItsEndIsStillTold) {
   ASSERT_NO_FATAL_FAILURE(StartRun());
   // The seek's own play asks for the end too: the file ends from there with no poll.
@@ -78,30 +97,44 @@ TEST_F(DeviceFinishTest, ALateNotificationOfAClosedFileDoesNothing) {
   EXPECT_EQ(Status("mode"), "playing");
 }
 
+// The device's position falls back while the one file stays open; false when it did not within
+// 20 s, or the file started again instead.
+bool WentRound(const std::function<std::string()>& position, const int& starts) {
+  int last = -1;
+  bool wrapped = false;
+  const bool done = QTest::qWaitFor(
+      [&] {
+        const std::string at = position();
+        if (at.empty()) return false;
+        const int ms = std::stoi(at);
+        wrapped = last > 150 && ms < last;
+        last = ms;
+        return wrapped || starts > 1;
+      },
+      20000);
+  return done && wrapped;
+}
+
 TEST_F(DeviceFinishTest, ASingleEntryPlayedEndlesslyRepeatsOnTheDeviceAsOneStart) {
   WriteFiles(300);
   play_.PlayStep = Step::Single;
   play_.Options.Endless = true;
   SetPlayPosition(1);
   ASSERT_TRUE(player_.Play());
-  // The device goes round: its position falls back while the one file stays open.
-  int last = -1;
-  bool wrapped = false;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const std::string at = Status("position");
-        if (at.empty()) return false;
-        const int ms = std::stoi(at);
-        wrapped = last > 150 && ms < last;
-        last = ms;
-        return wrapped || starts_ > 1;
-      },
-      20000))
-      << "the file neither went round nor started again";
-  EXPECT_TRUE(wrapped);
+  const auto position = [] { return Status("position"); };
+  ASSERT_TRUE(WentRound(position, starts_)) << "the file started " << starts_ << " times";
   EXPECT_EQ(starts_, 1) << "the file history would record it at every round";
   EXPECT_EQ(EntryName(), "TWO.WAV");
   EXPECT_EQ(Status("mode"), "playing");
+
+  // Another order, or endless play off, leaves the file repeating until it is skipped.
+  player_.SetEndless(false);
+  player_.SetPlayStep(Step::Sequential);
+  ASSERT_TRUE(WentRound(position, starts_)) << "the file started " << starts_ << " times";
+  EXPECT_EQ(starts_, 1);
+  player_.Next();
+  ASSERT_NO_FATAL_FAILURE(Poll());
+  EXPECT_EQ(EntryName(), "THREE.WAV");
 }
 
 TEST_F(DeviceFinishTest, ADragsManySeeksPlayOnOnceAndAtOnce) {
