@@ -152,8 +152,10 @@ unsigned Close(const Command& cmd) {
   }
   // A device closed before its end tells nothing of it.
   for (const auto& [key, player] : closing) {
-    Notices()[key]->Cancel();
-    Notices().erase(key);
+    if (const auto notice = Notices().find(key); notice != Notices().end()) {
+      notice->second->Cancel();
+      Notices().erase(notice);
+    }
   }
   if (!all) return mciOk;  // what the device finished plays on as `closing` goes
   closing.clear();
@@ -162,17 +164,15 @@ unsigned Close(const Command& cmd) {
   return mciOk;
 }
 
-// A play asking for a notification arms it before the device starts, so that an end however near
-// is told; a play with nothing left to play has ended already.
+// A play asking for a notification arms it once the device plays this play's content, so that
+// the end of the play it supersedes is never taken for its own; an end that came before the arm
+// (the device was quicker, or the play waited for it) is told at once.
 unsigned PlayNotified(Player& player, Notice& notice, const Command& cmd,
                       std::uintptr_t callbackWindow) {
-  if (!cmd.notify) return Play(player, cmd);
-  notice.Arm(callbackWindow);
   const unsigned result = Play(player, cmd);
-  if (result != mciOk)
-    notice.Cancel();
-  else if (player.CurrentMode() != Mode::Playing)
-    notice.Fire();
+  if (result != mciOk || !cmd.notify) return result;
+  notice.Arm(callbackWindow);
+  if (player.CurrentMode() != Mode::Playing) notice.Fire();
   return result;
 }
 
