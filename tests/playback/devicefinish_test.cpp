@@ -6,18 +6,35 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/dos/pathtext.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/smfwriter.h"
 #include "playerchain.h"
 
 namespace velok::test {
 namespace {
+
+// What the disk driver has written to path, as 16-bit samples.
+std::vector<std::int16_t> Capture(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                           static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+  }
+  return samples;
+}
 
 class DeviceFinishTest : public PlayerChain {
  protected:
@@ -150,6 +167,42 @@ TEST_F(DeviceFinishTest, ADragsManySeeksPlayOnOnceAndAtOnce) {
   EXPECT_FALSE(play_.ResumePending);
   EXPECT_EQ(Status("mode"), "playing");
   EXPECT_GE(std::stoi(Status("position")), 5000 / play_.BarScale * play_.BarScale - 1);
+}
+
+// Three files in order come out of the output back to back: after ONE's last sample TWO's first,
+// with not one sample of silence between them.
+TEST_F(DeviceFinishTest, FilesInOrderComeOutBackToBackWithNoAddedSilence) {
+  std::vector<std::int16_t> expected;
+  std::uint32_t x = 12345;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    // Noise with no zero sample, so that the capture shows where each file starts.
+    std::vector<std::int16_t> samples(8000 * 3 / 10);
+    for (auto& v : samples) {
+      x = x * 1103515245u + 12345u;
+      v = static_cast<std::int16_t>((x >> 20) | 1);
+    }
+    drives_.WriteFile("c/MUSIC/" + dos::FileNamePart(entries_[i]), mci::WavPcm16(8000, 1, samples));
+    expected.insert(expected.end(), samples.begin(), samples.end());
+  }
+  ASSERT_TRUE(player_.Play());
+  const std::string heard = audioDir_.filePath(QStringLiteral("out.raw")).toStdString();
+  std::vector<std::int16_t> captured;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        captured = Capture(heard);
+        const auto first =
+            std::find_if(captured.begin(), captured.end(), [](std::int16_t s) { return s != 0; });
+        if (captured.end() - first < static_cast<long>(expected.size())) return false;
+        captured.erase(captured.begin(), first);
+        return true;
+      },
+      20000))
+      << "the output held " << captured.size() << " samples";
+  captured.resize(expected.size());
+  const auto differ = std::mismatch(captured.begin(), captured.end(), expected.begin());
+  EXPECT_EQ(differ.first, captured.end())
+      << "the output differs from the three files at sample " << (differ.first - captured.begin())
+      << " (ONE is " << expected.size() / 3 << " samples)";
 }
 
 }  // namespace
