@@ -59,15 +59,25 @@ TEST_F(PlaybackControlTest, LengthGivesTheBarItsRangeAndScale) {
       Midi("MUSIC/T.MID", c.ms);
     else
       Wav("MUSIC/T.WAV", c.ms);
+    // What the open leaves as the file starts: a short one may end as soon as its device tells.
+    struct {
+      std::string label5, label6;
+      int maximum = -1, value = -1;
+      bool polled = false;
+    } seen;
+    onStart_ = [&](int) {
+      seen = {ui().Label5->text().toStdString(), ui().Label6->text().toStdString(),
+              ui().ScrollBar1->maximum(), ui().ScrollBar1->value(), timers().Timer3.isActive()};
+    };
     StartOne();
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_EQ(st().play.TrackLength, c.ms);
-    EXPECT_EQ(ui().Label5->text().toStdString(), c.label5);
-    EXPECT_EQ(ui().Label6->text().toStdString(), "0");
-    EXPECT_EQ(ui().ScrollBar1->maximum(), c.maximum);
-    EXPECT_EQ(ui().ScrollBar1->value(), 0);
+    EXPECT_EQ(seen.label5, c.label5);
+    EXPECT_EQ(seen.label6, "0");
+    EXPECT_EQ(seen.maximum, c.maximum);
+    EXPECT_EQ(seen.value, 0);
     EXPECT_EQ(st().play.BarScale, c.scale);
-    EXPECT_TRUE(timers().Timer3.isActive());
+    EXPECT_TRUE(seen.polled);
     EXPECT_EQ(static_cast<int>(st().play.WrapGuard) & 1, 1);
     TearDown();
     std::remove(drives.Host(c.midi ? "c/MUSIC/T.MID" : "c/MUSIC/T.WAV").c_str());

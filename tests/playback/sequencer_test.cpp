@@ -176,7 +176,8 @@ TEST_F(SequencerTest, ADoubleClickWithEndlessPlayRepeatsOnTheDeviceAsOneStart) {
   ui().Button5->click();
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"B.WAV"}));
-  EXPECT_EQ(st().lists.HisList, Names({"C:\\MUSIC\\B.WAV"}));
+  ASSERT_EQ(st().lists.HisList.size(), 1u);
+  EXPECT_EQ(dos::UpperCaseName(st().lists.HisList[0]), "C:\\MUSIC\\B.WAV");
 }
 
 // Endless play is the state's mark: set there with the check box left alone, the run goes round.
@@ -248,8 +249,9 @@ TEST_F(SequencerTest, CaptionMinimizeHistoryAndSound) {
   EXPECT_EQ(ApplicationTitle(), Q(st().play.IdleTitle));
   ASSERT_EQ(st().lists.HisList.size(), 3u);
   EXPECT_EQ(dos::UpperCaseName(st().lists.HisList[2]), "C:\\MUSIC\\C.WAV");
-  const std::string audio = Audio();
-  ASSERT_GE(audio.size(), 640u);
+  // The run ends as soon as C's device has handed it all to the output, which may still play it.
+  std::string audio;
+  ASSERT_TRUE(WaitUntil([&] { return (audio = Audio()).size() >= 640u; }));
   int peak = 0;
   for (std::size_t i = 0; i + 1 < audio.size(); i += 2) {
     const auto s = static_cast<std::int16_t>(static_cast<unsigned char>(audio[i]) |

@@ -20,14 +20,16 @@ namespace {
 using mci::WavPcm16;
 
 constexpr int kRate = 8000;
+constexpr int kMs = 2500;
 
 class Notify : public AudioCapture {
  protected:
   void SetUp() override {
     AudioCapture::SetUp();
-    // A real-time pace, so that every command reaches the device before it has finished.
+    // A real-time pace, and a file longer than the output renders ahead, so that every command
+    // reaches the device before it has finished.
     unsetenv("SDL_DISKAUDIODELAY");
-    const std::vector<std::int16_t> tone(kRate * 3 / 10, 4000);
+    const std::vector<std::int16_t> tone(kRate * kMs / 1000, 4000);
     path_ = WriteFile("tone.wav", WavPcm16(kRate, 1, tone));
     mci::SetNotifyHandler([this](std::uintptr_t callbackWindow) {
       const std::lock_guard lock(mutex_);
@@ -49,7 +51,7 @@ class Notify : public AudioCapture {
       ASSERT_EQ(Send("status w mode"), 0u);
       const std::string mode = Reply();
       ASSERT_EQ(Send("status w position"), 0u);
-      if (mode == "stopped" && Reply() == "300") return;
+      if (mode == "stopped" && Reply() == std::to_string(kMs)) return;
       ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the device never reached its end";
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -127,7 +129,7 @@ TEST_F(Notify, WhatHaltsOrReplaysTheDeviceFirstCancelsTheNotification) {
 TEST_F(Notify, ALaterNotifiedPlayIsToldWithItsOwnValueOnly) {
   Ok("open " + path_ + " alias w wait");
   ASSERT_EQ(SendFor("play w notify", 1), 0u);
-  ASSERT_EQ(SendFor("play w from 100 notify", 2), 0u);
+  ASSERT_EQ(SendFor("play w from 2000 notify", 2), 0u);
   EXPECT_EQ(AwaitTold(), std::vector<std::uintptr_t>{2});
   ASSERT_NO_FATAL_FAILURE(WaitForEnd());
   EXPECT_EQ(Told(), std::vector<std::uintptr_t>{2});
