@@ -36,6 +36,14 @@ class PlayBarTest : public PlayFixture {
     mci::mciSendString("status Zorpa position", &reply, 30, 0);
     return reply;
   }
+  // The last seek went to ms and the poll it asked for has played on (the test's own polls come
+  // once a minute).
+  bool PlayedOnFrom(const QSignalSpy& seeked, qlonglong ms) {
+    return WaitUntil([&] {
+      return !seeked.isEmpty() && seeked.last().at(0).toLongLong() == ms &&
+             !st().play.ResumePending;
+    });
+  }
   static std::string Mode() {
     std::string reply;
     mci::mciSendString("status Zorpa mode", &reply, 30, 0);
@@ -55,12 +63,7 @@ TEST_F(PlayBarTest, ThumbLeftAtAPlaceSeeksThereAndPlaysOnAtOnce) {
   // the new one. The device holds there until the poll that comes at once, not a second later,
   // plays on.
   ui().ScrollBar1->setSliderPosition(256);
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        return !seeked.isEmpty() && seeked.last().at(0).toLongLong() == 49920 &&
-               !st().play.ResumePending;
-      },
-      1000))
+  ASSERT_TRUE(PlayedOnFrom(seeked, 49920))
       << "no poll played on; the next would come a minute later";
   EXPECT_EQ(ui().ScrollBar1->value(), 256);
   EXPECT_EQ(ui().Label6->text().toStdString(), "49");
@@ -71,15 +74,13 @@ TEST_F(PlayBarTest, ThumbLeftAtAPlaceSeeksThereAndPlaysOnAtOnce) {
 
   // A line step to the right from 256 ends at 257.
   ui().ScrollBar1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  QTest::qWait(5);
-  EXPECT_EQ(seeked.last().at(0).toLongLong(), 257 * 195);
+  ASSERT_TRUE(PlayedOnFrom(seeked, 257 * 195));
   // The device counts in frames: a seek may read back one millisecond short.
   EXPECT_GE(std::stoi(Position()), 257 * 195 - 1);
 
   // The far left seeks to the start.
   ui().ScrollBar1->setSliderPosition(0);
-  QTest::qWait(5);
-  EXPECT_EQ(seeked.last().at(0).toLongLong(), 0);
+  ASSERT_TRUE(PlayedOnFrom(seeked, 0));
   EXPECT_EQ(ui().Label6->text().toStdString(), "0");
   EXPECT_EQ(Mode(), "playing");
 }
@@ -108,9 +109,7 @@ TEST_F(PlayBarTest, DraggingTheThumbWithTheMouseSeeksWhereItIsReleased) {
   ASSERT_GT(released, 0);
   QSignalSpy seeked(&player(), &Player::Seeked);
   QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb.center() + QPoint(40, 0));
-  QTest::qWait(5);
-  ASSERT_FALSE(seeked.isEmpty());
-  EXPECT_EQ(seeked.last().at(0).toLongLong(), released * 195);
+  ASSERT_TRUE(PlayedOnFrom(seeked, released * 195));
   // The device counts in frames: a seek may read back one millisecond short. It plays on from
   // there at once.
   EXPECT_GE(std::stoi(Position()), released * 195 - 1);
