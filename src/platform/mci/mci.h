@@ -19,8 +19,9 @@
 // mapped drive names no file.
 //
 // "notify" on a play asks to be told when the device finishes: it has played to its end by
-// itself. A later play, pause, resume, stop, seek or close of the device cancels it, as MCI's
-// "superseded" and "aborted" would: nothing is told of that play then.
+// itself, that is, handed all of it to the output, which still plays the last of it. A later play,
+// pause, resume, stop, seek or close of the device cancels it, as MCI's "superseded" and "aborted"
+// would: nothing is told of that play then.
 
 #include <cstdint>
 #include <functional>
@@ -58,7 +59,7 @@ unsigned mciSendString(const std::string& command, std::string* returnBuffer, un
                        std::uintptr_t callbackWindow);
 
 // The program's handler of notifications, set once: called with the callbackWindow of the play
-// that asked for it. It is called on any thread (the audio thread as a rule, the caller's for a
+// that asked for it. It is called on any thread (the output's thread as a rule, the caller's for a
 // play that has nothing left to play), with locks of the device held: it must not send commands
 // or wait, only post to its own thread.
 using NotifyHandler = std::function<void(std::uintptr_t callbackWindow)>;
