@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 #include "platform/mci/mci.h"
 #include "platform/mci/smfwriter.h"
 #include "playerchain.h"
+#include "wentround.h"
 
 namespace velok::test {
 namespace {
@@ -98,7 +98,7 @@ TEST_F(DeviceFinishTest, ALateNotificationOfAClosedFileDoesNothing) {
     ASSERT_LT(std::chrono::steady_clock::now(), limit);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  // Still busy, the window ends ONE by a skip and starts TWO, with THREE's length, by hand.
+  // Still busy, the window ends ONE by a skip and starts TWO by hand, long now so that it plays on.
   play_.SkipRequest = Skip::Forward;
   ASSERT_TRUE(control_.PollNow());
   timers_.Timer4.stop();
@@ -114,32 +114,14 @@ TEST_F(DeviceFinishTest, ALateNotificationOfAClosedFileDoesNothing) {
   EXPECT_EQ(Status("mode"), "playing");
 }
 
-// The device's position falls back while the one file stays open; false when it did not within
-// 20 s, or the file started again instead.
-bool WentRound(const std::function<std::string()>& position, const int& starts) {
-  int last = -1;
-  bool wrapped = false;
-  const bool done = QTest::qWaitFor(
-      [&] {
-        const std::string at = position();
-        if (at.empty()) return false;
-        const int ms = std::stoi(at);
-        wrapped = last > 150 && ms < last;
-        last = ms;
-        return wrapped || starts > 1;
-      },
-      20000);
-  return done && wrapped;
-}
-
 TEST_F(DeviceFinishTest, ASingleEntryPlayedEndlesslyRepeatsOnTheDeviceAsOneStart) {
   WriteFiles(300);
   play_.PlayStep = Step::Single;
   play_.Options.Endless = true;
   SetPlayPosition(1);
   ASSERT_TRUE(player_.Play());
-  const auto position = [] { return Status("position"); };
-  ASSERT_TRUE(WentRound(position, starts_)) << "the file started " << starts_ << " times";
+  const auto started = [&] { return starts_; };
+  ASSERT_TRUE(WentRound(started)) << "the file started " << starts_ << " times";
   EXPECT_EQ(starts_, 1) << "the file history would record it at every round";
   EXPECT_EQ(EntryName(), "TWO.WAV");
   EXPECT_EQ(Status("mode"), "playing");
@@ -147,7 +129,7 @@ TEST_F(DeviceFinishTest, ASingleEntryPlayedEndlesslyRepeatsOnTheDeviceAsOneStart
   // Another order, or endless play off, leaves the file repeating until it is skipped.
   player_.SetEndless(false);
   player_.SetPlayStep(Step::Sequential);
-  ASSERT_TRUE(WentRound(position, starts_)) << "the file started " << starts_ << " times";
+  ASSERT_TRUE(WentRound(started)) << "the file started " << starts_ << " times";
   EXPECT_EQ(starts_, 1);
   player_.Next();
   ASSERT_NO_FATAL_FAILURE(Poll());

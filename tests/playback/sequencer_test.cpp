@@ -10,13 +10,13 @@
 #include "messages.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dos/pathtext.h"
-#include "platform/mci/mci.h"
 #include "playback/playbackcontrol.h"
 #include "playback/sequencer.h"
 #include "playfixture.h"
 #include "ui/applicationtitle.h"
 #include "ui/listbox.h"
 #include "ui/text.h"
+#include "wentround.h"
 
 namespace velok::test {
 namespace {
@@ -160,19 +160,8 @@ TEST_F(SequencerTest, ADoubleClickWithEndlessPlayRepeatsOnTheDeviceAsOneStart) {
   Start();
   const QRect item = ui().ListBox4->visualRect(ui().ListBox4->model()->index(1, 0));
   QTest::mouseDClick(ui().ListBox4->viewport(), Qt::LeftButton, {}, item.center());
-  int last = -1;
-  bool wrapped = false;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        std::string at;
-        if (mci::mciSendString("status Zorpa position", &at, 30, 0) != 0) return false;
-        wrapped = last > 150 && std::stoi(at) < last;
-        last = std::stoi(at);
-        return wrapped || started_.size() > 1;
-      },
-      20000))
-      << "B.WAV neither went round nor started again";
-  EXPECT_TRUE(wrapped);
+  ASSERT_TRUE(WentRound([&] { return static_cast<int>(started_.size()); }))
+      << "B.WAV started " << started_.size() << " times";
   ui().Button5->click();
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(started_, Names({"B.WAV"}));
