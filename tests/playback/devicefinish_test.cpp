@@ -144,7 +144,7 @@ TEST_F(DeviceFinishTest, ADragsManySeeksPlayOnOnceAndAtOnce) {
   for (int ms = 1000; ms <= 5000; ms += 100) player_.SeekTo(ms);
   EXPECT_EQ(player_.State(), PlayerState::Paused);
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(resumed, 1) << "each seek of the drag left a poll of its own";
+  EXPECT_EQ(resumed, 1) << "the drag's seeks play on once, and at once";
   EXPECT_EQ(player_.State(), PlayerState::Playing);
   EXPECT_FALSE(play_.ResumePending);
   EXPECT_EQ(Status("mode"), "playing");
@@ -181,10 +181,12 @@ TEST_F(DeviceFinishTest, FilesInOrderComeOutBackToBackWithNoAddedSilence) {
       20000))
       << "the output held " << captured.size() << " samples";
   captured.resize(expected.size());
-  const auto differ = std::mismatch(captured.begin(), captured.end(), expected.begin());
-  EXPECT_EQ(differ.first, captured.end())
-      << "the output differs from the three files at sample " << (differ.first - captured.begin())
-      << " (ONE is " << expected.size() / 3 << " samples)";
+  // The samples the output gave as the files hold them, from the first on.
+  const auto same =
+      std::mismatch(captured.begin(), captured.end(), expected.begin()).first - captured.begin();
+  EXPECT_EQ(same, static_cast<long>(expected.size()))
+      << "the output left the three files at sample " << same << " (each holds "
+      << expected.size() / 3 << ")";
 }
 
 }  // namespace
