@@ -46,29 +46,48 @@ ChannelSetup::ChannelSetup(fluid_synth_t* synth, const Instruments& instruments)
   }
 }
 
-ChannelSetup::ChannelSetup(const Presets* inMainFont)
-    : synth_(nullptr), surveyed_(inMainFont), instruments_{0, -1, 0} {}
+// The font ids of a survey.
+constexpr int kSurveyMain = 0, kSurveyOwn = 1;
+
+ChannelSetup::ChannelSetup(const Presets* inMainFont, const Presets* inOwnFont, int bankOffset)
+    : synth_(nullptr),
+      surveyed_(inMainFont),
+      surveyedOwn_(inOwnFont),
+      instruments_{kSurveyMain, inOwnFont ? kSurveyOwn : -1, bankOffset} {
+  // FluidSynth lists a SoundFont's presets by bank and program, as the set holds them.
+  if (inOwnFont) ownPresets_.assign(inOwnFont->begin(), inOwnFont->end());
+}
 
 PresetNotes ChannelSetup::PresetsPlayed(const Song& song, const Presets& inMainFont) {
-  ChannelSetup survey(&inMainFont);
-  survey.Reset();
+  return ChannelSetup(&inMainFont, nullptr, 0).Survey(song, kSurveyMain);
+}
+
+PresetNotes ChannelSetup::OwnPresetsPlayed(const Song& song, const Presets& inOwnFont,
+                                           int bankOffset) {
+  // The own SoundFont is asked first: what it plays does not depend on the main one's presets.
+  const Presets none;
+  return ChannelSetup(&none, &inOwnFont, bankOffset).Survey(song, kSurveyOwn);
+}
+
+PresetNotes ChannelSetup::Survey(const Song& song, int font) {
+  Reset();
   PresetNotes played;
   for (const MidiEvent& e : song.events) {
     const int channel = e.status & 0x0F;
     switch (e.status & 0xF0) {
       case 0x90:
-        if (const Choice& c = survey.surveyChoice_[static_cast<std::size_t>(channel)];
-            e.data2 != 0 && c.font >= 0)
+        if (const Choice& c = surveyChoice_[static_cast<std::size_t>(channel)];
+            e.data2 != 0 && c.font == font)
           played[{c.bank, c.program}].insert({e.data1, e.data2});
         break;
       case 0xB0:
-        if (e.data1 == 0 || e.data1 == 32) survey.BankSelect(channel, e.data1, e.data2);
+        if (e.data1 == 0 || e.data1 == 32) BankSelect(channel, e.data1, e.data2);
         break;
       case 0xC0:
-        survey.ProgramChange(channel, e.data1);
+        ProgramChange(channel, e.data1);
         break;
       case 0xF0:
-        survey.SysEx(song.sysex[e.sysex]);
+        SysEx(song.sysex[e.sysex]);
         break;
       default:
         break;
@@ -214,7 +233,10 @@ ChannelSetup::Choice ChannelSetup::FromMainFont(int bank, int program, bool drum
 }
 
 bool ChannelSetup::Has(int font, int bank, int program) const {
-  if (surveyed_) return font == instruments_.main && surveyed_->count({bank, program}) != 0;
+  if (surveyed_) {
+    const Presets* in = font == kSurveyOwn ? surveyedOwn_ : surveyed_;
+    return in && in->count({bank, program}) != 0;
+  }
   fluid_sfont_t* sfont = fluid_synth_get_sfont_by_id(synth_, font);
   return sfont && fluid_sfont_get_preset(sfont, bank, program);
 }

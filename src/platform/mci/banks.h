@@ -37,6 +37,8 @@ class ChannelSetup {
   // with, whatever point it is played from, and the notes each plays: a note plays with the
   // preset its channel has then.
   static PresetNotes PresetsPlayed(const Song& song, const Presets& inMainFont);
+  // The same of the song's own SoundFont (inOwnFont: all it has), whose banks take bankOffset.
+  static PresetNotes OwnPresetsPlayed(const Song& song, const Presets& inOwnFont, int bankOffset);
 
   // Power-on: drums on channel 10 alone, bank 0 and program 0 everywhere.
   void Reset();
@@ -54,8 +56,11 @@ class ChannelSetup {
   };
 
   // A survey: it sets up no synthesizer but notes each channel's choice, the main SoundFont
-  // having the presets in *inMainFont.
-  explicit ChannelSetup(const Presets* inMainFont);
+  // having the presets in *inMainFont, and the own one (when inOwnFont is given) those in
+  // *inOwnFont.
+  ChannelSetup(const Presets* inMainFont, const Presets* inOwnFont, int bankOffset);
+  // The presets of the survey's font (its main or its own SoundFont) that the notes play with.
+  PresetNotes Survey(const Song& song, int font);
 
   void SwitchMode(BankMode mode);
   void Apply(int channel);
@@ -67,6 +72,7 @@ class ChannelSetup {
 
   fluid_synth_t* synth_;
   const Presets* surveyed_ = nullptr;
+  const Presets* surveyedOwn_ = nullptr;
   std::array<Choice, 16> surveyChoice_{};
   Instruments instruments_;
   // The own SoundFont's presets in its order, for the fallbacks of offset 0.

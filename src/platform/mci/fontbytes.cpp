@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <unistd.h>
@@ -75,9 +76,17 @@ bool ReadFileAt(int fd, std::uint64_t at, void* to, std::size_t count) {
   return true;
 }
 
-FontBytes FileBytes(int fd, std::uint64_t size) {
-  return {size, [fd](std::uint64_t at, void* to, std::size_t count) {
-            return ReadFileAt(fd, at, to, count);
+FontBytes FileBytes(int fd, std::uint64_t size, std::uint64_t from) {
+  return {size, [fd, size, from](std::uint64_t at, void* to, std::size_t count) {
+            return count <= size && at <= size - count && ReadFileAt(fd, from + at, to, count);
+          }};
+}
+
+FontBytes MemoryBytes(std::string_view bytes) {
+  return {bytes.size(), [bytes](std::uint64_t at, void* to, std::size_t count) {
+            if (count > bytes.size() || at > bytes.size() - count) return false;
+            std::memcpy(to, bytes.data() + at, count);
+            return true;
           }};
 }
 

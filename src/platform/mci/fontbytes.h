@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 typedef struct _fluid_synth_t fluid_synth_t;
 
@@ -19,8 +20,11 @@ struct FontBytes {
 
 // Copies count bytes from offset at of the open file fd; false when they cannot be read.
 bool ReadFileAt(int fd, std::uint64_t at, void* to, std::size_t count);
-// The first size bytes of the open file fd, which stays open while they are read.
-FontBytes FileBytes(int fd, std::uint64_t size);
+// The size bytes of the open file fd from offset from on, which stays open while they are read;
+// nothing outside them is read.
+FontBytes FileBytes(int fd, std::uint64_t size, std::uint64_t from = 0);
+// The bytes in memory, which stay there while they are read.
+FontBytes MemoryBytes(std::string_view bytes);
 
 // Lets the synth load FontBytes; called once, after the synth is made.
 void AddFontBytesLoader(fluid_synth_t* synth);

@@ -173,22 +173,28 @@ class SequencerSource final : public Source {
 
 std::unique_ptr<Source> OpenSequencerSource(const std::string& hostPath, unsigned* error,
                                             Limiting limiting) {
-  const std::optional<std::string> read = dos::ReadHostFile(hostPath, kMaxSequencerFileBytes);
-  if (!read) {
-    *error = mciErrInvalidFile;
-    return nullptr;
-  }
-  const std::string& bytes = *read;
-  const std::string smf = UnwrapRmi(bytes);
-  std::optional<Song> song = smf.size() <= kMaxSongBytes ? ParseSmf(smf) : std::nullopt;
+  std::optional<dos::ReadableFile> file = dos::ReadableFile::Open(hostPath, kMaxSequencerFileBytes);
+  // An RMI file is read but for the SoundFont it carries, which is read from the file as it loads.
+  const FontBytes bytes = file ? FileBytes(file->Descriptor(), file->Size()) : FontBytes{};
+  std::optional<RmiContents> rmi = file ? ReadRmi(bytes) : std::nullopt;
+  const std::optional<std::string> smf = rmi    ? std::move(rmi->smf)
+                                         : file ? file->ReadAll()
+                                                : std::nullopt;
+  std::optional<Song> song = smf && smf->size() <= kMaxSongBytes ? ParseSmf(*smf) : std::nullopt;
   if (!song) {
     *error = mciErrInvalidFile;
     return nullptr;
   }
   // An RMI file's own SoundFont, when it carries one.
   std::optional<OwnSoundFont> own;
-  if (std::optional<RmiSoundFont> embedded = RmiEmbeddedSoundFont(bytes))
-    own = OwnSoundFont{embedded->bytes, embedded->bankOffset};
+  if (rmi && rmi->soundFont) {
+    const RmiSoundFontAt& at = *rmi->soundFont;
+    const int bankOffset = at.bankOffset;
+    own = OwnSoundFont{FileBytes(file->Descriptor(), at.size, at.at), bankOffset,
+                       [&song, bankOffset](const Presets& inFont) {
+                         return ChannelSetup::OwnPresetsPlayed(*song, inFont, bankOffset);
+                       }};
+  }
   Instruments instruments;
   const auto played = [&song](const Presets& inFont) {
     return ChannelSetup::PresetsPlayed(*song, inFont);

@@ -225,9 +225,11 @@ struct Stretch {
 
 // LIST chunk at *at of the given type: where its content starts and how long it is; *at moves on
 // past it.
-bool NextList(int fd, off_t end, const char* type, off_t* at, off_t* content, std::uint32_t* size) {
+bool NextList(const FontBytes& font, off_t end, const char* type, off_t* at, off_t* content,
+              std::uint32_t* size) {
   char head[12];
-  if (end - *at < 12 || !ReadFileAt(fd, *at, head, sizeof head)) return false;
+  if (end - *at < 12 || !font.read(static_cast<std::uint64_t>(*at), head, sizeof head))
+    return false;
   const std::string_view h(head, sizeof head);
   const std::uint32_t listSize = Le32(h, 4);
   if (h.substr(0, 4) != "LIST" || h.substr(8, 4) != type || listSize < 4 ||
@@ -256,43 +258,57 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
                                                       const PresetChoice& choose) {
   std::optional<dos::ReadableFile> file = dos::ReadableFile::Open(path, kSoundFontFileBytes);
   if (!file) return std::nullopt;
-  const auto size = static_cast<off_t>(file->Size());
+  const std::uint64_t size = file->Size();
   const int fd = file->Release();
-  SoundFontExcerpt excerpt(fd);
+  SoundFontExcerpt excerpt(fd, FileBytes(fd, size));
+  if (!excerpt.CutFrom(choose)) return std::nullopt;
+  return excerpt;
+}
+
+std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(FontBytes source,
+                                                      const PresetChoice& choose) {
+  SoundFontExcerpt excerpt(-1, std::move(source));
+  if (!excerpt.CutFrom(choose)) return std::nullopt;
+  return excerpt;
+}
+
+bool SoundFontExcerpt::CutFrom(const PresetChoice& choose) {
+  const auto size = static_cast<off_t>(source_.size);
+  const auto read = [this](off_t at, void* to, std::size_t count) {
+    return source_.read(static_cast<std::uint64_t>(at), to, count);
+  };
   char riff[12];
-  if (!ReadFileAt(fd, 0, riff, sizeof riff)) return std::nullopt;
+  if (!read(0, riff, sizeof riff)) return false;
   const std::string_view r(riff, sizeof riff);
-  if (r.substr(0, 4) != "RIFF" || r.substr(8, 4) != "sfbk" || Le32(r, 4) > size - 8)
-    return std::nullopt;
+  if (r.substr(0, 4) != "RIFF" || r.substr(8, 4) != "sfbk" || Le32(r, 4) > size - 8) return false;
   const off_t end = 8 + static_cast<off_t>(Le32(r, 4));
 
   // INFO, the sample data and the hydra, in the order FluidSynth reads them.
   off_t at = 12, infoAt = 0, sdtaAt = 0, pdtaAt = 0;
   std::uint32_t infoSize = 0, sdtaSize = 0, pdtaSize = 0;
   const off_t infoList = at;
-  if (!NextList(fd, end, "INFO", &at, &infoAt, &infoSize) ||
-      !NextList(fd, end, "sdta", &at, &sdtaAt, &sdtaSize) ||
-      !NextList(fd, end, "pdta", &at, &pdtaAt, &pdtaSize) || pdtaSize > kMaxHydraBytes)
-    return std::nullopt;
+  if (!NextList(source_, end, "INFO", &at, &infoAt, &infoSize) ||
+      !NextList(source_, end, "sdta", &at, &sdtaAt, &sdtaSize) ||
+      !NextList(source_, end, "pdta", &at, &pdtaAt, &pdtaSize) || pdtaSize > kMaxHydraBytes)
+    return false;
   std::string info(static_cast<std::size_t>(12 + infoSize + (infoSize & 1)), '\0');
-  if (!ReadFileAt(fd, infoList, info.data(), info.size()) ||
+  if (!read(infoList, info.data(), info.size()) ||
       MajorVersion(std::string_view(info).substr(12, infoSize)) != 2)
-    return std::nullopt;
+    return false;
   // The sample data is one smpl chunk: no 24-bit sm24 beside it.
   char smpl[8];
-  if (sdtaSize < 8 || !ReadFileAt(fd, sdtaAt, smpl, sizeof smpl)) return std::nullopt;
+  if (sdtaSize < 8 || !read(sdtaAt, smpl, sizeof smpl)) return false;
   const std::uint32_t smplBytes = Le32(std::string_view(smpl, 8), 4);
   if (std::string_view(smpl, 4) != "smpl" || smplBytes % 2 != 0 || smplBytes != sdtaSize - 8)
-    return std::nullopt;
+    return false;
   const off_t points = sdtaAt + 8;
   const std::uint32_t pointCount = smplBytes / 2;
   std::string pdta(pdtaSize, '\0');
   Hydra h;
-  if (!ReadFileAt(fd, pdtaAt, pdta.data(), pdta.size()) || !SplitHydra(pdta, &h))
-    return std::nullopt;
+  if (!read(pdtaAt, pdta.data(), pdta.size()) || !SplitHydra(pdta, &h)) return false;
   const Level presetLevel{h.phdr, 24, h.pbag, h.pgen, h.pmod, kInstrumentGenerator};
   const Level instrumentLevel{h.inst, 20, h.ibag, h.igen, h.imod, kSampleGenerator};
-  if (!presetLevel.Ordered() || !instrumentLevel.Ordered()) return std::nullopt;
+  if (!presetLevel.Ordered() || !instrumentLevel.Ordered()) return false;
 
   // The presets chosen, the zones of theirs that the notes play, the instruments those zones use
   // and the zones of those that the notes play, the samples of those.
@@ -300,13 +316,13 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
     return {Le16(h.phdr[preset], 22), Le16(h.phdr[preset], 20)};
   };
   const std::size_t presetCount = h.phdr.Count() - 1, instrumentCount = h.inst.Count() - 1;
-  for (std::size_t i = 0; i < presetCount; ++i) excerpt.inFile_.insert(key(i));
-  excerpt.chosen_ = choose(excerpt.inFile_);
+  for (std::size_t i = 0; i < presetCount; ++i) inFile_.insert(key(i));
+  chosen_ = choose(inFile_);
   std::vector<bool> keepPreset(presetCount);
   std::vector<const Notes*> presetNotes(presetCount);
   for (std::size_t i = 0; i < presetCount; ++i) {
-    const auto it = excerpt.chosen_.find(key(i));
-    keepPreset[i] = it != excerpt.chosen_.end();
+    const auto it = chosen_.find(key(i));
+    keepPreset[i] = it != chosen_.end();
     if (keepPreset[i]) presetNotes[i] = &it->second;
   }
   std::vector<std::uint32_t> presetIndex, instrumentIndex, sampleIndex;
@@ -316,13 +332,13 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
   std::vector<Notes> instrumentNotes(instrumentCount);
   if (!presetLevel.ChooseZones(keptPresets, presetNotes, &keepPresetBag, &useInstrument,
                                &instrumentNotes))
-    return std::nullopt;
+    return false;
   const std::vector<std::size_t> keptInstruments = Kept(useInstrument, &instrumentIndex);
   std::vector<const Notes*> notesOfInstrument(instrumentCount);
   for (std::size_t i = 0; i < instrumentCount; ++i) notesOfInstrument[i] = &instrumentNotes[i];
   if (!instrumentLevel.ChooseZones(keptInstruments, notesOfInstrument, &keepInstrumentBag,
                                    &useSample, nullptr))
-    return std::nullopt;
+    return false;
   const std::vector<std::size_t> keptSamples = Kept(useSample, &sampleIndex);
 
   // Each sample's points with its loop and the points around them; stretches that overlap are
@@ -332,8 +348,7 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
     const std::string_view rec = h.shdr[s];
     const std::uint32_t start = Le32(rec, 20), stop = Le32(rec, 24);
     const std::uint32_t loopStart = Le32(rec, 28), loopEnd = Le32(rec, 32);
-    if ((Le16(rec, 44) & kRomOrCompressed) != 0 || start > stop || stop > pointCount)
-      return std::nullopt;
+    if ((Le16(rec, 44) & kRomOrCompressed) != 0 || start > stop || stop > pointCount) return false;
     std::uint32_t from = start, to = stop;
     for (std::uint32_t loopPoint : {loopStart, loopEnd})
       if (loopPoint <= pointCount) {
@@ -400,12 +415,12 @@ std::optional<SoundFontExcerpt> SoundFontExcerpt::Cut(const std::string& path,
                      Chunk("LIST", static_cast<std::uint32_t>(4 + 8 + sampleBytes)) + "sdta" +
                      Chunk("smpl", static_cast<std::uint32_t>(sampleBytes));
   Put32(head, 4, static_cast<std::uint32_t>(head.size() + sampleBytes + hydra.size() - 8));
-  excerpt.Add(std::move(head));
+  Add(std::move(head));
   for (const Stretch& block : blocks)
-    excerpt.AddFromFile(points + off_t{block.from} * 2, std::uint64_t{block.to - block.from} * 2);
-  if (silence > 0) excerpt.Add(std::string(silence * 2, '\0'));
-  excerpt.Add(std::move(hydra));
-  return excerpt;
+    AddFromFile(points + off_t{block.from} * 2, std::uint64_t{block.to - block.from} * 2);
+  if (silence > 0) Add(std::string(silence * 2, '\0'));
+  Add(std::move(hydra));
+  return true;
 }
 
 FontBytes SoundFontExcerpt::Bytes() const {
@@ -415,6 +430,7 @@ FontBytes SoundFontExcerpt::Bytes() const {
 
 SoundFontExcerpt::SoundFontExcerpt(SoundFontExcerpt&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      source_(std::move(other.source_)),
       chosen_(std::move(other.chosen_)),
       inFile_(std::move(other.inFile_)),
       pieces_(std::move(other.pieces_)),
@@ -448,7 +464,7 @@ bool SoundFontExcerpt::Read(std::uint64_t at, void* to, std::size_t count) const
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, piece->length - into));
     if (piece->fromFile < 0) {
       std::memcpy(out, piece->bytes.data() + into, n);
-    } else if (!ReadFileAt(fd_, piece->fromFile + static_cast<off_t>(into), out, n)) {
+    } else if (!source_.read(static_cast<std::uint64_t>(piece->fromFile) + into, out, n)) {
       return false;
     }
     out += n;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -24,11 +25,13 @@ class SoundFontExcerpt {
   // when the file is not one this can cut: not a SoundFont 2, 24-bit or compressed samples, a
   // record that points outside its list; such a file is read whole.
   static std::optional<SoundFontExcerpt> Cut(const std::string& path, const PresetChoice& choose);
+  // The same of the SoundFont that source reads, which stays readable while the excerpt lives.
+  static std::optional<SoundFontExcerpt> Cut(FontBytes source, const PresetChoice& choose);
 
   const PresetNotes& Chosen() const { return chosen_; }
   const Presets& InFile() const { return inFile_; }
 
-  // The excerpt as a file; the sample data is read from the SoundFont file while this lives.
+  // The excerpt as a file; the sample data is read from the SoundFont while this lives.
   FontBytes Bytes() const;
 
   SoundFontExcerpt(SoundFontExcerpt&& other) noexcept;
@@ -37,20 +40,23 @@ class SoundFontExcerpt {
   ~SoundFontExcerpt();
 
  private:
-  // A stretch of the excerpt: bytes made here, or a stretch of the file.
+  // A stretch of the excerpt: bytes made here, or a stretch of the SoundFont.
   struct Piece {
     std::uint64_t at = 0;
     std::uint64_t length = 0;
     std::string bytes;
-    off_t fromFile = -1;
+    off_t fromFile = -1;  // where it starts in the SoundFont
   };
 
-  explicit SoundFontExcerpt(int fd) : fd_(fd) {}
+  SoundFontExcerpt(int fd, FontBytes source) : fd_(fd), source_(std::move(source)) {}
+  // Reads the SoundFont and takes from it what choose picks; false when it cannot be cut.
+  bool CutFrom(const PresetChoice& choose);
   void Add(std::string bytes);
   void AddFromFile(off_t from, std::uint64_t length);
   bool Read(std::uint64_t at, void* to, std::size_t count) const;
 
-  int fd_ = -1;
+  int fd_ = -1;  // the SoundFont file's, when the excerpt opened it
+  FontBytes source_;
   PresetNotes chosen_;
   Presets inFile_;
   std::vector<Piece> pieces_;

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -209,12 +208,13 @@ void LoadOwn(SharedSynth& s, const std::string& songHostPath, const OwnSoundFont
   if (song && s.own.id >= 0 && s.own.from == *song) return;
   Unload(s, s.own);
   if (!song) return;
-  // Its bytes are at hand only while it loads: it is read whole.
-  const std::string_view bytes = own->bytes;
-  const int id = LoadBytes(s, {bytes.size(), [bytes](std::uint64_t at, void* to, std::size_t n) {
-                                 std::memcpy(to, bytes.data() + at, n);
-                                 return true;
-                               }});
+  // Its bytes are at hand only while it loads: the presets the song plays are read where the font
+  // can be cut down, the whole font where not. A large one carried by the song is mostly samples
+  // the song never plays.
+  int id = -1;
+  if (std::optional<SoundFontExcerpt> excerpt = SoundFontExcerpt::Cut(own->bytes, own->played))
+    id = LoadBytes(s, excerpt->Bytes());
+  if (id < 0) id = LoadBytes(s, own->bytes);
   if (id >= 0) s.own = {*song, id, std::nullopt, {}, nullptr};
 }
 

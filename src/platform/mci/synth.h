@@ -16,9 +16,10 @@
 #include <map>
 #include <set>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/mci/fontbytes.h"
 
 typedef struct _fluid_synth_t fluid_synth_t;
 
@@ -45,10 +46,12 @@ using PresetNotes = std::map<std::pair<int, int>, std::set<NoteOn>>;
 // The presets a song plays, and their notes, given all the presets a SoundFont has.
 using PresetChoice = std::function<PresetNotes(const Presets& inFont)>;
 
-// A song's own SoundFont: the bytes of a SoundFont file and the bank offset its banks take.
+// A song's own SoundFont: the bytes of a SoundFont file, the bank offset its banks take and the
+// presets the song plays of it.
 struct OwnSoundFont {
-  std::string_view bytes;
+  FontBytes bytes;
   int bankOffset = 0;
+  PresetChoice played;
 };
 
 // The SoundFonts a song plays with, by their ids in the synth.
@@ -60,7 +63,8 @@ struct Instruments {
 
 // Takes the synthesizer, reset to its power-on state, with the SoundFonts of the song at
 // songHostPath (own: the song's own SoundFont, or nullptr). Of the main SoundFont it holds the
-// presets that played chooses (all of them when the font cannot be cut down). A song's own
+// presets that played chooses, of the own one those its played chooses (all of them when a font
+// cannot be cut down); the own one is read during the call only. A song's own
 // SoundFont that does not load is passed over in silence. nullptr when the synth is taken already
 // (*error = mciErrSequencerInUse) or no main SoundFont loads (*error = mciErrCannotLoadDriver).
 fluid_synth_t* AcquireSynth(const std::string& songHostPath, const PresetChoice& played,

@@ -71,6 +71,57 @@ TEST(PresetsPlayed, AreThePresetsEachNoteMeetsOnItsChannel) {
   }
 }
 
+// A song's own SoundFont is asked first, by the RMI rules: its banks moved up by the offset, and
+// with offset 0 standing in for the main SoundFont altogether.
+TEST(PresetsPlayed, OfTheSongsOwnSoundFontAreTheOnesItIsAskedForAndGives) {
+  const mci::Presets inFont = {{0, 0}, {0, 25}, {3, 25}, {5, 48}, {128, 0}, {128, 16}};
+  const std::string gmOn = SysEx({0x7E, 0x7F, 0x09, 0x01, 0xF7});
+  struct Case {
+    const char* what;
+    int offset;
+    std::string events;
+    mci::Presets played;
+  };
+  const Case cases[] = {
+      {"offset 1: bank 1 is its bank 0",
+       1,
+       BankMsb(0, 1) + Program(0, 25) + Note(0, 60),
+       {{0, 25}}},
+      {"offset 1: bank 0 is the main SoundFont's", 1, Program(0, 25) + Note(0, 60), {}},
+      {"offset 1: a program it lacks is the main SoundFont's",
+       1,
+       BankMsb(0, 1) + Program(0, 30) + Note(0, 60),
+       {}},
+      {"offset 1: GM's bank selects still reach it",
+       1,
+       gmOn + BankMsb(0, 4) + Program(0, 25) + Note(0, 60),
+       {{3, 25}}},
+      {"offset 1: its drums",
+       1,
+       Program(9, 16) + Note(9, 36) + Program(9, 1) + Note(9, 36),
+       {{128, 16}}},
+      {"offset 0: a missing bank is its first of the program",
+       0,
+       BankMsb(0, 9) + Program(0, 25) + Note(0, 60),
+       {{0, 25}}},
+      {"offset 0: a missing program is its first preset",
+       0,
+       Program(0, 30) + Note(0, 60),
+       {{0, 0}}},
+      {"offset 0: a missing kit is its first kit", 0, Program(9, 5) + Note(9, 36), {{128, 0}}},
+      {"no notes", 1, BankMsb(0, 1) + Program(0, 25), {}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<mci::Song> song =
+        mci::ParseSmf(Header(0, 1, 480) + Track(c.events + EndOfTrack(0)));
+    ASSERT_TRUE(song) << c.what;
+    mci::Presets played;
+    for (const auto& [preset, notes] : mci::ChannelSetup::OwnPresetsPlayed(*song, inFont, c.offset))
+      played.insert(preset);
+    EXPECT_EQ(played, c.played) << c.what;
+  }
+}
+
 TEST(PresetsPlayed, HoldTheKeysAndVelocitiesEachPresetPlays) {
   const std::string events = Note(0, 60, 100) + Note(0, 60, 100) + Note(0, 72, 40) +
                              Program(0, 48) + Note(0, 36, 127) + Note(9, 38, 90);
