@@ -83,6 +83,28 @@ inline std::string BenchSoundFont() {
   return font;
 }
 
+// The SoundFonts the figures that compare SoundFonts are taken with, one line each: the one
+// $VELOK_SOUNDFONT names, else TimGM6mb (the one the install brings) and FluidR3_GM where it is
+// installed.
+inline std::vector<std::string> BenchSoundFonts() {
+  const char* named = std::getenv("VELOK_SOUNDFONT");
+  if (named && *named) return {named};
+  std::vector<std::string> fonts = {"/usr/share/sounds/sf2/TimGM6mb.sf2"};
+  const std::string fluid = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+  if (FILE* f = std::fopen(fluid.c_str(), "rb")) {
+    std::fclose(f);
+    fonts.push_back(fluid);
+  }
+  return fonts;
+}
+
+// The name of a figure taken with the SoundFont at path: name_ and the file's name without its
+// extension ("rss_play_midi_FluidR3_GM").
+inline std::string NamedByFont(const std::string& name, const std::string& path) {
+  std::string file = path.substr(path.rfind('/') + 1);
+  return name + "_" + file.substr(0, file.rfind('.'));
+}
+
 // What ends the line of a figure that measures a SoundFont: its name; nothing for the others.
 inline std::string SoundFontField(const std::string& font) {
   return font.empty() ? std::string() : " soundfont=\"" + font + "\"";

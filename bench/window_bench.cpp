@@ -158,7 +158,6 @@ int main() {
   for (const char* f : {"/c/WINDOWS", "/c/VELOK", "/c/DEMO", "/home", "/run"})
     fs::create_directories(root + f);
   fs::permissions(root + "/run", fs::perms::owner_all);
-  const std::string soundFont = BenchSoundFont();
   const std::vector<std::string> env = {"HOME=" + root + "/home",
                                         "XDG_CONFIG_HOME=" + root + "/home/.config",
                                         "XDG_DATA_HOME=" + root + "/home/.local/share",
@@ -219,11 +218,14 @@ int main() {
   Print("floor_list_32700", MedianOf(floorFull), 0.12 + 0.03, "target");
   Print("floor_rss_32700", MedianOf(floorResident), 42, "target");
 
-  // The demo MIDI piece played over and over from the file list, started by the program itself.
+  // The demo MIDI piece played over and over from the file list, started by the program itself,
+  // three times with each SoundFont: what it holds is mostly the SoundFont's share.
   for (const velok::mci::DemoPiece& piece : velok::mci::DemoPieces())
     if (piece.fileName.ends_with(".MID")) WriteFile(c + "/DEMO/" + piece.fileName, piece.bytes);
-  std::vector<double> playing;
-  for (int i = 0; i < 3; ++i) {
+  const std::vector<std::string> fonts = BenchSoundFonts();
+  std::vector<std::vector<double>> playing(fonts.size());
+  for (std::size_t i = 0; i < 3 * fonts.size(); ++i) {
+    setenv("VELOK_SOUNDFONT", fonts[i / 3].c_str(), 1);
     WriteFile(ini, base + "DirNo=0\r\nCPATH=C:\\DEMO\r\nSAISEIM=0,1,1,0,0,1,1,0\r\n");
     Run run(d, {program}, env);
     const auto until = Clock::now() + std::chrono::seconds(20);
@@ -235,12 +237,13 @@ int main() {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       most = std::max(most, run.ResidentMb());
     }
-    playing.push_back(most);
+    playing[i / 3].push_back(most);
   }
-  // The most it holds while playing, beside the empty floor's resident memory: what the synth, its
-  // SoundFont and the song add to a bare Qt window.
-  Print("rss_play_midi", MedianOf(playing), MedianOf(floorEmptyResident), "bare Qt window",
-        soundFont);
+  // The most it holds while playing with each SoundFont, beside the empty floor's resident memory:
+  // what the synth, its SoundFont and the song add to a bare Qt window.
+  for (std::size_t f = 0; f < fonts.size(); ++f)
+    Print(NamedByFont("rss_play_midi", fonts[f]).c_str(), MedianOf(playing[f]),
+          MedianOf(floorEmptyResident), "bare Qt window", fonts[f]);
   XCloseDisplay(d);
   fs::remove_all(root);
   return 0;
