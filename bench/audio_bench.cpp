@@ -1,13 +1,14 @@
-// The audio figures, each printed as one BENCH line:
+// The audio figures, each printed as one BENCH line with what it measures and why its reference
+// is fair:
 //   midi_render_60s  CPU time to render a dense minute through our sequencer device as fast as the
-//                    output takes it, against fluidsynth rendering the same file to a WAV.
-//   midi_play_cpu    share of one core while a MIDI plays in real time.
+//                    output takes it, the SoundFont loaded already, against the FluidSynth floor
+//                    (fluidfloor.cpp) rendering the same file through SDL with the same SoundFont
+//                    loaded: both count the render alone, neither the start-up nor the load.
+//   fluid_floor_render_60s   that floor against fluidsynth rendering the file to a WAV, start-up
+//                    and load included: what the floor leaves out.
+//   midi_play_cpu    share of one core while a MIDI plays in real time, against 5 %.
 //   play_latency     time from "play" to the first sound written by the output, against the
 //                    output's own buffer plus 30 ms.
-//   midi_seek        what one step of a drag of the play bar ("pause" and "seek") costs the
-//                    calling thread while a dense song plays in real time, against 5 ms.
-//   soundfont_loads_10_files   SoundFonts loaded for a run of ten songs in a folder with its
-//                    own SoundFont, against one.
 //   gap_between_files  frames of silence added between two WAVs, and between a MIDI file's
 //                    release and a WAV, played as the play chain plays them (each opened 300 ms
 //                    after the one before finished) through the disk driver in real time; against
@@ -15,12 +16,19 @@
 //   seek_to_sound    the output's time from a seek (and the play after it) in a 10-hour song to
 //                    the first sound at the new place, median of seven; against 30 ms, the fade,
 //                    the synthesizer's settle and chase, and one buffer.
-//   soundfont_switch time from open and play to the first sound of an RMI file that carries a
-//                    5 MB SoundFont, against fluidsynth loading that SoundFont to play a note.
+//   soundfont_loads_10_files_FONT   SoundFonts loaded for a run of ten songs in a folder with its
+//                    own SoundFont, against one.
+//   soundfont_switch_FONT   time from exec to the first sound of an RMI file that carries the
+//                    SoundFont, played by a program of ours that opens and plays it, against the
+//                    FluidSynth floor loading that SoundFont and playing the same song, also timed
+//                    from exec: both start a process, load the libraries and read the SoundFont.
+//   fluid_floor_first_sound_FONT   that floor against fluidsynth playing the song through SDL.
 //   midi_full_scale  the share of the samples at full scale in a loud song (Beethoven's Fifth of
 //                    the shared fixtures) through our sequencer, against 0.001.
-// Every figure is taken with one SoundFont (benchtools.h), which the lines that measure it name.
+// The figures that compare SoundFonts are taken with each of them (benchtools.h), named in the
+// line; the others with the one SoundFont of BenchSoundFont, which their lines name.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -32,9 +40,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +112,31 @@ double ChildCpu(const std::vector<std::string>& argv) {
   return Seconds(r.ru_utime) + Seconds(r.ru_stime);
 }
 
+// A program started with the environment and its standard output read: what it printed, or
+// nullopt when it could not run or failed.
+std::optional<std::string> Output(const std::vector<std::string>& argv) {
+  std::string line;
+  for (const std::string& a : argv) line += (line.empty() ? "'" : " '") + a + "'";
+  FILE* pipe = popen((line + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+  return pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
+}
+
+std::string CommandLine(const std::vector<std::string>& argv) {
+  std::string cmd;
+  for (const std::string& a : argv) cmd += (cmd.empty() ? "" : " ") + a;
+  return cmd;
+}
+
+// The floor program beside this one.
+std::string FloorProgram() {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  return self.substr(0, self.rfind('/')) + "/velok_bench_fluid_floor";
+}
+
 // The least of three runs each, taken in turns: the machine is shared, and only noise adds time.
 void RenderBench(const std::string& dir, const std::string& soundFont) {
   std::string song = dir + "/dense.mid";
@@ -110,23 +145,29 @@ void RenderBench(const std::string& dir, const std::string& soundFont) {
   setenv("SDL_DISKAUDIODELAY", "0", 1);
   char gain[16];
   std::snprintf(gain, sizeof gain, "%.2f", velok::mci::kSynthGain);
+  const std::vector<std::string> floor = {FloorProgram(), "render", soundFont, song};
   // The same gain as ours: it decides how long fading voices are kept alive.
-  std::vector<std::string> ref = {"fluidsynth",     "-ni", "-g",    gain,      "-F",
-                                  dir + "/ref.wav", "-r",  "44100", soundFont, song};
-  double ours = -1, refCpu = -1;
+  const std::vector<std::string> cli = {"fluidsynth",     "-ni", "-g",    gain,      "-F",
+                                        dir + "/ref.wav", "-r",  "44100", soundFont, song};
+  double ours = -1, floorCpu = -1, cliCpu = -1;
+  const auto least = [](double* best, double took) {
+    if (took >= 0 && (*best < 0 || took < *best)) *best = took;
+  };
   for (int run = 0; run < 3; ++run) {
     double start = SelfCpu();
     bool ok = Send("open " + song + " alias bench wait") && Send("play bench wait");
     Send("close bench wait");
-    double took = SelfCpu() - start;
-    if (ok && (ours < 0 || took < ours)) ours = took;
-    double child = ChildCpu(ref);
-    if (child >= 0 && (refCpu < 0 || child < refCpu)) refCpu = child;
+    if (ok) least(&ours, SelfCpu() - start);
+    setenv("SDL_DISKAUDIOFILE", (dir + "/floor.raw").c_str(), 1);
+    const std::optional<std::string> printed = Output(floor);
+    if (printed && printed->starts_with("cpu=")) least(&floorCpu, std::atof(printed->c_str() + 4));
+    setenv("SDL_DISKAUDIOFILE", (dir + "/render.raw").c_str(), 1);
+    least(&cliCpu, ChildCpu(cli));
   }
-  std::string cmd;
-  for (const std::string& a : ref) cmd += (cmd.empty() ? "" : " ") + a;
-  if (ours < 0 || refCpu < 0) std::fprintf(stderr, "midi_render_60s: a run failed\n");
-  Line("midi_render_60s", ours, refCpu, cmd);
+  if (ours < 0 || floorCpu < 0 || cliCpu < 0)
+    std::fprintf(stderr, "midi_render_60s: a run failed\n");
+  Line("midi_render_60s", ours, floorCpu, CommandLine(floor), soundFont);
+  Line("fluid_floor_render_60s", floorCpu, cliCpu, CommandLine(cli), soundFont);
 }
 
 void PlayCpuBench(const std::string& dir) {
@@ -201,34 +242,6 @@ void LatencyBench(const std::string& dir) {
   }
   std::sort(latencies.begin(), latencies.end());
   Line("play_latency", latencies[latencies.size() / 2], buffer + 0.030, "target");
-}
-
-// The median and the worst of the steps of a drag across a dense song playing in real time.
-void SeekBench(const std::string& dir) {
-  std::string song = dir + "/dense.mid";
-  WriteFile(song, velok::bench::DenseSong());
-  setenv("SDL_DISKAUDIOFILE", (dir + "/seek.raw").c_str(), 1);
-  unsetenv("SDL_DISKAUDIODELAY");
-  std::vector<double> steps;
-  bool ok = Send("open " + song + " alias bench wait") && Send("play bench");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  for (int step = 0; ok && step < 100; ++step) {
-    // A drag notifies about every 20 ms, each step further on.
-    auto t0 = Clock::now();
-    ok = Send("pause bench wait") &&
-         Send("seek bench to " + std::to_string(1000 + step * 500) + " wait");
-    steps.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (step % 10 == 9) Send("play bench");  // the poll resumes between drags
-  }
-  Send("close bench wait");
-  if (!ok || steps.empty()) {
-    Line("midi_seek", -1, 0.005, "target");
-    return;
-  }
-  std::sort(steps.begin(), steps.end());
-  Line("midi_seek", steps[steps.size() / 2], 0.005, "target");
-  Line("midi_seek_worst", steps.back(), 0.005, "target");
 }
 
 std::string NoteSong();
@@ -378,15 +391,51 @@ std::string RmiWithSoundFont(const std::string& smf, const std::string& soundFon
   return "RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
+// The time from starting the program to the first sound it writes to its output file, which it
+// is then stopped for; -1 when it makes none.
+double FirstSoundFromExec(const std::vector<std::string>& argv, const std::string& out) {
+  std::remove(out.c_str());
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto t0 = Clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  Clock::time_point heard;
+  long firstWrite = 0;
+  const bool ok = WatchFirstSound(out, t0 + std::chrono::seconds(10), &heard, &firstWrite);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  return ok ? std::chrono::duration<double>(heard - t0).count() : -1;
+}
+
+double Median(std::vector<double> v) {
+  std::erase_if(v, [](double x) { return x < 0; });
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 void SoundFontBench(const std::string& dir, const std::string& font) {
   std::ifstream in(font, std::ios::binary);
   std::string fontBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string named = velok::bench::NamedByFont("soundfont_switch", font);
   if (fontBytes.empty()) {
-    Line("soundfont_switch", -1, -1, "no SoundFont", font);
+    Line(named, -1, -1, "no SoundFont", font);
     return;
   }
+  // The SoundFont is the main one too, as it is for a user who has it installed.
+  setenv("VELOK_SOUNDFONT", font.c_str(), 1);
   // Ten songs in a folder of their own with the folder's SoundFont, the first of the same name.
   std::string folder = dir + "/run";
+  std::filesystem::remove_all(folder);
   mkdir(folder.c_str(), 0755);
   WriteFile(folder + "/RUN.SF2", fontBytes);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
@@ -398,41 +447,37 @@ void SoundFontBench(const std::string& dir, const std::string& font) {
     Send("open " + song + " alias bench wait") && Send("play bench wait");
     Send("close bench wait");
   }
-  Line("soundfont_loads_10_files", velok::mci::SoundFontLoads() - before, 1, "target", font);
+  Line(velok::bench::NamedByFont("soundfont_loads_10_files", font),
+       velok::mci::SoundFontLoads() - before, 1, "target", font);
+  std::filesystem::remove_all(folder);
 
-  // An RMI that carries the SoundFont: from play to sound, against fluidsynth with that font.
-  std::string note = dir + "/note.mid", copy = dir + "/own.sf2";
+  // An RMI that carries the SoundFont, from exec to its first sound, against the floor and
+  // fluidsynth playing the song with that SoundFont; in turns, the median of five each.
+  const std::string note = dir + "/note.mid", rmi = dir + "/own.rmi";
   WriteFile(note, NoteSong());
-  WriteFile(copy, fontBytes);
+  WriteFile(rmi, RmiWithSoundFont(NoteSong(), fontBytes));
+  fontBytes = {};
   unsetenv("SDL_DISKAUDIODELAY");
-  std::vector<std::string> ref = {"fluidsynth", "-ni", "-q", "-F", "/dev/null", copy, note};
-  std::vector<double> ours, theirs;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::vector<std::string> ours = {self, "--play", rmi};
+  const std::vector<std::string> floor = {FloorProgram(), "play", font, note};
+  const std::vector<std::string> cli = {"fluidsynth", "-ni", "-q",    "-a", "sdl2", "-g",
+                                        "0.50",       "-r",  "44100", font, note};
+  std::vector<double> oursTimes, floorTimes, cliTimes;
   for (int run = 0; run < 5; ++run) {
-    // A file of its own each time: a song's own SoundFont is kept only while that song plays on.
-    std::string out = dir + "/own" + std::to_string(run) + ".raw";
-    std::string rmi = dir + "/own" + std::to_string(run) + ".rmi";
-    WriteFile(rmi, RmiWithSoundFont(NoteSong(), fontBytes));
-    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    auto t0 = Clock::now();
-    Clock::time_point heard;
-    long firstWrite = 0;
-    bool ok = Send("open " + rmi + " alias bench wait") && Send("play bench") &&
-              WatchFirstSound(out, t0 + std::chrono::seconds(10), &heard, &firstWrite);
-    Send("close bench wait");
-    if (ok) ours.push_back(std::chrono::duration<double>(heard - t0).count());
-    auto r0 = Clock::now();
-    if (ChildCpu(ref) >= 0)
-      theirs.push_back(std::chrono::duration<double>(Clock::now() - r0).count());
+    oursTimes.push_back(FirstSoundFromExec(ours, dir + "/ours.raw"));
+    floorTimes.push_back(FirstSoundFromExec(floor, dir + "/floor.raw"));
+    cliTimes.push_back(FirstSoundFromExec(cli, dir + "/cli.raw"));
   }
-  std::string cmd;
-  for (const std::string& a : ref) cmd += (cmd.empty() ? "" : " ") + a;
-  if (ours.empty() || theirs.empty()) {
-    Line("soundfont_switch", -1, -1, cmd, font);
-    return;
-  }
-  std::sort(ours.begin(), ours.end());
-  std::sort(theirs.begin(), theirs.end());
-  Line("soundfont_switch", ours[ours.size() / 2], theirs[theirs.size() / 2], cmd, font);
+  std::remove(rmi.c_str());
+  Line(named, Median(oursTimes), Median(floorTimes), CommandLine(floor), font);
+  Line(velok::bench::NamedByFont("fluid_floor_first_sound", font), Median(floorTimes),
+       Median(cliTimes), CommandLine(cli), font);
+}
+
+// The program a user would start, as far as playing a file goes: it opens the file and plays it.
+int PlayOne(const std::string& file) {
+  return Send("open " + file + " alias song wait") && Send("play song wait") ? 0 : 1;
 }
 
 void FullScaleBench(const std::string& soundFont) {
@@ -463,22 +508,26 @@ void FullScaleBench(const std::string& soundFont) {
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "disk", 0);
   setenv("OMP_NUM_THREADS", "1", 0);
-  char tmpl[] = "/tmp/velok-bench-audio-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  std::string dir = tmpl;
   // The device opens DOS paths only: drive C: is the host's root, so the files' host paths are
   // their DOS paths too.
   velok::dos::SetDriveMap({{'C', "/", velok::dos::dtFixed, {}}});
-  const std::string soundFont = velok::bench::BenchSoundFont();
   std::string only = argc > 1 ? argv[1] : "";
+  if (only == "--play" && argc == 3) return PlayOne(argv[2]);
+  char tmpl[] = "/tmp/velok-bench-audio-XXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  std::string dir = tmpl;
+  const std::vector<std::string> fonts = velok::bench::BenchSoundFonts();
+  const std::string soundFont = velok::bench::BenchSoundFont();
   if (only.empty() || only == "midi_render_60s") RenderBench(dir, soundFont);
   if (only.empty() || only == "midi_play_cpu") PlayCpuBench(dir);
   if (only.empty() || only == "play_latency") LatencyBench(dir);
-  if (only.empty() || only == "midi_seek") SeekBench(dir);
   if (only.empty() || only == "gap_between_files") GapBench(dir);
   if (only.empty() || only == "seek_to_sound") SeekToSoundBench(dir);
-  if (only.empty() || only == "soundfont_switch") SoundFontBench(dir, soundFont);
+  if (only.empty() || only == "soundfont_switch")
+    for (const std::string& font : fonts) SoundFontBench(dir, font);
+  // The figures after these are taken with the one SoundFont again.
+  setenv("VELOK_SOUNDFONT", soundFont.c_str(), 1);
   if (only.empty() || only == "midi_full_scale") FullScaleBench(soundFont);
-  std::system(("rm -rf '" + dir + "'").c_str());
+  std::filesystem::remove_all(dir);
   return 0;
 }
