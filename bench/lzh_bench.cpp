@@ -2,7 +2,11 @@
 // command, the entry points looked up, the module freed), against Debian's lhasa tool on the
 // same archive in the same run:
 //   lzh_extract  every entry of a 20 MB -lh5- archive extracted one by one, against "lha e"
-//   lzh_list     a 2,000-entry archive listed, against "lha l"
+//                extracting them all: the same bytes decoded and written, lha in one process
+//                started for the lot, ours a module load per command, as the program gives them
+//   lzh_list     a 2,000-entry archive listed, against "lha l": one process start against one
+//                module load, the same headers read
+// Without the shared fixtures both lines say "skipped", and bench.sh names them in its summary.
 // The archives are made of copies of a real -lh5- and a real -lh0- entry (from DOS LHA 2.13)
 // out of the shared fixtures, each copy under a name of its own.
 
@@ -79,7 +83,9 @@ int main(int argc, char** argv) {
   const std::string lh5 = Read(fixtures + "lhasa_dos213_lh5_long.lzh");
   const std::string lh0 = Read(fixtures + "lhasa_dos213_lh0.lzh");
   if (lh5.size() < 64 || lh0.size() < 64) {
-    std::printf("BENCH lzh_extract skipped: no shared fixtures at %s\n", fixtures.c_str());
+    // Both lines, each named: bench.sh names them again in its summary.
+    for (const char* line : {"lzh_extract", "lzh_list"})
+      std::printf("BENCH %s skipped: no shared fixtures at %s\n", line, fixtures.c_str());
     return 0;
   }
 

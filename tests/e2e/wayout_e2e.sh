@@ -59,12 +59,14 @@ main_start() {
 }
 
 # Waits for the end after the signal: the program must be gone within the 2 s a session manager
-# gives it (and long before a timed box would have counted down, 10 s).
+# gives it (and long before a timed box would have counted down, 10 s). The wait is on its exit
+# itself, which a timer's signal cuts short at 2 s: the time taken is the program's, not a poll's.
 wait_end() {
-  for _ in $(seq 1 20); do
-    kill -0 "$E2E_PID" 2>/dev/null || break
-    sleep 0.1
-  done
+  trap : USR2
+  (sleep 2 && kill -USR2 $$) 2>/dev/null &
+  local timer=$!
+  wait "$E2E_PID" 2>/dev/null || true
+  kill "$timer" 2>/dev/null || true
   kill -0 "$E2E_PID" 2>/dev/null && fail "$1: still running 2 s after the signal"
   wait "$E2E_PID" 2>/dev/null || true
 }
