@@ -1,10 +1,17 @@
-// The browser figures. Listing a folder of 20,000 files with the default filters through the
-// main window's own handler (a click on the folder in the folder list), against find on the same
-// folder: once just after the folder changed, so that nothing of an earlier listing can be used
-// (the figure a user meets when a folder is opened), and once more with the folder as it was (the
-// same click again). find reads the folder and matches the same patterns; it starts a process,
-// which costs it about a millisecond, and prints nothing. Building the folder tree for a path 8
-// levels deep with 200 folders a level, against its target of 100 ms per 1,000 folders.
+// The browser figures:
+//   list_folder_20000_cold    listing a folder of 20,000 files with the default filters through
+//                             the main window's own handler (a click on the folder in the folder
+//                             list) just after the folder changed, so that nothing of an earlier
+//                             listing can be used (the figure a user meets when a folder is
+//                             opened), against find reading the same folder and matching the same
+//                             patterns: both read it in full (find starts a process, about a
+//                             millisecond, and prints nothing).
+//   list_folder_20000_cached  the same click again with the folder as it was, which shows the
+//                             listing kept from the last one, against the same find reading the
+//                             folder in full: the ratio is what the kept listing saves, not a
+//                             floor.
+//   tree_8x200                building the folder tree for a path 8 levels deep with 200 folders
+//                             a level, against its target of 100 ms per 1,000 folders.
 
 #include <QApplication>
 #include <QComboBox>
@@ -135,7 +142,7 @@ int main(int argc, char** argv) {
           "find DIR -maxdepth 1 -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
     const auto [warm, warmRef] = MedianInTurn(
         kRuns, [] {}, click, find);
-    Print("list_folder_20000", warm, warmRef,
+    Print("list_folder_20000_cached", warm, warmRef,
           "find DIR -maxdepth 1 -iname '*.mid' -o -iname '*.wav' -o -iname '*.rmi'");
   }
 
