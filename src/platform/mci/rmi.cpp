@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/mci/riff.h"
 
@@ -64,6 +65,7 @@ std::optional<RmiContents> ReadRmi(const FontBytes& file) {
       std::string info(static_cast<std::size_t>(avail - 4), '\0');
       if (!file.read(body + 4, info.data(), info.size())) return std::nullopt;
       if (const std::optional<int> dbnk = BankOffsetIn(info)) offset = *dbnk;
+      contents.info.push_back(std::move(info));
     }
     if (length > avail) break;
     at = NextChunk(at, length);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/mci/fontbytes.h"
 
@@ -27,6 +28,7 @@ struct RmiContents {
   // nullopt when the file has none, carries a DLS bank, or whose DBNK is not a two-byte number
   // of 0 to 127 (which rejects the bank).
   std::optional<RmiSoundFontAt> soundFont;
+  std::vector<std::string> info;  // the bodies of its INFO lists after their type, in order
 };
 
 // The SMF of the RIFF RMID file that file reads, and where its SoundFont lies, which is not read;

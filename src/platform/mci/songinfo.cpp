@@ -18,33 +18,45 @@ std::string InfoText(std::string_view body) {
   return std::string(body.substr(0, body.find('\0')));
 }
 
+// The name of the SMF's sequence, or nothing.
+std::string TitleOf(const std::string& smf) {
+  const std::optional<Song> song = ParseSmf(smf);
+  return song ? song->name : std::string();
+}
+
+// INAM and IART of the INFO lists, the last of each counting; the SMF's name without INAM.
+SongInfo InfoOf(const RmiContents& rmi) {
+  SongInfo info;
+  for (const std::string& list : rmi.info)
+    ForEachChunk(list, [&](const RiffChunk& item) {
+      if (item.id == "INAM") info.title = InfoText(item.body);
+      if (item.id == "IART") info.artist = InfoText(item.body);
+      return true;
+    });
+  if (info.title.empty()) info.title = TitleOf(rmi.smf);
+  return info;
+}
+
 }  // namespace
 
 SongInfo SongInfoOf(std::string_view bytes) {
-  SongInfo info;
   if (IsRmi(bytes)) {
-    ForEachChunk(bytes.substr(12), [&](const RiffChunk& chunk) {
-      if (chunk.id != "LIST" || chunk.body.substr(0, 4) != "INFO") return true;
-      ForEachChunk(chunk.body.substr(4), [&](const RiffChunk& item) {
-        if (item.id == "INAM") info.title = InfoText(item.body);
-        if (item.id == "IART") info.artist = InfoText(item.body);
-        return true;
-      });
-      return true;
-    });
+    const std::optional<RmiContents> rmi = ReadRmi(MemoryBytes(bytes));
+    return rmi ? InfoOf(*rmi) : SongInfo{};
   }
-  if (info.title.empty()) {
-    if (const std::optional<Song> song = ParseSmf(UnwrapRmi(std::string(bytes))))
-      info.title = song->name;
-  }
-  return info;
+  return {TitleOf(std::string(bytes)), {}};
 }
 
 SongInfo ReadSongInfo(const std::string& hostPath) {
   const std::size_t dot = hostPath.rfind('.');
   const std::string ext = dot == std::string::npos ? "" : dos::AsciiLower(hostPath.substr(dot + 1));
   if (ext != "mid" && ext != "rmi") return {};
-  const std::optional<std::string> bytes = dos::ReadHostFile(hostPath, kMaxSequencerFileBytes);
+  std::optional<dos::ReadableFile> file = dos::ReadableFile::Open(hostPath, kMaxSequencerFileBytes);
+  if (!file) return {};
+  // An RMI file is read but for the SoundFont it may carry, which says nothing of the song.
+  if (const std::optional<RmiContents> rmi = ReadRmi(FileBytes(file->Descriptor(), file->Size())))
+    return InfoOf(*rmi);
+  const std::optional<std::string> bytes = file->ReadAll();
   return bytes ? SongInfoOf(*bytes) : SongInfo{};
 }
 

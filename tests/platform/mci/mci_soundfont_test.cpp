@@ -12,12 +12,9 @@
 #include <fstream>
 #include <iterator>
 
-#include <sys/resource.h>
-
 #include "audiocapture.h"
 #include "midibytes.h"
 #include "platform/mci/mci.h"
-#include "platform/mci/riff.h"
 #include "platform/mci/rmi.h"
 #include "platform/mci/smfwriter.h"
 #include "platform/mci/synth.h"
@@ -286,30 +283,6 @@ TEST_F(Instruments, AnRmiSelectingItsOwnBankPlaysItsOwnSoundFontInEveryMode) {
     EXPECT_LT(Distance(out, ownSound), kSame) << "the song's own instruments sound";
     EXPECT_GT(Distance(out, mainSound), kDifferent) << "not the main SoundFont's";
   }
-}
-
-// Adds n to the 32-bit length at.
-void Lengthen(std::string& bytes, std::size_t at, std::uint32_t n) {
-  const std::uint32_t length = mci::Le32(bytes, at) + n;
-  bytes.replace(at, 4, Le(length, 4));
-}
-
-// The RMI file rmi (RmiCarrying) written at path with silence bytes of sample data more after the
-// samples of its SoundFont, which the file holds as a hole: a large SoundFont that takes no room.
-void WriteWithSilence(const std::string& path, std::string rmi, std::uint32_t silence) {
-  const std::size_t font = rmi.find("RIFF", 12), sdta = rmi.find("sdtasmpl", font);
-  const std::size_t samplesEnd = sdta + 12 + mci::Le32(rmi, sdta + 8);
-  for (std::size_t at : {std::size_t{4}, font + 4, sdta - 4, sdta + 8}) Lengthen(rmi, at, silence);
-  std::ofstream out(path, std::ios::binary);
-  out.write(rmi.data(), static_cast<std::streamsize>(samplesEnd));
-  out.seekp(static_cast<std::streamoff>(samplesEnd + silence));
-  out.write(rmi.data() + samplesEnd, static_cast<std::streamsize>(rmi.size() - samplesEnd));
-}
-
-long PeakResidentKib() {
-  rusage r{};
-  getrusage(RUSAGE_SELF, &r);
-  return r.ru_maxrss;
 }
 
 // An RMI file carrying a SoundFont of 200 MB takes no more memory to play than one carrying a

@@ -5,23 +5,18 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include <QTemporaryDir>
 
 #include "midibytes.h"
 #include "platform/sjis/sjis.h"
+#include "soundfontbytes.h"
 
 namespace velok::test {
 namespace {
 
 using mci::SongInfoOf;
-
-// A RIFF chunk with its length and the pad byte after an odd body.
-std::string Chunk(const std::string& id, const std::string& body) {
-  std::string out = id;
-  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>(body.size() >> shift & 0xFF);
-  return out + body + (body.size() % 2 ? std::string(1, '\0') : "");
-}
 
 std::string Rmi(const std::string& chunks) {
   return Chunk("RIFF", "RMID" + chunks);
@@ -92,6 +87,26 @@ TEST(SongInfo, ReadFromTheFileOfAMidiOrRmiName) {
     const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
     if (name != "MISSING.MID") std::ofstream(path, std::ios::binary) << song;
     EXPECT_EQ(mci::ReadSongInfo(path).title, title);
+  }
+}
+
+// An RMI file carrying a SoundFont of 200 MB is read for its INFO list and its song alone.
+TEST(SongInfo, OfAnRmiCarryingALargeSoundFontLeavesTheSoundFontUnread) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath(QStringLiteral("BIG.RMI")).toStdString();
+  const std::string song = Header(0, 1, 96) + Track(Name("SONG") + Note() + EndOfTrack(0));
+  for (const auto& [info, title, artist] :
+       {std::tuple<std::string, std::string, std::string>{"", "SONG", ""},
+        {Info(Chunk("INAM", "TITLE") + Chunk("IART", "ARTIST")), "TITLE", "ARTIST"}}) {
+    SCOPED_TRACE(title);
+    const std::string rmi =
+        Rmi(Chunk("data", song) + info + SmallSoundFont({{0, 0, Wave::kSquare}}));
+    WriteWithSilence(path, rmi, 200 << 20);
+    const long before = PeakResidentKib();
+    const mci::SongInfo read = mci::ReadSongInfo(path);
+    EXPECT_LT(PeakResidentKib() - before, 32 << 10) << "KiB more at the peak";
+    EXPECT_EQ(read.title, title);
+    EXPECT_EQ(read.artist, artist);
   }
 }
 

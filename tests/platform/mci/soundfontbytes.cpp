@@ -1,7 +1,12 @@
 #include "soundfontbytes.h"
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
+
+#include <sys/resource.h>
+
+#include "platform/mci/riff.h"
 
 namespace velok::test {
 
@@ -35,6 +40,12 @@ std::string WaveSamples(Wave wave) {
     bytes += Le(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 12000))), 2);
   }
   return bytes + std::string(2 * kPadSamples, '\0');
+}
+
+// Adds n to the 32-bit length at.
+void Lengthen(std::string& bytes, std::size_t at, std::uint32_t n) {
+  const std::uint32_t length = mci::Le32(bytes, at) + n;
+  bytes.replace(at, 4, Le(length, 4));
 }
 
 }  // namespace
@@ -92,6 +103,22 @@ std::string SmallSoundFont(const std::vector<SmallPreset>& presets) {
   return Chunk("RIFF", "sfbk" + Chunk("LIST", "INFO" + info) +
                            Chunk("LIST", "sdta" + Chunk("smpl", samples)) +
                            Chunk("LIST", "pdta" + pdta));
+}
+
+void WriteWithSilence(const std::string& path, std::string rmi, std::uint32_t silence) {
+  const std::size_t font = rmi.find("RIFF", 12), sdta = rmi.find("sdtasmpl", font);
+  const std::size_t samplesEnd = sdta + 12 + mci::Le32(rmi, sdta + 8);
+  for (std::size_t at : {std::size_t{4}, font + 4, sdta - 4, sdta + 8}) Lengthen(rmi, at, silence);
+  std::ofstream out(path, std::ios::binary);
+  out.write(rmi.data(), static_cast<std::streamsize>(samplesEnd));
+  out.seekp(static_cast<std::streamoff>(samplesEnd + silence));
+  out.write(rmi.data() + samplesEnd, static_cast<std::streamsize>(rmi.size() - samplesEnd));
+}
+
+long PeakResidentKib() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_maxrss;
 }
 
 }  // namespace velok::test

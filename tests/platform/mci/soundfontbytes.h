@@ -17,6 +17,13 @@ std::string Chunk(const std::string& id, const std::string& body);
 // DBNK: its banks are offset by 1.
 std::string RmiCarrying(const std::string& smf, const std::string& soundFont);
 
+// Writes the RMI file rmi (RmiCarrying) to path with silence bytes more of sample data after the
+// samples of its SoundFont, which the file holds as a hole: a large SoundFont that takes no room.
+void WriteWithSilence(const std::string& path, std::string rmi, std::uint32_t silence);
+
+// The most memory the process has held so far, in KiB.
+long PeakResidentKib();
+
 enum class Wave { kSquare, kSine };
 struct SmallPreset {
   int bank = 0;
