@@ -1,6 +1,8 @@
 // Reading Standard MIDI Files: timing from the tempo map, and broken files read as far as they go.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "midibytes.h"
 #include "platform/mci/rmi.h"
 #include "platform/mci/smf.h"
@@ -172,10 +174,22 @@ TEST(Rmi, OwnSoundFontAndItsBankOffset) {
     SCOPED_TRACE(c.what);
     std::optional<RmiSoundFont> own = RmiEmbeddedSoundFont(c.rmi);
     EXPECT_EQ(UnwrapRmi(c.rmi), data);
+    // Read from a file, the SoundFont is where the bytes have it, and is not read.
+    std::FILE* file = std::tmpfile();
+    ASSERT_TRUE(file);
+    std::fwrite(c.rmi.data(), 1, c.rmi.size(), file);
+    std::fflush(file);
+    const std::optional<RmiContents> read = ReadRmi(FileBytes(fileno(file), c.rmi.size()));
+    std::fclose(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->smf, data);
+    ASSERT_EQ(read->soundFont.has_value(), c.offset >= 0);
     ASSERT_EQ(own.has_value(), c.offset >= 0);
     if (!own) continue;
     EXPECT_EQ(own->bankOffset, c.offset);
     EXPECT_EQ(own->bytes, "RIFF" + Bytes({8, 0, 0, 0}) + sfbk) << "the whole RIFF chunk";
+    EXPECT_EQ(read->soundFont->bankOffset, c.offset);
+    EXPECT_EQ(c.rmi.substr(read->soundFont->at, read->soundFont->size), own->bytes);
   }
   EXPECT_FALSE(RmiEmbeddedSoundFont(data)) << "a plain MIDI file";
 }
