@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The audio figures: MIDI rendering against fluidsynth, playing CPU share, play latency.
+# The audio figures (audio_bench.cpp says what each measures): MIDI rendering and an RMI's first
+# sound against the bare FluidSynth floor (fluidfloor.cpp), playing CPU share, play latency.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 VELOK_BENCH_BIN=${VELOK_BENCH_BIN:-$(scripts/build-bench velok_bench_audio)}
