@@ -4,7 +4,7 @@
 //                    output takes it, the SoundFont loaded already, against the FluidSynth floor
 //                    (fluidfloor.cpp) rendering the same file through SDL with the same SoundFont
 //                    loaded: both count the render alone, neither the start-up nor the load.
-//   fluid_floor_render_60s   that floor against fluidsynth rendering the file to a WAV, start-up
+//   floor_fluid_render_60s   that floor against fluidsynth rendering the file to a WAV, start-up
 //                    and load included: what the floor leaves out.
 //   midi_play_cpu    share of one core while a MIDI plays in real time, against 5 %.
 //   play_latency     time from "play" to the first sound written by the output, against the
@@ -22,7 +22,7 @@
 //                    SoundFont, played by a program of ours that opens and plays it, against the
 //                    FluidSynth floor loading that SoundFont and playing the same song, also timed
 //                    from exec: both start a process, load the libraries and read the SoundFont.
-//   fluid_floor_first_sound_FONT   that floor against fluidsynth playing the song through SDL.
+//   floor_fluid_first_sound_FONT   that floor against fluidsynth playing the song through SDL.
 //   midi_full_scale  the share of the samples at full scale in a loud song (Beethoven's Fifth of
 //                    the shared fixtures) through our sequencer, against 0.001.
 // The figures that compare SoundFonts are taken with each of them (benchtools.h), named in the
@@ -167,7 +167,7 @@ void RenderBench(const std::string& dir, const std::string& soundFont) {
   if (ours < 0 || floorCpu < 0 || cliCpu < 0)
     std::fprintf(stderr, "midi_render_60s: a run failed\n");
   Line("midi_render_60s", ours, floorCpu, CommandLine(floor), soundFont);
-  Line("fluid_floor_render_60s", floorCpu, cliCpu, CommandLine(cli), soundFont);
+  Line("floor_fluid_render_60s", floorCpu, cliCpu, CommandLine(cli), soundFont);
 }
 
 void PlayCpuBench(const std::string& dir) {
@@ -471,7 +471,7 @@ void SoundFontBench(const std::string& dir, const std::string& font) {
   }
   std::remove(rmi.c_str());
   Line(named, Median(oursTimes), Median(floorTimes), CommandLine(floor), font);
-  Line(velok::bench::NamedByFont("fluid_floor_first_sound", font), Median(floorTimes),
+  Line(velok::bench::NamedByFont("floor_fluid_first_sound", font), Median(floorTimes),
        Median(cliTimes), CommandLine(cli), font);
 }
 
