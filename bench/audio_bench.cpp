@@ -7,8 +7,8 @@
 //   floor_fluid_render_60s   that floor against fluidsynth rendering the file to a WAV, start-up
 //                    and load included: what the floor leaves out.
 //   midi_play_cpu    share of one core while a MIDI plays in real time, against 5 %.
-//   play_latency     time from "play" to the first sound written by the output, against the
-//                    output's own buffer plus 30 ms.
+//   play_latency     time from "play" to the output's first write plus the silence it writes
+//                    before the first sound, against 30 ms, which a listener hears as at once.
 //   gap_between_files  frames of silence added between two WAVs, and between a MIDI file's
 //                    release and a WAV, played as the play chain plays them (each opened 300 ms
 //                    after the one before finished) through the disk driver in real time; against
@@ -185,29 +185,32 @@ void PlayCpuBench(const std::string& dir) {
   Line("midi_play_cpu", ok ? share : -1, 0.05, "target");
 }
 
-// Reads the output file as it grows; returns the time the first sound appears in it, and the
-// size of the output's first write (its own buffer).
-bool WatchFirstSound(const std::string& path, Clock::time_point deadline, Clock::time_point* when,
-                     long* firstWrite) {
-  *firstWrite = 0;
+// Reads the output file as it grows; returns the time its first bytes appear and the frame at
+// which its first sound is. The disk driver writes through a stdio buffer of a few kilobytes, so
+// the time a sound appears in the file is late by however many output buffers fill that: the
+// frame's place in the output, at the output's own rate, is what a listener would hear.
+bool WatchFirstSound(const std::string& path, Clock::time_point deadline,
+                     Clock::time_point* firstBytes, std::size_t* soundFrame) {
   std::size_t seen = 0;
   std::vector<char> buf(1 << 16);
+  bool grown = false;
   while (Clock::now() < deadline) {
     int fd = open(path.c_str(), O_RDONLY);
     if (fd >= 0) {
       if (lseek(fd, static_cast<off_t>(seen), SEEK_SET) >= 0) {
         ssize_t n = read(fd, buf.data(), buf.size());
-        if (n > 0) {
-          if (*firstWrite == 0) *firstWrite = n;
-          for (ssize_t i = 0; i + 1 < n; i += 2) {
-            if (buf[static_cast<std::size_t>(i)] || buf[static_cast<std::size_t>(i) + 1]) {
-              *when = Clock::now();
-              close(fd);
-              return true;
-            }
-          }
-          seen += static_cast<std::size_t>(n) & ~std::size_t{1};
+        if (n > 0 && !grown) {
+          grown = true;
+          *firstBytes = Clock::now();
         }
+        for (ssize_t i = 0; i + 1 < n; i += 2) {
+          if (buf[static_cast<std::size_t>(i)] || buf[static_cast<std::size_t>(i) + 1]) {
+            *soundFrame = (seen + static_cast<std::size_t>(i)) / 4;  // stereo 16-bit
+            close(fd);
+            return true;
+          }
+        }
+        if (n > 0) seen += static_cast<std::size_t>(n) & ~std::size_t{1};
       }
       close(fd);
     }
@@ -219,29 +222,31 @@ bool WatchFirstSound(const std::string& path, Clock::time_point deadline, Clock:
 void LatencyBench(const std::string& dir) {
   std::string song = dir + "/demo.mid";
   WriteFile(song, velok::mci::DemoMidiTune());
-  unsetenv("SDL_DISKAUDIODELAY");
+  // The output runs as fast as it is fed: the time to its first write is the start's own, and
+  // the silence before the first sound is counted in the output's frames.
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
   std::vector<double> latencies;
-  double buffer = 0;
   for (int run = 0; run < 7; ++run) {
     std::string out = dir + "/latency" + std::to_string(run) + ".raw";
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     if (!Send("open " + song + " alias bench wait")) break;
     auto t0 = Clock::now();
-    Clock::time_point heard;
-    long firstWrite = 0;
+    Clock::time_point firstBytes;
+    std::size_t soundFrame = 0;
     bool ok = Send("play bench") &&
-              WatchFirstSound(out, t0 + std::chrono::seconds(3), &heard, &firstWrite);
+              WatchFirstSound(out, t0 + std::chrono::seconds(3), &firstBytes, &soundFrame);
     Send("close bench wait");
     if (!ok) break;
-    latencies.push_back(std::chrono::duration<double>(heard - t0).count());
-    buffer = static_cast<double>(firstWrite) / 4 / velok::mci::kSynthRate;  // stereo 16-bit
+    latencies.push_back(std::chrono::duration<double>(firstBytes - t0).count() +
+                        static_cast<double>(soundFrame) / velok::mci::kSynthRate);
   }
+  unsetenv("SDL_DISKAUDIODELAY");
   if (latencies.empty()) {
     Line("play_latency", -1, 0.03, "target");
     return;
   }
   std::sort(latencies.begin(), latencies.end());
-  Line("play_latency", latencies[latencies.size() / 2], buffer + 0.030, "target");
+  Line("play_latency", latencies[latencies.size() / 2], 0.030, "target");
 }
 
 std::string NoteSong();
@@ -392,7 +397,8 @@ std::string RmiWithSoundFont(const std::string& smf, const std::string& soundFon
 }
 
 // The time from starting the program to the first sound it writes to its output file, which it
-// is then stopped for; -1 when it makes none.
+// is then stopped for; -1 when it makes none. The output runs as fast as it is fed (the caller
+// sets SDL_DISKAUDIODELAY=0), as WatchFirstSound counts.
 double FirstSoundFromExec(const std::vector<std::string>& argv, const std::string& out) {
   std::remove(out.c_str());
   setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
@@ -408,12 +414,14 @@ double FirstSoundFromExec(const std::vector<std::string>& argv, const std::strin
   const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -1;
-  Clock::time_point heard;
-  long firstWrite = 0;
-  const bool ok = WatchFirstSound(out, t0 + std::chrono::seconds(10), &heard, &firstWrite);
+  Clock::time_point firstBytes;
+  std::size_t soundFrame = 0;
+  const bool ok = WatchFirstSound(out, t0 + std::chrono::seconds(10), &firstBytes, &soundFrame);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
-  return ok ? std::chrono::duration<double>(heard - t0).count() : -1;
+  return ok ? std::chrono::duration<double>(firstBytes - t0).count() +
+                  static_cast<double>(soundFrame) / velok::mci::kSynthRate
+            : -1;
 }
 
 double Median(std::vector<double> v) {
@@ -457,7 +465,7 @@ void SoundFontBench(const std::string& dir, const std::string& font) {
   WriteFile(note, NoteSong());
   WriteFile(rmi, RmiWithSoundFont(NoteSong(), fontBytes));
   fontBytes = {};
-  unsetenv("SDL_DISKAUDIODELAY");
+  setenv("SDL_DISKAUDIODELAY", "0", 1);  // as FirstSoundFromExec counts
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::vector<std::string> ours = {self, "--play", rmi};
   const std::vector<std::string> floor = {FloorProgram(), "play", font, note};
@@ -469,6 +477,7 @@ void SoundFontBench(const std::string& dir, const std::string& font) {
     floorTimes.push_back(FirstSoundFromExec(floor, dir + "/floor.raw"));
     cliTimes.push_back(FirstSoundFromExec(cli, dir + "/cli.raw"));
   }
+  unsetenv("SDL_DISKAUDIODELAY");
   std::remove(rmi.c_str());
   Line(named, Median(oursTimes), Median(floorTimes), CommandLine(floor), font);
   Line(velok::bench::NamedByFont("floor_fluid_first_sound", font), Median(floorTimes),
