@@ -1,7 +1,8 @@
 // The MIDI reader over any bytes, SMF or RMI (with the SoundFont an RMI file may carry, and the
 // title and artist it names itself by, which are bytes of the file), and the sequencer device
 // playing a few seconds of what it read: the events lie in time order inside the song, an RMI's
-// SoundFont lies inside the file, and the device renders, halts, settles, seeks and renders again.
+// SoundFont lies inside the file, and the device renders, halts, settles, seeks and renders again,
+// and goes back to the start of the loop the song marks.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     last = e.seconds;
   }
   FUZZ_CHECK(song->lengthSeconds <= 0x7FFFFFFF / 1000.0);
+  last = 0;
+  for (const mci::LoopMark& mark : song->loopMarks) {
+    FUZZ_CHECK(mark.seconds >= last && mark.seconds <= song->lengthSeconds);
+    last = mark.seconds;
+  }
 
   const fuzz::FuzzDrive& drive = fuzz::FuzzDrive::Get();
   drive.Write("SONG.MID", bytes);
@@ -72,5 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   source->Seek(source->TotalFrames() / 2);
   RenderFrames(*source, kAfterSeekFrames);
+  if (const auto loop = source->Loop()) {
+    FUZZ_CHECK(loop->start < loop->end && loop->end <= source->TotalFrames());
+    source->Rewind(loop->start);
+    RenderFrames(*source, kAfterSeekFrames);
+  }
   return 0;
 }

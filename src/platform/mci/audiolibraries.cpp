@@ -163,6 +163,8 @@ VELOK_FORWARD(kFluidSynth, int, fluid_synth_noteoff, (fluid_synth_t* synth, int 
               (synth, chan, key))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_cc,
               (fluid_synth_t* synth, int chan, int ctrl, int val), (synth, chan, ctrl, val))
+VELOK_FORWARD(kFluidSynth, int, fluid_synth_get_cc,
+              (fluid_synth_t* synth, int chan, int ctrl, int* pval), (synth, chan, ctrl, pval))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_pitch_bend, (fluid_synth_t* synth, int chan, int val),
               (synth, chan, val))
 VELOK_FORWARD(kFluidSynth, int, fluid_synth_channel_pressure,

@@ -133,27 +133,31 @@ void ChannelSetup::ProgramChange(int channel, int program) {
   Apply(channel);
 }
 
-void ChannelSetup::SysEx(const std::vector<std::uint8_t>& b) {
+std::optional<BankMode> ModeSwitchOf(const std::vector<std::uint8_t>& b) {
   // GM or GM2 system on: F0 7E dev 09 01|03 F7.
   if (b.size() == 4 && b[0] == kUniversalNonRealTime && b[2] == 0x09 &&
-      (b[3] == 0x01 || b[3] == 0x03)) {
-    SwitchMode(BankMode::Gm);
-    return;
-  }
+      (b[3] == 0x01 || b[3] == 0x03))
+    return BankMode::Gm;
   // XG system on: F0 43 1n 4C 00 00 7E 00 F7.
   if (b.size() == 7 && b[0] == kYamaha && (b[1] & 0xF0) == 0x10 && b[2] == kXgModel && b[3] == 0 &&
-      b[4] == 0 && b[5] == 0x7E && b[6] == 0) {
-    SwitchMode(BankMode::Xg);
+      b[4] == 0 && b[5] == 0x7E && b[6] == 0)
+    return BankMode::Xg;
+  if (!IsGsDataSet(b) || b.size() != 9) return std::nullopt;
+  const std::uint8_t a1 = b[4], a2 = b[5], a3 = b[6], value = b[7];
+  // GS reset (40 00 7F 00) or the system mode set of later modules (00 00 7F 00|01).
+  if ((a1 == 0x40 && a2 == 0 && a3 == 0x7F && value == 0) ||
+      (a1 == 0 && a2 == 0 && a3 == 0x7F && value <= 1))
+    return BankMode::Gs;
+  return std::nullopt;
+}
+
+void ChannelSetup::SysEx(const std::vector<std::uint8_t>& b) {
+  if (std::optional<BankMode> mode = ModeSwitchOf(b)) {
+    SwitchMode(*mode);
     return;
   }
   if (!IsGsDataSet(b) || b.size() != 9) return;
   const std::uint8_t a1 = b[4], a2 = b[5], a3 = b[6], value = b[7];
-  // GS reset (40 00 7F 00) or the system mode set of later modules (00 00 7F 00|01).
-  if ((a1 == 0x40 && a2 == 0 && a3 == 0x7F && value == 0) ||
-      (a1 == 0 && a2 == 0 && a3 == 0x7F && value <= 1)) {
-    SwitchMode(BankMode::Gs);
-    return;
-  }
   // Use for rhythm part (40 1x 15 0|1|2): off makes the part a normal one again.
   if (a1 == 0x40 && (a2 & 0xF0) == 0x10 && a3 == 0x15 && value <= 2) {
     const int channel = RhythmPartChannel(a2 & 0x0F);

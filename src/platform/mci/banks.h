@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/mci/smf.h"
@@ -28,6 +29,10 @@
 namespace velok::mci {
 
 enum class BankMode { PowerOn, Gm, Gs, Xg };
+
+// The mode a GM, GS or XG system on or reset message (a SysEx body) selects; nullopt for any
+// other SysEx.
+std::optional<BankMode> ModeSwitchOf(const std::vector<std::uint8_t>& body);
 
 class ChannelSetup {
  public:

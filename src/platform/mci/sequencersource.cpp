@@ -3,14 +3,19 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <optional>
 
 #include "platform/dos/atomicfile.h"
 #include "platform/mci/banks.h"
+#include "platform/mci/chase.h"
 #include "platform/mci/limiter.h"
+#include "platform/mci/looppoints.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/rmi.h"
+#include "platform/mci/songloop.h"
 #include "platform/mci/synth.h"
 
 namespace velok::mci {
@@ -20,14 +25,15 @@ namespace {
 // Songs are far smaller; a bigger one is refused, which bounds the memory its events take.
 constexpr std::size_t kMaxSongBytes = 4 << 20;
 
-struct Scheduled {
-  std::uint64_t frame;
-  MidiEvent event;
-};
+std::uint64_t FrameOf(double seconds) {
+  return static_cast<std::uint64_t>(std::llround(seconds * kSynthRate));
+}
 
-bool IsChased(const MidiEvent& e) {
-  std::uint8_t kind = e.status & 0xF0;
-  return e.status == 0xF0 || kind == 0xB0 || kind == 0xC0 || kind == 0xD0 || kind == 0xE0;
+// Controllers the chase replays on their own terms: the bank with the program, the parameters'
+// data entry with their selection, the channel mode messages only as they were set.
+bool IsPlainController(std::size_t n) {
+  return n != 0 && n != 32 && n != 6 && n != 38 && n != 96 && n != 97 && (n < 98 || n > 101) &&
+         n < 120;
 }
 
 class SequencerSource final : public Source {
@@ -37,17 +43,51 @@ class SequencerSource final : public Source {
       : synth_(synth),
         setup_(synth, instruments),
         song_(std::move(song)),
+        chase_(song_.events, song_.sysex),
         limiting_(limiting),
         limiter_(kSynthRate) {
     AlignToBlock(synth_);
     setup_.Reset();
-    events_.reserve(song_.events.size());
-    for (const MidiEvent& e : song_.events) {
-      events_.push_back({static_cast<std::uint64_t>(std::llround(e.seconds * kSynthRate)), e});
+    at_.reserve(song_.events.size());
+    for (std::size_t i = 0; i < song_.events.size(); ++i) {
+      const MidiEvent& e = song_.events[i];
+      at_.push_back(FrameOf(e.seconds));
+      const std::size_t ch = e.status & 0x0F;
+      switch (e.status & 0xF0) {
+        case 0xB0:
+          touched_[ch].set(e.data1);
+          break;
+        case 0xC0:
+          programTouched_.set(ch);
+          break;
+        case 0xD0:
+          pressureTouched_.set(ch);
+          break;
+        case 0xE0:
+          bendTouched_.set(ch);
+          break;
+        default:
+          if (e.status == 0xF0) sysexAt_.push_back(i);
+          break;
+      }
     }
-    frames_ = static_cast<std::uint64_t>(std::llround(song_.lengthSeconds * kSynthRate));
+    for (int ch = 0; ch < 16; ++ch) {
+      for (int n = 0; n < 128; ++n) {
+        int value = 0;
+        fluid_synth_get_cc(synth_, ch, n, &value);
+        powerOn_[static_cast<std::size_t>(ch)][static_cast<std::size_t>(n)] =
+            static_cast<std::int8_t>(value);
+      }
+    }
+    frames_ = FrameOf(song_.lengthSeconds);
     lengthMs_ = static_cast<std::uint32_t>(std::llround(song_.lengthSeconds * 1000));
-    song_.events = {};  // the schedule holds them now
+    if (std::optional<SongLoop> loop = SongLoopOf(song_))
+      loop_ = CheckedLoop(FrameOf(loop->start), FrameOf(loop->end), frames_);
+    if (loop_) {
+      bodySendsSysex_ = std::any_of(sysexAt_.begin(), sysexAt_.end(), [this](std::size_t i) {
+        return at_[i] >= loop_->start && at_[i] < loop_->end;
+      });
+    }
   }
   ~SequencerSource() override { ReleaseSynth(); }
   SequencerSource(const SequencerSource&) = delete;
@@ -57,28 +97,36 @@ class SequencerSource final : public Source {
   int Channels() const override { return 2; }
   std::uint64_t TotalFrames() const override { return frames_; }
   std::uint32_t LengthMs() const override { return lengthMs_; }
+  std::optional<LoopPoints> Loop() const override { return loop_; }
 
-  // Replays the state (programs, controllers, pitch bend, SysEx) up to the target, no notes, so
-  // that the music sounds as it would had it played there. The player has settled the synth.
+  // The chase: the state the song has set up by the target (programs, controllers, pitch bend,
+  // SysEx), then the notes held through it struck again, so that the music sounds as it would
+  // had it played there. The player has settled the synth.
   // The limiter starts over too, so that the music from there is the same on every seek.
   void Seek(std::uint64_t frame) override {
     fluid_synth_system_reset(synth_);
     limiter_.Reset();
     AlignToBlock(synth_);
     setup_.Reset();
-    next_ = 0;
-    while (next_ < events_.size() && events_[next_].frame < frame) {
-      if (IsChased(events_[next_].event)) Send(events_[next_].event);
-      ++next_;
-    }
-    cursor_ = frame;
+    const ChaseState state = MoveTo(frame);
+    Replay(state, true, false);
+  }
+
+  // The notes sounding are released, not cut, and the loop start's state is replayed over the
+  // synth's as it is, without a reset: their release rings on into the loop, and the notes held
+  // through the loop start sound again as at a seek. What the loop
+  // changes and the start had not set goes back to its power-on value; the SysEx messages are
+  // sent again only when the loop sends any, since a reset among them would cut the release.
+  void Rewind(std::uint64_t frame) override {
+    fluid_synth_all_notes_off(synth_, -1);
+    const ChaseState state = MoveTo(frame);
+    Replay(state, bodySendsSysex_, true);
   }
 
   void Render(std::int16_t* out, std::size_t frames) override {
     while (frames > 0) {
-      while (next_ < events_.size() && events_[next_].frame <= cursor_)
-        Send(events_[next_++].event);
-      std::uint64_t until = next_ < events_.size() ? events_[next_].frame : UINT64_MAX;
+      while (next_ < at_.size() && at_[next_] <= cursor_) Send(song_.events[next_++]);
+      std::uint64_t until = next_ < at_.size() ? at_[next_] : UINT64_MAX;
       auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(frames, until - cursor_));
       Write(out, chunk);
       out += chunk * 2;
@@ -98,6 +146,78 @@ class SequencerSource final : public Source {
   }
 
  private:
+  // Puts the cursor at frame; the state the events before it build.
+  ChaseState MoveTo(std::uint64_t frame) {
+    next_ = static_cast<std::size_t>(std::lower_bound(at_.begin(), at_.end(), frame) - at_.begin());
+    cursor_ = frame;
+    return chase_.Before(next_);
+  }
+
+  // Sends the state: the SysEx messages in force when sysex is set, then by channel the program
+  // with its bank, the controllers, the parameters, pitch bend and pressure, and last the notes
+  // held. With restoreUnset what the song sets somewhere but had not set by then is sent at its
+  // power-on value.
+  void Replay(const ChaseState& state, bool sysex, bool restoreUnset) {
+    if (sysex) {
+      for (std::size_t i = state.sysexFrom; i < state.sysexSeen; ++i)
+        Send(song_.events[sysexAt_[i]]);
+    }
+    for (int ch = 0; ch < 16; ++ch) {
+      const auto c = static_cast<std::size_t>(ch);
+      const ChannelChase& chased = state.channels[c];
+      const auto bank = [&](int controller, std::int8_t value) {
+        if (value >= 0) {
+          setup_.BankSelect(ch, controller, value);
+        } else if (restoreUnset && touched_[c][static_cast<std::size_t>(controller)]) {
+          setup_.BankSelect(ch, controller, 0);
+        }
+      };
+      if (chased.program >= 0 || (restoreUnset && programTouched_[c])) {
+        bank(0, chased.programMsb);
+        bank(32, chased.programLsb);
+        setup_.ProgramChange(ch, std::max<int>(0, chased.program));
+      }
+      bank(0, chased.cc[0]);
+      bank(32, chased.cc[32]);
+      for (std::size_t n = 0; n < 128; ++n) {
+        int value = chased.cc[n];
+        if (value < 0 && restoreUnset && touched_[c][n] && IsPlainController(n))
+          value = powerOn_[c][n];
+        if (value >= 0 && (IsPlainController(n) || n >= 126))
+          fluid_synth_cc(synth_, ch, static_cast<int>(n), value);
+      }
+      ReplayParameters(ch, chased);
+      if (chased.bend >= 0 || (restoreUnset && bendTouched_[c]))
+        fluid_synth_pitch_bend(synth_, ch, chased.bend >= 0 ? chased.bend : 8192);
+      if (chased.pressure >= 0 || (restoreUnset && pressureTouched_[c]))
+        fluid_synth_channel_pressure(synth_, ch, std::max<int>(0, chased.pressure));
+    }
+    for (int ch = 0; ch < 16; ++ch) {
+      const auto& held = state.channels[static_cast<std::size_t>(ch)].held;
+      for (int key = 0; key < 128; ++key) {
+        if (held[static_cast<std::size_t>(key)])
+          fluid_synth_noteon(synth_, ch, key, held[static_cast<std::size_t>(key)]);
+      }
+    }
+  }
+
+  // Each parameter's data entry after its selection (the LSB first: the MSB applies both), then
+  // the selection the song had made last.
+  void ReplayParameters(int ch, const ChannelChase& chased) {
+    for (const auto& [key, data] : chased.parameters) {
+      const bool nrpn = key >> 14;
+      fluid_synth_cc(synth_, ch, nrpn ? 99 : 101, key >> 7 & 0x7F);
+      fluid_synth_cc(synth_, ch, nrpn ? 98 : 100, key & 0x7F);
+      if (data[1] >= 0) fluid_synth_cc(synth_, ch, 38, data[1]);
+      if (data[0] >= 0) fluid_synth_cc(synth_, ch, 6, data[0]);
+    }
+    const int msb = chased.cc[chased.nrpnSelected ? 99 : 101];
+    const int lsb = chased.cc[chased.nrpnSelected ? 98 : 100];
+    if (msb < 0 && lsb < 0 && chased.parameters.empty()) return;
+    fluid_synth_cc(synth_, ch, chased.nrpnSelected ? 99 : 101, msb >= 0 ? msb : 127);
+    fluid_synth_cc(synth_, ch, chased.nrpnSelected ? 98 : 100, lsb >= 0 ? lsb : 127);
+  }
+
   // Rendered as float, limited and rounded without dither, so that silence is digital silence.
   void Write(std::int16_t* out, std::size_t frames) {
     mix_.resize(frames * 2);
@@ -158,7 +278,14 @@ class SequencerSource final : public Source {
   fluid_synth_t* synth_;
   ChannelSetup setup_;
   Song song_;
-  std::vector<Scheduled> events_;
+  ChaseIndex chase_;
+  std::vector<std::uint64_t> at_;             // the frame of each of the song's events
+  std::vector<std::size_t> sysexAt_;          // the song's SysEx events, by index
+  std::array<std::bitset<128>, 16> touched_;  // the controllers the song sets, by channel
+  std::bitset<16> programTouched_, bendTouched_, pressureTouched_;
+  std::array<std::array<std::int8_t, 128>, 16> powerOn_{};  // the controllers' power-on values
+  std::optional<LoopPoints> loop_;
+  bool bodySendsSysex_ = false;
   std::uint64_t frames_ = 0;
   std::uint32_t lengthMs_ = 0;
   std::size_t next_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace velok::mci {
 
@@ -11,6 +12,22 @@ namespace {
 constexpr double kMaxSeconds = 0x7FFFFFFF / 1000.0;
 constexpr std::uint32_t kDefaultTempo = 500000;  // microseconds per quarter note
 constexpr std::uint32_t kMinTempo = 1000;
+// The status a loop word takes among the events of a track; no MIDI status byte is this low.
+constexpr std::uint8_t kLoopMarkStatus = 0x06;
+
+// 1 for a loopStart, 0 for a loopEnd, -1 for any other text; blanks around the word are allowed.
+int LoopWord(const unsigned char* text, std::uint32_t length) {
+  std::string_view word(reinterpret_cast<const char*>(text), length);
+  while (!word.empty() && (word.front() == ' ' || word.front() == '\0')) word.remove_prefix(1);
+  while (!word.empty() && (word.back() == ' ' || word.back() == '\0')) word.remove_suffix(1);
+  const auto is = [&word](std::string_view lower) {
+    return word.size() == lower.size() &&
+           std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) {
+             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+  };
+  return is("loopstart") ? 1 : is("loopend") ? 0 : -1;
+}
 
 std::uint32_t Be32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
@@ -21,10 +38,10 @@ std::uint32_t Be32(const unsigned char* p) {
 struct TickEvent {
   std::uint64_t tick = 0;
   std::uint32_t order = 0;  // track, then place in the track: ties keep file order
-  std::uint8_t status = 0;  // 0xFF tempo, 0x2F end marker, else as MidiEvent
+  std::uint8_t status = 0;  // 0xFF tempo, 0x2F end marker, kLoopMarkStatus, else as MidiEvent
   std::uint8_t data1 = 0;
   std::uint8_t data2 = 0;
-  std::uint32_t value = 0;  // tempo or SysEx index
+  std::uint32_t value = 0;  // tempo, SysEx index, or 1 for a loop start
 };
 
 class TrackReader {
@@ -96,6 +113,14 @@ class TrackReader {
           push(e);
         }
         if (type == 0x03 && name && name->empty()) name->assign(p_, p_ + *len);
+        if (type == 0x01 || type == 0x06) {
+          if (int word = LoopWord(p_, *len); word >= 0) {
+            TickEvent e;
+            e.status = kLoopMarkStatus;
+            e.value = static_cast<std::uint32_t>(word);
+            push(e);
+          }
+        }
         p_ += *len;
         if (type == 0x2F) {
           TickEvent e;
@@ -189,6 +214,8 @@ std::optional<Song> ParseSmf(const std::string& bytes) {
     song.lengthSeconds = seconds;
     if (e.status == 0xFF) {
       tempo = std::max(kMinTempo, e.value);
+    } else if (e.status == kLoopMarkStatus) {
+      song.loopMarks.push_back(LoopMark{seconds, e.value == 1});
     } else if (e.status != 0x2F) {
       song.events.push_back(MidiEvent{seconds, e.status, e.data1, e.data2, e.value});
     }

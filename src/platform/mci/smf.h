@@ -1,6 +1,6 @@
 #pragma once
 // Standard MIDI File reading: types 0, 1 and 2 (played one track after another), running status,
-// the tempo map, SysEx and meta events, SMPTE time division. Broken
+// the tempo map, SysEx and meta events (tempo, track name, loop words), SMPTE time division. Broken
 // files are read as far as they make sense: a track that overruns the file ends there, a missing
 // end-of-track ends the track at its last event, absurd tempos and lengths are clamped.
 
@@ -19,11 +19,18 @@ struct MidiEvent {
   std::uint32_t sysex = 0;  // SysEx: index into Song::sysex
 };
 
+// A text or marker event that says "loopStart" or "loopEnd" (any letter case).
+struct LoopMark {
+  double seconds = 0;
+  bool start = false;  // loopStart, else loopEnd
+};
+
 struct Song {
   std::vector<MidiEvent> events;                 // in time order
   std::vector<std::vector<std::uint8_t>> sysex;  // bodies without F0 and the closing F7
   double lengthSeconds = 0;                      // time of the last event, end-of-track included
   std::string name;  // meta event 3 of the first track, the sequence's name, as stored
+  std::vector<LoopMark> loopMarks;  // in time order
 };
 
 // nullopt when the bytes hold no MThd header or no track.

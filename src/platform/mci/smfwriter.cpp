@@ -48,6 +48,12 @@ void SmfWriter::Control(int track, std::uint32_t tick, int channel, int controll
   Add(track, tick, {Byte(0xB0 | channel), Byte(controller), Byte(value)});
 }
 
+void SmfWriter::Text(int track, std::uint32_t tick, int type, const std::string& text) {
+  std::string e{Byte(0xFF), Byte(type)};
+  PutVlq(e, static_cast<std::uint32_t>(text.size()));
+  Add(track, tick, e + text);
+}
+
 void SmfWriter::Note(int track, std::uint32_t tick, std::uint32_t duration, int channel, int key,
                      int velocity) {
   Add(track, tick, {Byte(0x90 | channel), Byte(key), Byte(velocity)});

@@ -18,6 +18,8 @@ class SmfWriter {
   void Control(int track, std::uint32_t tick, int channel, int controller, int value);
   void Note(int track, std::uint32_t tick, std::uint32_t duration, int channel, int key,
             int velocity);
+  // A meta event of text: 1 a text event, 6 a marker.
+  void Text(int track, std::uint32_t tick, int type, const std::string& text);
   // Every track's end-of-track marker goes here (or at its last event when later).
   void EndAt(std::uint32_t tick) { end_ = tick; }
   std::string Bytes() const;

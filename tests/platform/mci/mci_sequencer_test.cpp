@@ -3,6 +3,7 @@
 
 #include <fluidsynth.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,38 @@ TEST_F(Sequencer, SeekReplaysProgramAndControllers) {
   int peak = Peak(fromStart, 0, fromStart.size());
   EXPECT_LT(distance(fromStart, afterSeek), peak * 0.05);
   EXPECT_GT(distance(fromStart, piano), peak * 0.1) << "the instrument can be told apart";
+}
+
+TEST_F(Sequencer, NotesHeldThroughASeekSoundAgainWithTheirVelocity) {
+  // A string chord held for four seconds, played from 2.0 s: it sounds at once, struck again
+  // with the velocities it was struck with at the start, not left silent until its end.
+  auto chord = [](int velocity) {
+    return Header(0, 1, 480) +
+           Track(Bytes({0, 0xB0, 91, 0, 0, 0xB0, 93, 0, 0, 0xC0, 48}) +
+                 Bytes({0, 0x90, 60, velocity, 0, 0x90, 67, velocity}) + Vlq(3840) +
+                 Bytes({0x80, 60, 0, 0, 0x80, 67, 0}) + EndOfTrack(0));
+  };
+  // The level of the quarter second from the first sound on, root mean square.
+  auto level = [&](int velocity, const char* command) {
+    std::remove(outPath_.c_str());
+    Ok("open " + WriteFile("held.mid", chord(velocity)) + " alias h");
+    Ok(command);
+    std::vector<std::int16_t> out = CloseAndCapture();
+    const long first = FirstLoud(out, 0, kOnset);
+    const auto n = static_cast<std::size_t>(kRate / 4 * 2);
+    if (first < 0 || static_cast<std::size_t>(first) + n > out.size()) return 0.0;
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      sum += std::pow(out[static_cast<std::size_t>(first) + i], 2);
+    return std::sqrt(sum / static_cast<double>(n));
+  };
+  const double fromStart = level(100, "play h from 0 to 250 wait");
+  const double afterSeek = level(100, "play h from 2000 to 2250 wait");
+  const double softer = level(64, "play h from 0 to 250 wait");
+  ASSERT_GT(fromStart, 0);
+  EXPECT_GT(afterSeek, 0) << "the held chord sounds after the seek";
+  EXPECT_NEAR(afterSeek / fromStart, 1.0, 0.1) << "struck with the velocity it was struck with";
+  EXPECT_LT(softer / fromStart, 0.8) << "the level tells velocities apart";
 }
 
 TEST_F(Sequencer, NextSongStartsInSilence) {
