@@ -8,13 +8,17 @@
 #include <cstdio>
 #include <iterator>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/atomicfile.h"
 #include "platform/mci/audiolibraries.h"
 #include "platform/mci/compressedstreams.h"
+#include "platform/mci/looppoints.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/riff.h"
+#include "platform/mci/riffile.h"
 
 namespace velok::mci {
 
@@ -108,7 +112,8 @@ std::vector<Downmix> DownmixMatrix(SNDFILE* file, int channels) {
 
 class WaveSource final : public Source {
  public:
-  WaveSource(SNDFILE* file, const SF_INFO& info, std::uint64_t frames)
+  WaveSource(SNDFILE* file, const SF_INFO& info, std::uint64_t frames,
+             std::optional<LoopPoints> loop)
       : file_(file),
         downmix_(info.channels > kMaxChannels ? DownmixMatrix(file, info.channels)
                                               : std::vector<Downmix>{}),
@@ -116,7 +121,8 @@ class WaveSource final : public Source {
         channels_(info.channels > kMaxChannels ? 2 : info.channels),
         rate_(info.samplerate),
         isFloat_(ReadsThroughFloat(info.format)),
-        frames_(frames) {}
+        frames_(frames),
+        loop_(loop) {}
   ~WaveSource() override { sf_close(file_); }
   WaveSource(const WaveSource&) = delete;
   WaveSource& operator=(const WaveSource&) = delete;
@@ -128,6 +134,8 @@ class WaveSource final : public Source {
     std::uint64_t ms = frames_ * 1000 / static_cast<std::uint64_t>(rate_);
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(ms, 0x7FFFFFFF));
   }
+  // libsndfile seeks PCM to the frame: the loop's seam is a seek.
+  std::optional<LoopPoints> Loop() const override { return loop_; }
   void Seek(std::uint64_t frame) override {
     cursor_ = std::min(frame, frames_);
     sf_seek(file_, static_cast<sf_count_t>(cursor_), SEEK_SET);
@@ -189,6 +197,7 @@ class WaveSource final : public Source {
   int rate_;
   bool isFloat_;
   std::uint64_t frames_;
+  std::optional<LoopPoints> loop_;
   std::uint64_t cursor_ = 0;
   std::vector<float> floats_;
 };
@@ -196,26 +205,41 @@ class WaveSource final : public Source {
 }  // namespace
 
 long long WaveFactLength(int fd) {
-  const auto readAt = [fd](off_t at, unsigned char* to, std::size_t count) {
-    return ::pread(fd, to, count, at) == static_cast<ssize_t>(count);
-  };
-  unsigned char head[12];
-  if (!readAt(0, head, 12) || !std::equal(head, head + 4, "RIFF") ||
-      !std::equal(head + 8, head + 12, "WAVE"))
-    return -1;
-  off_t at = 12;
-  unsigned char chunk[8];
-  // A bounded walk: a file of broken lengths cannot keep us here.
-  for (int i = 0; i < 64 && readAt(at, chunk, 8); ++i) {
-    const std::uint32_t size = Le32(chunk + 4);
-    if (std::equal(chunk, chunk + 4, "fact")) {
-      unsigned char value[4];
-      return size >= 4 && readAt(at + 8, value, 4) ? Le32(value) : -1;
+  long long fact = -1;
+  ForEachFileChunk(fd, "WAVE", [&](std::string_view id, off_t body, std::uint32_t length) {
+    unsigned char value[4];
+    if (id == "fact") {
+      if (length >= 4 && ::pread(fd, value, 4, body) == 4) fact = Le32(value);
+      return false;
     }
-    if (std::equal(chunk, chunk + 4, "data")) break;
-    at = NextChunk(at, size);
-  }
-  return -1;
+    return id != "data";
+  });
+  return fact;
+}
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> WaveSampleLoop(int fd) {
+  // The sampler chunk: 36 bytes, the loop count at 28, then 24 bytes a loop (id, type, start,
+  // end, fraction, play count), its end the last frame of the loop.
+  constexpr std::uint32_t kHeader = 36, kLoop = 24, kMostLoops = 64;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> loop;
+  ForEachFileChunk(fd, "WAVE", [&](std::string_view id, off_t body, std::uint32_t length) {
+    if (id != "smpl") return true;
+    unsigned char bytes[kHeader + kLoop * kMostLoops];
+    const auto want = std::min<std::uint32_t>(length, sizeof bytes);
+    const ssize_t got = ::pread(fd, bytes, want, body);
+    if (got < static_cast<ssize_t>(kHeader)) return false;
+    const std::uint32_t loops = std::min<std::uint32_t>(
+        Le32(bytes + 28), (static_cast<std::uint32_t>(got) - kHeader) / kLoop);
+    for (std::uint32_t i = 0; i < loops; ++i) {
+      const unsigned char* l = bytes + kHeader + i * kLoop;
+      if (Le32(l + 4) == 0) {
+        loop = std::pair{std::uint64_t{Le32(l + 8)}, std::uint64_t{Le32(l + 12)} + 1};
+        break;
+      }
+    }
+    return false;
+  });
+  return loop;
 }
 
 std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* error) {
@@ -228,6 +252,7 @@ std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* er
   std::optional<dos::ReadableFile> opened = dos::ReadableFile::Open(hostPath, kWaveFileBytes);
   if (!opened) return nullptr;
   const long long fact = WaveFactLength(opened->Descriptor());
+  const auto sampleLoop = WaveSampleLoop(opened->Descriptor());
   // libsndfile closes the descriptor, whether or not it takes the file.
   SNDFILE* file = sf_open_fd(opened->Release(), SFM_READ, &info, SF_TRUE);
   if (!file) return nullptr;
@@ -241,7 +266,9 @@ std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* er
   int subtype = info.format & SF_FORMAT_SUBMASK;
   if ((subtype == SF_FORMAT_IMA_ADPCM || subtype == SF_FORMAT_MS_ADPCM) && fact >= 0)
     frames = std::min(frames, static_cast<std::uint64_t>(fact));
-  return std::make_unique<WaveSource>(file, info, frames);
+  std::optional<Source::LoopPoints> loop;
+  if (sampleLoop) loop = CheckedLoop(sampleLoop->first, sampleLoop->second, frames);
+  return std::make_unique<WaveSource>(file, info, frames, loop);
 }
 
 }  // namespace velok::mci

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/mci/source.h"
 
@@ -21,5 +23,9 @@ std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* er
 // The sample length the "fact" chunk of the WAV open at fd records, or -1 when it has none. Reads
 // at offsets: the descriptor's position stays.
 long long WaveFactLength(int fd);
+
+// The first forward loop of the "smpl" chunk of the WAV open at fd, in frames: [start, end + 1)
+// of the loop's start and (inclusive) end. nullopt when it has none. Reads at offsets.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> WaveSampleLoop(int fd);
 
 }  // namespace velok::mci
