@@ -17,6 +17,7 @@
 #include "platform/mci/compressedstreams.h"
 #include "platform/mci/looppoints.h"
 #include "platform/mci/mci.h"
+#include "platform/mci/oggtags.h"
 #include "platform/mci/riff.h"
 #include "platform/mci/riffile.h"
 
@@ -253,6 +254,7 @@ std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* er
   if (!opened) return nullptr;
   const long long fact = WaveFactLength(opened->Descriptor());
   const auto sampleLoop = WaveSampleLoop(opened->Descriptor());
+  const std::optional<OggTags> oggTags = OggFileTags(opened->Descriptor());
   // libsndfile closes the descriptor, whether or not it takes the file.
   SNDFILE* file = sf_open_fd(opened->Release(), SFM_READ, &info, SF_TRUE);
   if (!file) return nullptr;
@@ -266,8 +268,11 @@ std::unique_ptr<Source> OpenWaveSource(const std::string& hostPath, unsigned* er
   int subtype = info.format & SF_FORMAT_SUBMASK;
   if ((subtype == SF_FORMAT_IMA_ADPCM || subtype == SF_FORMAT_MS_ADPCM) && fact >= 0)
     frames = std::min(frames, static_cast<std::uint64_t>(fact));
+  // The loop the file marks: a WAV's sampler chunk, an Ogg stream's comments.
+  auto marked = sampleLoop;
+  if (!marked && oggTags) marked = OggLoopFrames(*oggTags, info.samplerate, frames);
   std::optional<Source::LoopPoints> loop;
-  if (sampleLoop) loop = CheckedLoop(sampleLoop->first, sampleLoop->second, frames);
+  if (marked) loop = CheckedLoop(marked->first, marked->second, frames);
   return std::make_unique<WaveSource>(file, info, frames, loop);
 }
 
