@@ -25,6 +25,8 @@
 //   floor_fluid_first_sound_FONT   that floor against fluidsynth playing the song through SDL.
 //   midi_full_scale  the share of the samples at full scale in a loud song (Beethoven's Fifth of
 //                    the shared fixtures) through our sequencer, against 0.001.
+//   loop_seam        frames of silence at the seam of a controller 111 loop, played through the
+//                    sequencer source to the loop end and back to its start, against 0.
 // The figures that compare SoundFonts are taken with each of them (benchtools.h), named in the
 // line; the others with the one SoundFont of BenchSoundFont, which their lines name.
 #include <fcntl.h>
@@ -57,6 +59,7 @@
 #include "platform/mci/sequencersource.h"
 #include "platform/mci/smfwriter.h"
 #include "platform/mci/synth.h"
+#include "silence.h"
 
 extern char** environ;
 
@@ -512,6 +515,44 @@ void FullScaleBench(const std::string& soundFont) {
        soundFont);
 }
 
+// A piano chord rings at the loop end of a song with controller 111; the frames of silence in
+// the tenth of a second either side of the seam.
+void LoopSeamBench(const std::string& dir, const std::string& soundFont) {
+  constexpr std::uint32_t kBeat = 480;
+  velok::mci::SmfWriter smf(kBeat);
+  const int track = smf.AddTrack();
+  smf.Program(track, 0, 0, 0);
+  smf.Note(track, 0, kBeat, 0, 60, 100);
+  smf.Control(track, 2 * kBeat, 0, 111, 0);
+  for (int key : {48, 55, 64}) smf.Note(track, 4 * kBeat, 4 * kBeat, 0, key, 100);
+  smf.EndAt(8 * kBeat);
+  const std::string song = dir + "/loop.mid";
+  WriteFile(song, smf.Bytes());
+  unsigned error = 0;
+  std::unique_ptr<velok::mci::Source> source = velok::mci::OpenSequencerSource(song, &error);
+  const auto loop = source ? source->Loop() : std::nullopt;
+  if (!loop) {
+    std::printf("BENCH loop_seam skipped: no loop in %s (error %u)\n", song.c_str(), error);
+    return;
+  }
+  constexpr std::size_t kBuffer = 1024;
+  const std::uint64_t around = static_cast<std::uint64_t>(velok::mci::kSynthRate) / 10;
+  std::vector<std::int16_t> buffer(kBuffer * 2), seam;
+  const auto render = [&](std::uint64_t from, std::uint64_t to, std::uint64_t keepFrom) {
+    for (std::uint64_t at = from; at < to; at += kBuffer) {
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBuffer, to - at));
+      source->Render(buffer.data(), n);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (at + i >= keepFrom) seam.insert(seam.end(), {buffer[2 * i], buffer[2 * i + 1]});
+      }
+    }
+  };
+  render(0, loop->end, loop->end - around);
+  source->Rewind(loop->start);
+  render(loop->start, loop->start + around, loop->start);
+  Line("loop_seam", static_cast<double>(velok::test::SilentFrames(seam)), 0, "target", soundFont);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -537,6 +578,7 @@ int main(int argc, char** argv) {
   // The figures after these are taken with the one SoundFont again.
   setenv("VELOK_SOUNDFONT", soundFont.c_str(), 1);
   if (only.empty() || only == "midi_full_scale") FullScaleBench(soundFont);
+  if (only.empty() || only == "loop_seam") LoopSeamBench(dir, soundFont);
   std::filesystem::remove_all(dir);
   return 0;
 }

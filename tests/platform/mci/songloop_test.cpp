@@ -17,6 +17,7 @@
 #include "platform/mci/smfwriter.h"
 #include "platform/mci/songloop.h"
 #include "platform/mci/source.h"
+#include "silence.h"
 
 namespace velok::test {
 namespace {
@@ -129,19 +130,6 @@ double Distance(const std::vector<std::int16_t>& a, std::size_t aFrom,
   double sum = 0;
   for (std::size_t i = 0; i < count; ++i) sum += std::abs(a[aFrom + i] - b[bFrom + i]);
   return sum / static_cast<double>(count);
-}
-
-// Frames of stereo in runs of silence: a wave's crossing of zero is not one, a gap of a few
-// frames is.
-std::size_t SilentFrames(const std::vector<std::int16_t>& stereo) {
-  constexpr std::size_t kRun = 4;
-  std::size_t silent = 0, run = 0;
-  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
-    run = stereo[i] == 0 && stereo[i + 1] == 0 ? run + 1 : 0;
-    if (run == kRun) silent += kRun;
-    if (run > kRun) ++silent;
-  }
-  return silent;
 }
 
 // The synthesizer starts an event on its next block of 64 frames: a loop whose length is not a
