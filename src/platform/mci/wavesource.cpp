@@ -121,6 +121,7 @@ class WaveSource final : public Source {
         fileChannels_(info.channels),
         channels_(info.channels > kMaxChannels ? 2 : info.channels),
         rate_(info.samplerate),
+        isVorbis_((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS),
         isFloat_(ReadsThroughFloat(info.format)),
         frames_(frames),
         loop_(loop) {}
@@ -139,6 +140,9 @@ class WaveSource final : public Source {
   std::optional<LoopPoints> Loop() const override { return loop_; }
   void Seek(std::uint64_t frame) override {
     cursor_ = std::min(frame, frames_);
+    // libsndfile decodes the first block after a forward seek in Vorbis without the block
+    // before it to overlap: from the start the seek lands exact.
+    if (isVorbis_) sf_seek(file_, 0, SEEK_SET);
     sf_seek(file_, static_cast<sf_count_t>(cursor_), SEEK_SET);
   }
   void Render(std::int16_t* out, std::size_t frames) override {
@@ -196,6 +200,7 @@ class WaveSource final : public Source {
   int fileChannels_;
   int channels_;
   int rate_;
+  bool isVorbis_;
   bool isFloat_;
   std::uint64_t frames_;
   std::optional<LoopPoints> loop_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -283,6 +284,24 @@ TEST_F(OggLoop, OpusLoopPointsCountFromTheFirstSampleAfterThePreSkip) {
   EXPECT_NEAR(static_cast<double>(loudest), 48000, 2);
   ASSERT_TRUE(source->Loop());
   EXPECT_EQ(source->Loop()->start, 48000u);
+}
+
+TEST_F(OggLoop, ASeekForwardLandsOnTheSampleItAsksFor) {
+  // Forward and backward from a place already played: what follows is the straight decode.
+  const std::string path = Encode("oggenc -Q", 44100, 2, Sweep(44100, 2, 3), "seek.ogg");
+  std::unique_ptr<mci::Source> straight = Open(path);
+  ASSERT_NE(straight, nullptr);
+  std::vector<std::int16_t> whole(straight->TotalFrames() * 2);
+  straight->Render(whole.data(), straight->TotalFrames());
+  std::unique_ptr<mci::Source> source = Open(path);
+  std::vector<std::int16_t> played(5096 * 2), after(4096 * 2);
+  source->Render(played.data(), 5096);
+  for (const std::uint64_t to : {44100, 70001, 1000, 100000}) {
+    source->Seek(to);
+    source->Render(after.data(), 4096);
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), whole.begin() + static_cast<long>(to * 2)))
+        << "seek to " << to;
+  }
 }
 
 TEST_F(OggLoop, LoopsOutsideTheStreamAreIgnored) {
