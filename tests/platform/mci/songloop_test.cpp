@@ -146,30 +146,33 @@ double BestDistance(const std::vector<std::int16_t>& a, std::size_t aFrom,
   return best;
 }
 
-// A flute at volume 60: its intro note, controller 111 at 1.0 s, a rest, the body's flute note at
-// 1.5 s; at 2.0 s the body turns to a piano at full volume, bent up, whose note sounds at the end
-// (3.0 s).
-std::string RpgMakerLoop() {
+// A flute at volume 60: its intro note, the loop start at 1.0 s, a rest, the body's flute note at
+// 1.5 s; at 2.0 s the body turns to a piano at full volume, bent up, whose note sounds to the loop
+// end at 3.0 s; after it comes `end` (the song ends there, or an outro follows the loop).
+std::string LoopSong(const std::string& start, const std::string& end) {
   std::string body = Bytes({0, 0xB0, 91, 0, 0, 0xB0, 93, 0, 0, 0xB0, 7, 60, 0, 0xC0, 73}) +
                      Bytes({0, 0x90, 60, 100}) + Vlq(480) + Bytes({0x80, 60, 0}) + Vlq(480) +
-                     Bytes({0xB0, 111, 0}) + Vlq(480) + Bytes({0x90, 72, 100}) + Vlq(480) +
+                     start + Vlq(480) + Bytes({0x90, 72, 100}) + Vlq(480) +
                      Bytes({0x80, 72, 0, 0, 0xC0, 0, 0, 0xB0, 7, 127, 0, 0xE0, 0, 0x60}) + Vlq(96) +
-                     Bytes({0x90, 48, 110}) + Vlq(864) + Bytes({0x80, 48, 0}) + EndOfTrack(0);
+                     Bytes({0x90, 48, 110}) + Vlq(864) + Bytes({0x80, 48, 0}) + end + EndOfTrack(0);
   return Header(0, 1, 480) + Track(body);
 }
 
-TEST_F(SequencerLoop, TheBodyRepeatsAsItFirstPlayedWithTheEndRingingOn) {
-  std::unique_ptr<mci::Source> source = Open(RpgMakerLoop());
-  ASSERT_NE(source, nullptr);
-  const std::optional<mci::Source::LoopPoints> loop = source->Loop();
-  ASSERT_TRUE(loop) << "controller 111 marks a loop";
-  EXPECT_EQ(loop->start, kRate);
-  EXPECT_EQ(loop->end, 3 * kRate);
-  EXPECT_EQ(loop->end, source->TotalFrames());
+std::string Marker(const std::string& text) {
+  return Bytes({0xFF, 0x06, static_cast<int>(text.size())}) + text;
+}
 
-  const std::vector<std::int16_t> first = Render(*source, loop->end);
-  source->Rewind(loop->start);
-  const std::vector<std::int16_t> again = Render(*source, kRate * 3 / 2);
+struct SeamCase {
+  const char* what;
+  std::string song;
+  std::uint64_t total;  // frames
+};
+
+// Played as a repeat plays it: to the loop end, then back to its start.
+void PlaysOverTheSeam(mci::Source& source, const mci::Source::LoopPoints& loop) {
+  const std::vector<std::int16_t> first = Render(source, loop.end);
+  source.Rewind(loop.start);
+  const std::vector<std::int16_t> again = Render(source, kRate * 3 / 2);
 
   // Across the seam not one frame is silent: the piano's release goes on into the loop.
   std::vector<std::int16_t> seam(first.end() - 2048, first.end());
@@ -185,6 +188,26 @@ TEST_F(SequencerLoop, TheBodyRepeatsAsItFirstPlayedWithTheEndRingingOn) {
   const int peak = PeakOf(first, firstNote, firstNote + count);
   ASSERT_GT(peak, 1000);
   EXPECT_LT(BestDistance(first, firstNote, again, note, count), peak * 0.05);
+}
+
+TEST_F(SequencerLoop, TheBodyRepeatsAsItFirstPlayedWithTheEndRingingOn) {
+  const std::string outro =
+      Bytes({0}) + Marker("loopEnd") + Bytes({0, 0x90, 84, 100}) + Vlq(960) + Bytes({0x80, 84, 0});
+  const std::vector<SeamCase> cases = {
+      {"controller 111", LoopSong(Bytes({0xB0, 111, 0}), ""), 3 * kRate},
+      {"loopStart and loopEnd markers", LoopSong(Marker("loopStart"), outro), 4 * kRate},
+  };
+  for (const SeamCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<mci::Source> source = Open(c.song);
+    ASSERT_NE(source, nullptr);
+    const std::optional<mci::Source::LoopPoints> loop = source->Loop();
+    ASSERT_TRUE(loop) << "the song marks a loop";
+    EXPECT_EQ(loop->start, kRate);
+    EXPECT_EQ(loop->end, 3 * kRate);
+    EXPECT_EQ(source->TotalFrames(), c.total);
+    PlaysOverTheSeam(*source, *loop);
+  }
 }
 
 }  // namespace
