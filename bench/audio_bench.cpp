@@ -25,8 +25,8 @@
 //   floor_fluid_first_sound_FONT   that floor against fluidsynth playing the song through SDL.
 //   midi_full_scale  the share of the samples at full scale in a loud song (Beethoven's Fifth of
 //                    the shared fixtures) through our sequencer, against 0.001.
-//   loop_seam        frames of silence at the seam of a controller 111 loop, played through the
-//                    sequencer source to the loop end and back to its start, against 0.
+//   loop_seam        frames of silence at the seams of a controller 111 loop played with repeat
+//                    through the disk driver in real time, against 0.
 // The figures that compare SoundFonts are taken with each of them (benchtools.h), named in the
 // line; the others with the one SoundFont of BenchSoundFont, which their lines name.
 #include <fcntl.h>
@@ -46,7 +46,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -515,42 +514,46 @@ void FullScaleBench(const std::string& soundFont) {
        soundFont);
 }
 
-// A piano chord rings at the loop end of a song with controller 111; the frames of silence in
-// the tenth of a second either side of the seam.
+// A piano chord struck at the loop start rings at the loop end of a song with controller 111,
+// played with repeat through the disk driver in real time; the frames of silence in the tenth
+// of a second either side of its first two seams.
 void LoopSeamBench(const std::string& dir, const std::string& soundFont) {
-  constexpr std::uint32_t kBeat = 480;
+  constexpr std::uint32_t kBeat = 480;  // half a second
   velok::mci::SmfWriter smf(kBeat);
   const int track = smf.AddTrack();
   smf.Program(track, 0, 0, 0);
-  smf.Note(track, 0, kBeat, 0, 60, 100);
-  smf.Control(track, 2 * kBeat, 0, 111, 0);
-  for (int key : {48, 55, 64}) smf.Note(track, 4 * kBeat, 4 * kBeat, 0, key, 100);
-  smf.EndAt(8 * kBeat);
+  smf.Note(track, 0, kBeat, 0, 72, 100);
+  smf.Control(track, kBeat, 0, 111, 0);
+  for (int key : {48, 55, 64}) smf.Note(track, kBeat, 2 * kBeat, 0, key, 100);
+  smf.EndAt(3 * kBeat);
   const std::string song = dir + "/loop.mid";
   WriteFile(song, smf.Bytes());
-  unsigned error = 0;
-  std::unique_ptr<velok::mci::Source> source = velok::mci::OpenSequencerSource(song, &error);
-  const auto loop = source ? source->Loop() : std::nullopt;
-  if (!loop) {
-    std::printf("BENCH loop_seam skipped: no loop in %s (error %u)\n", song.c_str(), error);
-    return;
-  }
-  constexpr std::size_t kBuffer = 1024;
-  const std::uint64_t around = static_cast<std::uint64_t>(velok::mci::kSynthRate) / 10;
-  std::vector<std::int16_t> buffer(kBuffer * 2), seam;
-  const auto render = [&](std::uint64_t from, std::uint64_t to, std::uint64_t keepFrom) {
-    for (std::uint64_t at = from; at < to; at += kBuffer) {
-      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBuffer, to - at));
-      source->Render(buffer.data(), n);
-      for (std::size_t i = 0; i < n; ++i) {
-        if (at + i >= keepFrom) seam.insert(seam.end(), {buffer[2 * i], buffer[2 * i + 1]});
-      }
+  const std::string raw = dir + "/seam.raw";
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  unsetenv("SDL_DISKAUDIODELAY");
+  const std::size_t rate = static_cast<std::size_t>(velok::mci::kSynthRate);
+  const std::size_t start = rate / 2, end = rate * 3 / 2;  // the loop, in frames
+  bool ok = Send("open " + song + " alias bench wait") && Send("play bench repeat");
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  ok = Send("stop bench wait") && ok;
+  Send("close bench wait");
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<std::int16_t> out;
+  for (std::int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) out.push_back(s);
+  const auto first =
+      std::find_if(out.begin(), out.end(), [](std::int16_t s) { return std::abs(s) > 200; });
+  const std::size_t from = static_cast<std::size_t>(first - out.begin()) / 2;
+  double silent = 0;
+  for (std::size_t seam : {from + end, from + end + (end - start)}) {
+    const std::size_t a = (seam - rate / 10) * 2, b = (seam + rate / 10) * 2;
+    if (!ok || first == out.end() || b > out.size()) {
+      std::printf("BENCH loop_seam skipped: the repeat did not reach its second seam\n");
+      return;
     }
-  };
-  render(0, loop->end, loop->end - around);
-  source->Rewind(loop->start);
-  render(loop->start, loop->start + around, loop->start);
-  Line("loop_seam", static_cast<double>(velok::test::SilentFrames(seam)), 0, "target", soundFont);
+    silent += static_cast<double>(velok::test::SilentFrames(
+        {out.begin() + static_cast<long>(a), out.begin() + static_cast<long>(b)}));
+  }
+  Line("loop_seam", silent, 0, "target", soundFont);
 }
 
 }  // namespace
