@@ -30,7 +30,9 @@ void TForm1::ReadSettings() {
 }
 
 void TForm1::ReadWindowPosition(const settings::Key& key) {
-  const QSize outer = dialogs::OuterSize(this);
+  // The frame is asked for once: a window manager's answer can take a round trip or a wait.
+  const QMargins frame = dialogs::FrameMargins(this);
+  const QSize outer = size().grownBy(frame);
   const QSize screen = desktop::Probe().ScreenSize();
   int left = (screen.width() - outer.width()) / 2;
   int top = (screen.height() - outer.height()) / 2;
@@ -48,7 +50,7 @@ void TForm1::ReadWindowPosition(const settings::Key& key) {
   left = std::max(left, static_cast<int>(area.Left));
   top = std::max(top, static_cast<int>(area.Top));
   // FP is the frame's top-left, as the close writes it.
-  dialogs::MoveFrameTo(this, {left, top});
+  dialogs::MoveFrameTo(this, {left, top}, frame);
 }
 
 void TForm1::ReadPlayPositions(const settings::Key& key) {

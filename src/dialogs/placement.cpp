@@ -67,7 +67,10 @@ QSize OuterSize(QWidget* form) {
 }
 
 void MoveFrameTo(QWidget* form, QPoint topLeft) {
-  const QMargins m = FrameMargins(form);
+  MoveFrameTo(form, topLeft, FrameMargins(form));
+}
+
+void MoveFrameTo(QWidget* form, QPoint topLeft, const QMargins& m) {
   form->setGeometry(QRect(topLeft + QPoint(m.left(), m.top()), form->size()));
   // A created window that is not on screen yet keeps a place of its own, which its first showing
   // gives the window manager; asked for as the frame's, it is the frame's whatever frame is drawn.

@@ -21,8 +21,10 @@ QWidget* MainWindow();
 QMargins FrameMargins(QWidget* form);
 // The form's outer size, frame and caption included.
 QSize OuterSize(QWidget* form);
-// Moves the form so that its outer rectangle, frame and caption included, starts at topLeft.
+// Moves the form so that its outer rectangle, frame and caption included, starts at topLeft; the
+// frame may be given when the caller has just asked FrameMargins for it.
 void MoveFrameTo(QWidget* form, QPoint topLeft);
+void MoveFrameTo(QWidget* form, QPoint topLeft, const QMargins& frame);
 
 // Moves the form (by its outer rectangle) to the centre of source, or of the main window when
 // source is nullptr, or of the work area when there is no main window; then into the work area,

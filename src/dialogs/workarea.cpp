@@ -3,6 +3,7 @@
 #include <QSize>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace velok::dialogs {
 namespace {
@@ -43,10 +44,10 @@ bool IsCandidate(WindowProbe& probe, WindowHandle window, std::int16_t W, std::i
 
 // The candidate with the smallest handle among the windows at the four corners, 0 for none.
 WindowHandle FindDockedBar(WindowProbe& probe, std::int16_t W, std::int16_t H) {
-  const int points[4][2] = {{1, 1}, {1, S16(H - 1)}, {S16(W - 1), 1}, {S16(W - 1), S16(H - 1)}};
+  const std::vector<QPoint> corners = {
+      {1, 1}, {1, S16(H - 1)}, {S16(W - 1), 1}, {S16(W - 1), S16(H - 1)}};
   WindowHandle bar = 0;
-  for (const auto& point : points) {
-    const WindowHandle window = probe.WindowFromPoint(point[0], point[1]);
+  for (const WindowHandle window : probe.WindowsFromPoints(corners)) {
     if (!IsCandidate(probe, window, W, H)) continue;
     if (bar == 0 || window < bar) bar = window;
   }

@@ -3,11 +3,13 @@
 // colours, the exclamation beep, other running copies and the set-up window, the shell's open.
 
 #include <QColor>
+#include <QPoint>
 #include <QSize>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QObject;
 
@@ -32,6 +34,13 @@ class WindowProbe {
   virtual ~WindowProbe() = default;
   virtual QSize ScreenSize() = 0;
   virtual WindowHandle WindowFromPoint(int x, int y) = 0;
+  // The window at each point, as WindowFromPoint finds it; a window system may look at its windows
+  // once for all of them.
+  virtual std::vector<WindowHandle> WindowsFromPoints(const std::vector<QPoint>& points) {
+    std::vector<WindowHandle> windows;
+    for (const QPoint& p : points) windows.push_back(WindowFromPoint(p.x(), p.y()));
+    return windows;
+  }
   virtual bool GetWindowRect(WindowHandle window, WindowRect& rect) = 0;
   // Length of the window's text (at most maxChars), -1 when it cannot be read.
   virtual int GetWindowText(WindowHandle window, std::string& text, int maxChars) = 0;

@@ -104,28 +104,38 @@ class X11Probe final : public WindowProbe {
   }
 
   WindowHandle WindowFromPoint(int logicalX, int logicalY) override {
-    const int x = ToDevice(logicalX), y = ToDevice(logicalY);
+    return WindowsFromPoints({QPoint(logicalX, logicalY)}).front();
+  }
+
+  // One look at the top-level windows serves every point: a look costs two round trips a window.
+  std::vector<WindowHandle> WindowsFromPoints(const std::vector<QPoint>& points) override {
+    std::vector<WindowHandle> found(points.size(), root_);
     ErrorTrap trap(display_);
     Window rootReturn = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display_, root_, &rootReturn, &parent, &children, &count)) return root_;
-    WindowHandle found = root_;
+    if (!XQueryTree(display_, root_, &rootReturn, &parent, &children, &count)) return found;
+    std::vector<bool> placed(points.size(), false);
+    std::size_t open = points.size();
     // Children come bottom to top: the first hit from the end is the top-most.
-    for (unsigned i = count; i-- > 0;) {
+    for (unsigned i = count; i-- > 0 && open > 0;) {
       XWindowAttributes a{};
       // Input-only windows are invisible: the point shows what lies below them.
       if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable ||
           a.c_class == InputOnly)
         continue;
       const int outerW = a.width + 2 * a.border_width, outerH = a.height + 2 * a.border_width;
-      if (x >= a.x && x < a.x + outerW && y >= a.y && y < a.y + outerH) {
-        found = children[i];
-        break;
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        const int x = ToDevice(points[k].x()), y = ToDevice(points[k].y());
+        if (placed[k] || x < a.x || x >= a.x + outerW || y < a.y || y >= a.y + outerH) continue;
+        found[k] = children[i];
+        placed[k] = true;
+        --open;
       }
     }
     if (children) XFree(children);
-    return trap.Failed() && found != root_ ? root_ : found;
+    if (trap.Failed()) std::fill(found.begin(), found.end(), static_cast<WindowHandle>(root_));
+    return found;
   }
 
   bool GetWindowRect(WindowHandle window, WindowRect& rect) override {

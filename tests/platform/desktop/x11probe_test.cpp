@@ -114,6 +114,21 @@ TEST_F(X11ProbeTest, FindsTheTopMostViewableWindowAndMeasuresIt) {
   EXPECT_EQ(probe_->WindowFromPoint(60, 60), lower);
 }
 
+// The docked-bar search asks for several points at once: each gets the window a single look-up
+// finds, whatever lies above or below it, and an empty list asks nothing.
+TEST_F(X11ProbeTest, FindsTheWindowsAtSeveralPointsInOneLook) {
+  const Window lower = Make(root_, 10, 10, 200, 100, 0);
+  const Window upper = Make(root_, 50, 50, 100, 100, 2);
+  const Window corner = Make(root_, 600, 440, 40, 40, 0);
+  Make(root_, 0, 0, 640, 480, 0, false);
+  const std::vector<QPoint> points = {{60, 60}, {15, 15}, {50, 50}, {639, 479}, {600, 400}, {1, 1}};
+  const std::vector<WindowHandle> expected = {upper, lower, upper, corner, root_, root_};
+  EXPECT_EQ(probe_->WindowsFromPoints(points), expected);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    EXPECT_EQ(probe_->WindowFromPoint(points[i].x(), points[i].y()), expected[i]) << i;
+  EXPECT_TRUE(probe_->WindowsFromPoints({}).empty());
+}
+
 TEST_F(X11ProbeTest, ReadsTitlesAsShiftJis) {
   const Window utf8 = Make(root_, 0, 0, 10, 10, 0);
   SetProperty(utf8, "_NET_WM_NAME", "UTF8_STRING", "音楽 ♪");
