@@ -42,16 +42,17 @@ bool IsCandidate(WindowProbe& probe, WindowHandle window, std::int16_t W, std::i
   return probe.GetWindowText(window, text, 100) == 0;
 }
 
-// The candidate with the smallest handle among the windows at the four corners, 0 for none.
+// The candidate with the smallest handle among the windows at the four corners, 0 for none. A
+// window at several corners (the desktop, most often) is looked at once.
 WindowHandle FindDockedBar(WindowProbe& probe, std::int16_t W, std::int16_t H) {
   const std::vector<QPoint> corners = {
       {1, 1}, {1, S16(H - 1)}, {S16(W - 1), 1}, {S16(W - 1), S16(H - 1)}};
-  WindowHandle bar = 0;
-  for (const WindowHandle window : probe.WindowsFromPoints(corners)) {
-    if (!IsCandidate(probe, window, W, H)) continue;
-    if (bar == 0 || window < bar) bar = window;
-  }
-  return bar;
+  std::vector<WindowHandle> windows = probe.WindowsFromPoints(corners);
+  std::sort(windows.begin(), windows.end());
+  windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+  for (const WindowHandle window : windows)
+    if (IsCandidate(probe, window, W, H)) return window;
+  return 0;
 }
 
 bool Measure(WindowProbe& probe, WindowHandle bar, std::int16_t W, std::int16_t H,

@@ -124,6 +124,15 @@ TEST_F(DialogWorkAreaTest, RemembersTheBarAcrossCalls) {
   EXPECT_EQ(DialogWorkArea().WorkArea, (WorkAreaRect{0, 0, W, H - 28}));
 }
 
+// A window seen at several corners is looked at once: the desktop at the bottom corners and the
+// bar at the top ones cost one look each, and the bar one more to be measured.
+TEST_F(DialogWorkAreaTest, LooksAtEachCornerWindowOnce) {
+  FakeScreen& screen = FakeScreen::Install(W, H, {Bar(20, -1, -1, W + 1, 30)});
+  ASSERT_TRUE(GetWorkArea());
+  EXPECT_EQ(DialogWorkArea().WorkArea, (WorkAreaRect{0, 30, W, H - 30}));
+  EXPECT_EQ(screen.rectQueries, 3);
+}
+
 TEST_F(DialogWorkAreaTest, RememberedBarThatVanishedIsProbedAfresh) {
   FakeScreen& screen = FakeScreen::Install(W, H, {Bar(20, -1, -1, W + 1, 30)});
   ASSERT_TRUE(GetWorkArea());

@@ -28,6 +28,7 @@ desktop::WindowHandle FakeScreen::WindowFromPoint(int x, int y) {
 }
 
 bool FakeScreen::GetWindowRect(desktop::WindowHandle window, desktop::WindowRect& rect) {
+  ++rectQueries;
   if (window == kDesktop) {
     rect = {0, 0, width, height};
     return true;

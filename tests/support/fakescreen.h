@@ -38,6 +38,7 @@ class FakeScreen final : public desktop::WindowProbe {
   std::vector<FakeWindow> windows;  // change freely; a removed window has vanished
   int width, height;
   int pointQueries = 0;  // WindowFromPoint calls so far
+  int rectQueries = 0;   // GetWindowRect calls so far
   // What a window manager leaves of the monitor, none without one; the point last asked about.
   std::optional<desktop::WindowRect> managed;
   std::optional<QPoint> managedAskedAt;
