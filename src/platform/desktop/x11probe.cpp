@@ -61,9 +61,11 @@ std::string CutCp932(const std::string& text, int maxBytes) {
 }
 
 // How long a window manager may take to tell the frame of a window it has not framed yet, and how
-// often the window is looked at meanwhile.
+// often the window is looked at meanwhile: soon at first, as a running window manager answers
+// within a fraction of a millisecond, then less and less often.
 constexpr std::chrono::milliseconds kFrameExtentsWait{500};
-constexpr std::chrono::milliseconds kFrameExtentsLook{2};
+constexpr std::chrono::microseconds kFrameExtentsFirstLook{100};
+constexpr std::chrono::microseconds kFrameExtentsLook{2000};
 
 // A number of device pixels another client published, kept within any screen's reach so that the
 // sums made of it cannot overflow.
@@ -293,8 +295,10 @@ class X11Probe final : public WindowProbe {
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
     std::vector<long> edges = Cardinals(w, "_NET_FRAME_EXTENTS", 4);
-    while (edges.size() < 4 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(kFrameExtentsLook);
+    for (auto look = kFrameExtentsFirstLook;
+         edges.size() < 4 && std::chrono::steady_clock::now() < deadline;
+         look = std::min(2 * look, kFrameExtentsLook)) {
+      std::this_thread::sleep_for(look);
       edges = Cardinals(w, "_NET_FRAME_EXTENTS", 4);
     }
     return edges;
