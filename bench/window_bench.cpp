@@ -203,11 +203,12 @@ int main() {
     start(true, false, counted ? shownFull : dropped, counted ? &resident : nullptr);
     start(true, true, counted ? floorFull : dropped, counted ? &floorResident : nullptr);
   }
-  // Exec to the mapped main window with an empty list; the bare window with the same fonts is the
-  // least any Qt program takes for it.
+  // Exec to the mapped main window with an empty list; the bare window drawing the same captions
+  // in the same fonts is the least any Qt program takes for it.
   Print("startup_to_window", MedianOf(shownEmpty), MedianOf(floorEmpty),
         "bare Qt window, same fonts");
-  // The same with 32,700 entries on show; the floor reads the same list file into a list view.
+  // The same with 32,700 entries on show; the floor reads the same list file, decoded from CP932,
+  // into a list view.
   Print("startup_list_32700", MedianOf(shownFull), MedianOf(floorFull),
         "bare Qt window, 32,700-row list view");
   // Resident memory two seconds after the window with 32,700 entries, beside the list floor's.
