@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -67,6 +68,25 @@ constexpr std::chrono::milliseconds kFrameExtentsWait{500};
 constexpr std::chrono::microseconds kFrameExtentsFirstLook{100};
 constexpr std::chrono::microseconds kFrameExtentsLook{2000};
 
+// Every atom the probe names, asked for in one round trip: Xlib keeps them, so that naming one
+// later costs none. Returns _NET_WM_NAME's.
+Atom InternAll(Display* display) {
+  const char* names[] = {"_NET_WM_NAME",
+                         "UTF8_STRING",
+                         "WM_STATE",
+                         "_NET_CLIENT_LIST",
+                         "_NET_CURRENT_DESKTOP",
+                         "_NET_WORKAREA",
+                         "_NET_FRAME_EXTENTS",
+                         "_NET_SUPPORTING_WM_CHECK",
+                         "_NET_REQUEST_FRAME_EXTENTS",
+                         "_NET_WM_STRUT_PARTIAL",
+                         "_NET_WM_STRUT"};
+  Atom atoms[std::size(names)] = {};
+  XInternAtoms(display, const_cast<char**>(names), std::size(names), False, atoms);
+  return atoms[0];
+}
+
 // A number of device pixels another client published, kept within any screen's reach so that the
 // sums made of it cannot overflow.
 int Pixels(long value) {
@@ -90,7 +110,7 @@ class X11Probe final : public WindowProbe {
         owned_(owned),
         root_(DefaultRootWindow(display)),
         ratio_(pixelRatio > 0 ? pixelRatio : 1.0),
-        netWmName_(XInternAtom(display, "_NET_WM_NAME", False)),
+        netWmName_(InternAll(display)),
         utf8String_(XInternAtom(display, "UTF8_STRING", False)),
         wmState_(XInternAtom(display, "WM_STATE", False)) {}
   ~X11Probe() override {
