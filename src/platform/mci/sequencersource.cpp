@@ -88,6 +88,7 @@ class SequencerSource final : public Source {
         return at_[i] >= loop_->start && at_[i] < loop_->end;
       });
     }
+    Prime();
   }
   ~SequencerSource() override { ReleaseSynth(); }
   SequencerSource(const SequencerSource&) = delete;
@@ -110,6 +111,7 @@ class SequencerSource final : public Source {
     setup_.Reset();
     const ChaseState state = MoveTo(frame);
     Replay(state, true, false);
+    Prime();
   }
 
   // The notes sounding are released, not cut, and the loop start's state is replayed over the
@@ -117,10 +119,15 @@ class SequencerSource final : public Source {
   // through the loop start sound again as at a seek. What the loop
   // changes and the start had not set goes back to its power-on value; the SysEx messages are
   // sent again only when the loop sends any, since a reset among them would cut the release.
+  // The synthesizer runs the limiter's look-ahead past the loop end by then: the look-ahead's
+  // frames, of what follows the loop, go unheard as it is filled again from the loop start, so
+  // the body's last frame is followed by its first. (The events of those few frames after the
+  // loop end have reached the synthesizer; the seam releases their notes and restores the state.)
   void Rewind(std::uint64_t frame) override {
     fluid_synth_all_notes_off(synth_, -1);
     const ChaseState state = MoveTo(frame);
     Replay(state, bodySendsSysex_, true);
+    Prime();
   }
 
   void Render(std::int16_t* out, std::size_t frames) override {
@@ -146,6 +153,15 @@ class SequencerSource final : public Source {
   }
 
  private:
+  // Fills the limiter's look-ahead with the song from the cursor on, so that the first frame
+  // handed out is the song's own, not the look-ahead's silence: a song follows the file before
+  // it with no gap.
+  void Prime() {
+    if (ahead_ == 0) return;
+    std::vector<std::int16_t> unheard(ahead_ * 2);
+    Render(unheard.data(), ahead_);
+  }
+
   // Puts the cursor at frame; the state the events before it build.
   ChaseState MoveTo(std::uint64_t frame) {
     next_ = static_cast<std::size_t>(std::lower_bound(at_.begin(), at_.end(), frame) - at_.begin());
@@ -292,7 +308,9 @@ class SequencerSource final : public Source {
   std::vector<float> mix_;
   Limiting limiting_;
   Limiter limiter_;
-  std::uint64_t cursor_ = 0;
+  std::uint64_t cursor_ = 0;  // the synthesizer's frame: ahead_ past the frame handed out
+  // The limiter's look-ahead, which the synthesizer runs ahead by.
+  const std::size_t ahead_ = limiting_ == Limiting::kOn ? Limiter::DelayFrames(kSynthRate) : 0;
   SettleState settling_;
 };
 

@@ -118,6 +118,9 @@ TEST_F(Gapless, EachFileFollowsTheOneBeforeWithNoSampleBetween) {
   const std::vector<std::int16_t> songStart = SongStart(kRate / 2);
   const long songOnset = FirstLoud(songStart, 0, 0);
   ASSERT_GE(songOnset, 0);
+  // The chord starts on the song's first frame: its first sound is in the synthesizer's first
+  // block, with no silence of the limiter's look-ahead before it.
+  EXPECT_LT(songOnset, 64) << "frames of silence before the song's first sound";
   struct Case {
     const char* first;
     const char* second;

@@ -13,7 +13,6 @@
 #include "audiocapture.h"
 #include "midibytes.h"
 #include "platform/mci/demomusic.h"
-#include "platform/mci/limiter.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/smfwriter.h"
 #include "platform/mci/synth.h"
@@ -242,12 +241,11 @@ TEST_F(Sequencer, TheDemoMidiPieceSoundsBitForBitAsBefore) {
     const auto samples = static_cast<std::size_t>(std::stol(Reply()) * kRate / 1000 * 2);
     Ok("play demo wait");
     std::vector<std::int16_t> out = CloseAndCapture();
-    // The piece stays below the limiter's ceiling: it passes untouched, its look-ahead later.
-    const std::size_t delay = mci::Limiter::DelayFrames(mci::kSynthRate) * 2;
-    ASSERT_GE(out.size(), delay + samples);
-    EXPECT_EQ(Peak(out, 0, delay), 0);
+    // The piece stays below the limiter's ceiling: it passes untouched, from its first frame on
+    // (the synthesizer runs the look-ahead ahead, so no silence comes first).
+    ASSERT_GE(out.size(), samples);
     std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a over the little-endian samples
-    for (std::size_t i = delay; i < delay + samples; ++i)
+    for (std::size_t i = 0; i < samples; ++i)
       for (int byte = 0; byte < 2; ++byte) {
         hash ^= static_cast<std::uint16_t>(out[i]) >> (8 * byte) & 0xFF;
         hash *= 0x100000001b3u;
