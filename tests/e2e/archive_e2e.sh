@@ -33,25 +33,13 @@ idle="ヴェロク B-G-M 1"
 start_velok
 wait_title "$idle"
 w=$(window_of "$idle")
-# Every caption the window is given, as the X server receives it.
-"$captions" "$w" >"$E2E_ROOT/captions.log" &
-for _ in $(seq 1 50); do
-  grep -q '^recording$' "$E2E_ROOT/captions.log" && break
-  sleep 0.1
-done
+record_captions "$captions" "$w"
 
 # "再生" (Button2 at 311,88, 50 × 25, below the menu bar).
 click_in_window "$idle" 336 124
-for _ in $(seq 1 100); do
-  grep -q 'B1.WAV (再生中)' "$E2E_ROOT/captions.log" && break
-  sleep 0.05
-done
+wait_caption 'B1.WAV (再生中)' 50 || true
 shot archive-view
-for _ in $(seq 1 300); do
-  grep -q 'C.MID (再生中)' "$E2E_ROOT/captions.log" && break
-  sleep 0.1
-done
-grep -q 'C.MID (再生中)' "$E2E_ROOT/captions.log" || { cat "$E2E_ROOT/captions.log" >&2; fail "C.MID never played"; }
+wait_caption 'C.MID (再生中)' 300 || { cat "$E2E_ROOT/captions.log" >&2; fail "C.MID never played"; }
 shot archive-midi
 wait_title "$idle"
 sleep 0.5

@@ -140,6 +140,25 @@ wait_sound() {
   fail "the audio output stayed silent (peak $peak)"
 }
 
+# Records every caption the window $2 is given, as the X server receives it, with the recorder
+# program $1, into $E2E_ROOT/captions.log; returns once it records.
+record_captions() {
+  "$1" "$2" >"$E2E_ROOT/captions.log" &
+  for _ in $(seq 1 50); do
+    grep -q '^recording$' "$E2E_ROOT/captions.log" && return 0
+    sleep 0.1
+  done
+}
+
+# Waits up to $2 tenths of a second for a caption matching $1 among those recorded.
+wait_caption() {
+  for _ in $(seq 1 "$2"); do
+    grep -q "$1" "$E2E_ROOT/captions.log" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # A screenshot for people to look at, when VELOK_E2E_SHOTS names a folder.
 shot() {
   [ -n "${VELOK_E2E_SHOTS:-}" ] || return 0

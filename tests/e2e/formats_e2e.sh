@@ -32,23 +32,13 @@ idle="ヴェロク B-G-M 1"
 start_velok
 wait_title "$idle"
 w=$(window_of "$idle")
-"$captions" "$w" >"$E2E_ROOT/captions.log" &
-for _ in $(seq 1 50); do
-  grep -q '^recording$' "$E2E_ROOT/captions.log" && break
-  sleep 0.1
-done
+record_captions "$captions" "$w"
 
 # "再生" (Button2 at 311,88, 50 × 25, below the menu bar).
 click_in_window "$idle" 336 124
-for _ in $(seq 1 100); do
-  grep -q 'D.FLAC (再生中)' "$E2E_ROOT/captions.log" && break
-  sleep 0.05
-done
+wait_caption 'D.FLAC (再生中)' 50 || true
 shot formats-flac
-for _ in $(seq 1 300); do
-  grep -q 'E.MP3 (再生中)' "$E2E_ROOT/captions.log" && break
-  sleep 0.1
-done
+wait_caption 'E.MP3 (再生中)' 300 || true
 wait_title "$idle"
 sleep 0.5
 
