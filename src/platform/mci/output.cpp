@@ -24,6 +24,8 @@ namespace {
 constexpr std::size_t kLeadMs = 1000;
 // The frames a render step takes from a source, at the output's rate.
 constexpr std::size_t kChunk = 1024;
+// How far the lead falls before the render thread is woken to top it up.
+constexpr std::size_t kRefillFrames = 4 * kChunk;
 // A ring-out ends with the first whole block below -60 dBFS (32767 / 1000), or after this long.
 constexpr int kRingOutFloor = 32;
 constexpr std::uint64_t kRingOutSeconds = 3;
@@ -351,7 +353,10 @@ void Output::Fill(std::unique_lock<std::mutex>& lock, std::int16_t* out, std::si
     for (std::size_t i = 0; i < taken; ++i) ApplyGain(out + i * channels, channels, volume);
   }
   changed_.notify_all();
-  work_.notify_all();
+  // The render thread tops the lead up a few chunks at a time, not at every buffer: a MIDI file
+  // playing wakes it a dozen times a second instead of ninety.
+  const std::size_t refill = std::min(kRefillFrames, leadFrames_ / 2);
+  if (written_ - read_ + refill <= leadFrames_ || taken < frames) work_.notify_all();
 }
 
 void Output::HeardUpTo(std::uint64_t frame) {
