@@ -95,8 +95,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// CPU seconds of a child process, or -1 when it cannot run.
-double ChildCpu(const std::vector<std::string>& argv) {
+// Starts a program with the environment, its output and errors to /dev/null; -1 when it cannot.
+pid_t SpawnQuiet(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -105,9 +105,15 @@ double ChildCpu(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  return rc == 0 ? pid : -1;
+}
+
+// CPU seconds of a child process, or -1 when it cannot run.
+double ChildCpu(const std::vector<std::string>& argv) {
+  const pid_t pid = SpawnQuiet(argv);
+  if (pid < 0) return -1;
   int status = 0;
   rusage r{};
   if (wait4(pid, &status, 0, &r) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
@@ -404,18 +410,9 @@ std::string RmiWithSoundFont(const std::string& smf, const std::string& soundFon
 double FirstSoundFromExec(const std::vector<std::string>& argv, const std::string& out) {
   std::remove(out.c_str());
   setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto t0 = Clock::now();
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  const pid_t pid = SpawnQuiet(argv);
+  if (pid < 0) return -1;
   Clock::time_point firstBytes;
   std::size_t soundFrame = 0;
   const bool ok = WatchFirstSound(out, t0 + std::chrono::seconds(10), &firstBytes, &soundFrame);
