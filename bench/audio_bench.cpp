@@ -52,6 +52,7 @@
 
 #include "benchtools.h"
 #include "densesong.h"
+#include "noise.h"
 #include "platform/dos/dos.h"
 #include "platform/mci/demomusic.h"
 #include "platform/mci/mci.h"
@@ -269,12 +270,7 @@ std::vector<std::int16_t> ReadSamples(const std::string& path) {
 
 // Stereo noise with no zero sample, found in the output by its samples.
 std::vector<std::int16_t> Noise(std::size_t frames, std::uint32_t seed) {
-  std::vector<std::int16_t> s(frames * 2);
-  for (auto& v : s) {
-    seed = seed * 1103515245u + 12345u;
-    v = static_cast<std::int16_t>((seed >> 16) | 1);
-  }
-  return s;
+  return velok::test::NoiseSamples(frames * 2, seed);
 }
 
 // Plays the files in turn as the play chain does; the output ends with the last one heard.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "encodedaudio.h"
+#include "noise.h"
 #include "platform/mci/smfwriter.h"
 
 namespace {
@@ -23,12 +24,7 @@ void Write(const std::string& path, const std::string& bytes) {
 
 // A third of a second of noise at 22050 Hz, different for each seed and without a zero sample.
 std::vector<std::int16_t> Noise(std::uint32_t seed) {
-  std::vector<std::int16_t> samples(22050 / 3);
-  for (auto& s : samples) {
-    seed = seed * 1103515245u + 12345u;
-    s = static_cast<std::int16_t>((seed >> 16) | 1);
-  }
-  return samples;
+  return velok::test::NoiseSamples(22050 / 3, seed);
 }
 
 // A third of a second of a tone at rate.

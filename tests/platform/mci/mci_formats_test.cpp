@@ -10,6 +10,7 @@
 
 #include "audiocapture.h"
 #include "encodedaudio.h"
+#include "noise.h"
 #include "platform/mci/mci.h"
 
 namespace velok::test {
@@ -19,13 +20,7 @@ constexpr int kRate = 44100;
 
 // Stereo noise with no zero sample, so the start is found in the capture.
 std::vector<std::int16_t> Noise(std::size_t frames) {
-  std::vector<std::int16_t> s(frames * 2);
-  std::uint32_t x = 987654321;
-  for (auto& v : s) {
-    x = x * 1103515245u + 12345u;
-    v = static_cast<std::int16_t>((x >> 16) | 1);
-  }
-  return s;
+  return NoiseSamples(frames * 2, 987654321);
 }
 
 // A stereo sweep from 200 Hz up at amplitude, the right channel at half of it: unlike a steady

@@ -14,6 +14,7 @@
 
 #include "audiocapture.h"
 #include "midibytes.h"
+#include "noise.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/player.h"
 #include "platform/mci/sequencersource.h"
@@ -33,12 +34,7 @@ constexpr int kMinus60dB = 33;
 
 // Stereo noise with no zero sample, so that a file is found in the capture by its first samples.
 std::vector<std::int16_t> Noise(std::size_t frames, std::uint32_t seed) {
-  std::vector<std::int16_t> s(frames * 2);
-  for (auto& v : s) {
-    seed = seed * 1103515245u + 12345u;
-    v = static_cast<std::int16_t>((seed >> 16) | 1);
-  }
-  return s;
+  return NoiseSamples(frames * 2, seed);
 }
 
 // A string chord struck at the start and released after half a second, in a song of 0.5 s.

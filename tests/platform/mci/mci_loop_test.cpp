@@ -14,6 +14,7 @@
 
 #include "audiocapture.h"
 #include "midibytes.h"
+#include "noise.h"
 #include "platform/mci/smfwriter.h"
 #include "platform/mci/source.h"
 #include "platform/mci/wavesource.h"
@@ -32,13 +33,7 @@ std::string Le(std::uint32_t value) {
 
 // Stereo noise with no zero sample, so that the file is found in the capture by its samples.
 std::vector<std::int16_t> Noise(std::size_t frames) {
-  std::vector<std::int16_t> s(frames * 2);
-  std::uint32_t seed = 99;
-  for (auto& v : s) {
-    seed = seed * 1103515245u + 12345u;
-    v = static_cast<std::int16_t>((seed >> 16) | 1);
-  }
-  return s;
+  return NoiseSamples(frames * 2, 99);
 }
 
 std::size_t Find(const std::vector<std::int16_t>& haystack,

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "audiocapture.h"
+#include "noise.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/sequencersource.h"
 #include "platform/mci/smfwriter.h"
@@ -25,13 +26,7 @@ constexpr int kRate = 44100;
 
 // Half a second of stereo noise with no zero sample, so the start is found in the capture.
 std::vector<std::int16_t> Noise(std::size_t frames) {
-  std::vector<std::int16_t> s(frames * 2);
-  std::uint32_t x = 12345;
-  for (auto& v : s) {
-    x = x * 1103515245u + 12345u;
-    v = static_cast<std::int16_t>((x >> 16) | 1);
-  }
-  return s;
+  return NoiseSamples(frames * 2, 12345);
 }
 
 // The capture from its first sound on, as long as expected.
