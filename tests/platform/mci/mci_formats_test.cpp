@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "audiocapture.h"
 #include "encodedaudio.h"
@@ -98,9 +99,12 @@ TEST_F(Formats, FlacComesOutSampleForSample) {
       << "silence after the end";
 }
 
+// The lossy codecs, each at a rate it is written at, for a second of stereo sweep.
+constexpr std::pair<Codec, int> kLossy[] = {
+    {Codec::Vorbis, kRate}, {Codec::Opus, 48000}, {Codec::Mp3, kRate}};
+
 TEST_F(Formats, LossyFilesPlayTheirMusicFromTheirFirstSample) {
-  for (const auto& [codec, rate] : {std::pair{Codec::Vorbis, kRate}, std::pair{Codec::Opus, 48000},
-                                    std::pair{Codec::Mp3, kRate}}) {
+  for (const auto& [codec, rate] : kLossy) {
     SCOPED_TRACE(ExtensionOf(codec));
     const std::vector<std::int16_t> sweep = Sweep(rate, static_cast<std::size_t>(rate), 12000);
     const std::string bytes = Encoded(codec, rate, 2, sweep);
@@ -132,8 +136,7 @@ TEST_F(Formats, PlayFromAPositionStartsAtItsSample) {
   ASSERT_LE(static_cast<std::size_t>(first) + rest.size(), out.size());
   EXPECT_TRUE(std::equal(rest.begin(), rest.end(), out.begin() + first));
 
-  for (const auto& [codec, rate] : {std::pair{Codec::Vorbis, kRate}, std::pair{Codec::Opus, 48000},
-                                    std::pair{Codec::Mp3, kRate}}) {
+  for (const auto& [codec, rate] : kLossy) {
     SCOPED_TRACE(ExtensionOf(codec));
     const std::vector<std::int16_t> sweep = Sweep(rate, static_cast<std::size_t>(rate), 12000);
     const std::string bytes = Encoded(codec, rate, 2, sweep);
